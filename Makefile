@@ -1,0 +1,46 @@
+# One-command set-up, build, run and test on a fresh Debian machine.
+#   make run   - install what is missing, build, start the editor (ARGS="file.sets")
+#   make test  - install what is missing, build, run every test
+#   make bench - optimised build of the benchmarks, then run them
+
+PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+            libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            fonts-dejavu-core
+BUILD    := build
+JOBS     ?= $(shell nproc)
+SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:" $$missing; \
+	    $(SUDO) apt-get update -qq && \
+	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAREL_SANITIZE=ON
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/tessarel $(ARGS)
+
+test: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/bench/tessarel_bench
+
+clean:
+	rm -rf $(BUILD) build-bench

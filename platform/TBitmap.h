@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/TBitmap32.h"
+#include "platform/TColor32.h"
+
+// Colour masks of a 16- or 32-bit picture.
+struct TBitMasks {
+    std::uint32_t Red = 0;
+    std::uint32_t Green = 0;
+    std::uint32_t Blue = 0;
+    friend bool operator==(const TBitMasks&, const TBitMasks&) = default;
+};
+
+// The tileset picture: a Windows-style bitmap of 1, 4, 8, 16, 24 or 32 bits
+// per pixel, with a colour table for 8 bits or fewer. Rows are kept top-down,
+// each padded to a multiple of 4 bytes, in the picture's own pixel format, so
+// a file's format survives a round trip.
+//
+// Copies share their pixels until one of them is written to (copying is
+// cheap; the cell cutter and the display take copies freely).
+class TBitmap {
+public:
+    // Pictures beyond this many pixels are refused before anything is
+    // allocated (1 GiB at 32 bits per pixel).
+    static constexpr std::int64_t MaxPixels = std::int64_t(1) << 28;
+
+    TBitmap();
+    TBitmap(int width, int height, int bitsPerPixel = 32);
+
+    int Width() const { return d_->width; }
+    int Height() const { return d_->height; }
+    bool Empty() const { return d_->width == 0 || d_->height == 0; }
+    int BitsPerPixel() const { return d_->bpp; }
+    int Stride() const { return d_->stride; }
+
+    // Entries 0x00RRGGBB; 2^bpp entries at most.
+    const std::vector<TColor32>& Palette() const { return d_->palette; }
+    void SetPalette(std::vector<TColor32> palette);
+    // 16 bits: 5-5-5 unless set; 32 bits: 8-8-8 with the alpha byte on top.
+    const TBitMasks& Masks() const { return d_->masks; }
+    void SetMasks(const TBitMasks& masks);
+    static TBitMasks DefaultMasks(int bitsPerPixel);
+
+    const std::uint8_t* ScanLine(int y) const { return d_->bits.data() + std::size_t(y) * std::size_t(d_->stride); }
+    std::uint8_t* ScanLine(int y);
+
+    // The colour of a pixel, 0x00RRGGBB.
+    TColor32 PixelRGB(int x, int y) const;
+    // Writes a colour; a picture with a colour table takes the nearest entry,
+    // a 32-bit picture gets an alpha byte of 0.
+    void SetPixelRGB(int x, int y, TColor32 rgb);
+
+    // The file bytes the picture was read from, when it was read from a
+    // run-length-encoded bitmap; dropped at the first change of the pixels.
+    const std::shared_ptr<const std::vector<std::uint8_t>>& SourceEncoding() const { return d_->encoded; }
+    void SetSourceEncoding(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
+
+    bool SharesPixelsWith(const TBitmap& other) const { return d_ == other.d_; }
+
+private:
+    struct Data {
+        int width = 0;
+        int height = 0;
+        int bpp = 32;
+        int stride = 0;
+        std::vector<std::uint8_t> bits;
+        std::vector<TColor32> palette;
+        TBitMasks masks;
+        std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+    };
+    void Detach();
+    std::shared_ptr<Data> d_;
+};
+
+// Refuses sizes that are negative or too large to hold, before allocating.
+void CheckBitmapSize(std::int64_t width, std::int64_t height);
+
+// Converts rows of any format to 0xAARRGGBB. Alpha is 255 except for a
+// 32-bit picture without masks, which keeps its alpha byte.
+void ReadPixels32(const TBitmap& source, int x, int y, int count, TColor32* out);
+TBitmap32 BitmapToBitmap32(const TBitmap& source);
+
+// Draws source into target with its top-left corner at (x, y), clipped to the
+// target; colours are mapped into the target's format.
+void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source);
+
+// Stretches the whole of source over the whole of target the way the window
+// system stretches by default: pixels are repeated when enlarging; when
+// shrinking, the rows and columns that fall together are merged by a bitwise
+// AND of their colour values. Only colour is copied.
+void StretchDrawDefault(TBitmap& target, const TBitmap32& source);
+
+// Copies a rectangle of source (clipped) into a new 32-bit bitmap with alpha
+// 255 in every pixel.
+TBitmap32 CopyRectOpaque(const TBitmap& source, int x, int y, int width, int height);
