@@ -1,0 +1,56 @@
+#include "app/uDialogs.h"
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+TDialogs realDialogs;
+TDialogs* current = &realDialogs;
+QString applicationTitle = QStringLiteral("Tessarel");
+} // namespace
+
+void TDialogs::StopBox(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDialogs::MessageBox(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString TDialogs::RunFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int TDialogs::Exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+TDialogs& Dialogs()
+{
+    return *current;
+}
+
+void SetDialogs(TDialogs* dialogs)
+{
+    current = dialogs ? dialogs : &realDialogs;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle;
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    applicationTitle = title;
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+class QDialog;
+class QFileDialog;
+class QWidget;
+
+// Every modal box and dialog the program shows goes through here, so a test
+// can answer them without a person at the screen.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    // The stop box: a stop icon, one OK button, titled with the application title.
+    virtual void StopBox(QWidget* parent, const QString& message);
+    // A plain message box with one OK button, titled with the application title.
+    virtual void MessageBox(QWidget* parent, const QString& message);
+    // Runs a file dialog; the chosen file, or an empty text when cancelled.
+    virtual QString RunFileDialog(QFileDialog& dialog);
+    // Runs a modal dialog; its result code.
+    virtual int Exec(QDialog& dialog);
+};
+
+TDialogs& Dialogs();
+// Installs another implementation (a test's); nullptr restores the real one.
+void SetDialogs(TDialogs* dialogs);
+
+// The title shown on the task bar and on error boxes.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);

@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "platform/TBitmap32.h"
+
+namespace {
+
+constexpr TColor32 Grey = 0xFF808080u;
+
+// The set of pixels that differ from the background.
+std::set<std::pair<int, int>> Painted(const TBitmap32& b, TColor32 background = Grey)
+{
+    std::set<std::pair<int, int>> out;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            if (b.Pixel(x, y) != background)
+                out.insert({x, y});
+    return out;
+}
+
+std::set<std::pair<int, int>> Block(int x1, int y1, int x2, int y2)
+{
+    std::set<std::pair<int, int>> out;
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            out.insert({x, y});
+    return out;
+}
+
+} // namespace
+
+TEST(TBitmap32Surface, LineIncludesStartAndLeavesOutEndPoint)
+{
+    TBitmap32 b(16, 16, Grey);
+    b.Pen.Color = 0x0000FF; // red as a window colour
+    b.MoveTo(2, 3);
+    b.LineTo(10, 3);
+    EXPECT_EQ(Painted(b), Block(2, 3, 10, 4));
+    EXPECT_EQ(b.PenPos, (TPoint{10, 3}));
+    EXPECT_EQ(b.Pixel(2, 3), 0x00FF0000u) << "painted pixels carry the colour with alpha 0";
+}
+
+TEST(TBitmap32Surface, LineToItselfPaintsNothing)
+{
+    TBitmap32 b(8, 8, Grey);
+    b.MoveTo(4, 4);
+    b.LineTo(4, 4);
+    EXPECT_TRUE(Painted(b).empty());
+}
+
+TEST(TBitmap32Surface, SteepAndReversedLinesCoverOnePixelPerStep)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    for (const Case c : {Case{1, 1, 6, 14}, Case{14, 12, 2, 3}, Case{0, 15, 15, 0}, Case{5, 2, 5, -40}}) {
+        TBitmap32 b(16, 16, Grey);
+        b.Pen.Color = 0;
+        b.Line(c.x1, c.y1, c.x2, c.y2);
+        const auto px = Painted(b);
+        EXPECT_TRUE(px.count({c.x1, c.y1}) || !b.Contains(c.x1, c.y1));
+        EXPECT_FALSE(px.count({c.x2, c.y2}));
+        // One pixel per step of the longer axis, clipped to the bitmap.
+        const int steps = std::max(std::abs(c.x2 - c.x1), std::abs(c.y2 - c.y1));
+        EXPECT_LE(int(px.size()), steps);
+        for (const auto& p : px)
+            EXPECT_TRUE(b.Contains(p.first, p.second));
+    }
+}
+
+TEST(TBitmap32Surface, FarAwayLineIsClippedWithoutWalkingEveryStep)
+{
+    TBitmap32 b(4, 4, Grey);
+    b.Line(-2000000000, 1, 2000000000, 1);
+    EXPECT_EQ(Painted(b), Block(0, 1, 4, 2));
+}
+
+TEST(TBitmap32Surface, RectangleCoversExclusiveRightColumnAndBottomRowInEitherOrder)
+{
+    for (auto [x1, y1, x2, y2] : {std::tuple{2, 2, 6, 5}, std::tuple{6, 5, 2, 2}}) {
+        TBitmap32 b(10, 10, Grey);
+        b.Pen.Color = 0;
+        b.Brush.Color = 0xFFFFFF;
+        b.Brush.Style = TBrushStyle::bsSolid;
+        b.Rectangle(x1, y1, x2, y2);
+        EXPECT_EQ(Painted(b), Block(2, 2, 6, 5));
+        EXPECT_EQ(b.Pixel(3, 3), 0x00FFFFFFu) << "interior takes the brush";
+        EXPECT_EQ(b.Pixel(2, 2), 0x00000000u) << "outline takes the pen";
+        EXPECT_EQ(b.Pixel(5, 4), 0x00000000u);
+    }
+}
+
+TEST(TBitmap32Surface, ClearBrushLeavesRectangleInteriorAlone)
+{
+    TBitmap32 b(10, 10, Grey);
+    b.Brush.Style = TBrushStyle::bsClear;
+    b.Rectangle(1, 1, 6, 6);
+    EXPECT_EQ(b.Pixel(3, 3), Grey);
+    EXPECT_EQ(Painted(b).size(), 16u);
+}
+
+TEST(TBitmap32Surface, EllipseStaysInsideItsRectangleAndTouchesEverySide)
+{
+    TBitmap32 b(20, 20, Grey);
+    b.Pen.Color = 0;
+    b.Brush.Style = TBrushStyle::bsSolid;
+    b.Brush.Color = 0xFFFFFF;
+    b.Ellipse(12, 14, 3, 2);
+    int minX = 99, minY = 99, maxX = -1, maxY = -1;
+    for (const auto& [x, y] : Painted(b)) {
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    EXPECT_EQ(minX, 3);
+    EXPECT_EQ(maxX, 11);
+    EXPECT_EQ(minY, 2);
+    EXPECT_EQ(maxY, 13);
+    EXPECT_EQ(b.Pixel(7, 8), 0x00FFFFFFu) << "centre filled with the brush";
+    EXPECT_EQ(b.Pixel(3, 2), Grey) << "corner outside the ellipse";
+}
+
+TEST(TBitmap32Surface, InvertingShapesTwiceRestoresColours)
+{
+    TBitmap32 b(16, 16);
+    for (int i = 0; i < 256; ++i)
+        b.Bits()[i] = Color32(i, 255 - i, i * 7, 255);
+    const TBitmap32 before(b);
+    b.Pen.Mode = TPenMode::pmNot;
+    b.Brush.Style = TBrushStyle::bsClear;
+    for (int pass = 0; pass < 2; ++pass) {
+        b.Line(1, 2, 14, 9);
+        b.Rectangle(3, 3, 12, 10);
+        b.Ellipse(0, 0, 16, 11);
+    }
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(b.Bits()[i] & 0x00FFFFFFu, before.Bits()[i] & 0x00FFFFFFu) << i;
+}
+
+TEST(TBitmap32Direct, FillRectSWritesAll32BitsAndIgnoresInvertedRectangles)
+{
+    TBitmap32 b(8, 8, Grey);
+    b.FillRectS(1, 1, 3, 4, 0x12345678u);
+    EXPECT_EQ(Painted(b), Block(1, 1, 3, 4));
+    EXPECT_EQ(b.Pixel(1, 1), 0x12345678u);
+    b.FillRectS(6, 6, 2, 2, 0);
+    b.FillRectS(5, 5, 5, 8, 0);
+    EXPECT_EQ(Painted(b), Block(1, 1, 3, 4));
+}
+
+TEST(TBitmap32Direct, FrameRectSBlendsByAlpha)
+{
+    TBitmap32 b(8, 8, Grey);
+    b.FrameRectS(0, 0, 4, 4, 0x00FF0000u);
+    EXPECT_TRUE(Painted(b).empty()) << "alpha 0 leaves the pixels";
+    b.FrameRectS(0, 0, 4, 4, 0xFFFF0000u);
+    EXPECT_EQ(b.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(b.Pixel(3, 3), 0xFFFF0000u);
+    EXPECT_EQ(b.Pixel(1, 1), Grey);
+    EXPECT_EQ(Painted(b).size(), 12u);
+}
+
+TEST(TBitmap32Transforms, TurnsAndFlipsMovePixelsUnchanged)
+{
+    TBitmap32 b(3, 2);
+    for (int i = 0; i < 6; ++i)
+        b.Bits()[i] = TColor32(i + 1) | 0x80000000u;
+    TBitmap32 r(b);
+    r.Rotate90();
+    ASSERT_EQ(r.Width(), 2);
+    ASSERT_EQ(r.Height(), 3);
+    EXPECT_EQ(r.Pixel(1, 0), b.Pixel(0, 0)) << "top row becomes the rightmost column";
+    r.Rotate270();
+    EXPECT_EQ(r.Width(), 3);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(r.Bits()[i], b.Bits()[i]);
+    TBitmap32 h(b);
+    h.FlipHorz();
+    EXPECT_EQ(h.Pixel(2, 0), b.Pixel(0, 0));
+    TBitmap32 v(b);
+    v.FlipVert();
+    EXPECT_EQ(v.Pixel(0, 1), b.Pixel(0, 0));
+    TBitmap32 half(b);
+    half.Rotate180();
+    EXPECT_EQ(half.Pixel(2, 1), b.Pixel(0, 0));
+}
+
+TEST(TBitmap32Transforms, RollFillsTheUncoveredEdge)
+{
+    TBitmap32 b(4, 4);
+    for (int i = 0; i < 16; ++i)
+        b.Bits()[i] = TColor32(i);
+    b.Roll(1, 0, 0xAABBCCDDu);
+    EXPECT_EQ(b.Pixel(0, 2), 0xAABBCCDDu);
+    EXPECT_EQ(b.Pixel(1, 2), 8u);
+    TBitmap32 thin(1, 3, 5);
+    thin.Roll(-1, 0, 7);
+    EXPECT_EQ(thin.Pixel(0, 2), 7u);
+}
+
+TEST(TBitmap32Empty, EveryOperationOnAZeroSizedBitmapChangesNothing)
+{
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 5}, std::pair{5, 0}}) {
+        TBitmap32 b(w, h);
+        b.Line(0, 0, 5, 5);
+        b.Rectangle(0, 0, 5, 5);
+        b.Ellipse(0, 0, 5, 5);
+        b.FillRect(0, 0, 5, 5);
+        b.FillRectS(0, 0, 5, 5, 1);
+        b.FrameRectS(0, 0, 5, 5, 0xFF000000u);
+        b.Roll(1, 1, 0);
+        b.FlipHorz();
+        b.FlipVert();
+        b.Rotate180();
+        b.Rotate90();
+        b.Rotate270();
+        EXPECT_EQ(b.Width(), w);
+        EXPECT_EQ(b.Height(), h);
+        EXPECT_EQ(b.PixelCount(), 0u);
+    }
+}
+
+TEST(TBitmap32Notification, ChangesReachListenersOnceAtTheOutermostEndUpdate)
+{
+    TBitmap32 b(4, 4);
+    int calls = 0;
+    const int id = b.AddChangeListener([&] { ++calls; });
+    b.SetSize(4, 4);
+    EXPECT_EQ(calls, 0) << "the same size changes nothing";
+    b.FillRectS(0, 0, 2, 2, 1);
+    EXPECT_EQ(calls, 1);
+    b.BeginUpdate();
+    b.Line(0, 0, 3, 3);
+    b.Rectangle(0, 0, 3, 3);
+    b.EndUpdate();
+    EXPECT_EQ(calls, 2);
+    b.RemoveChangeListener(id);
+    b.Clear(0);
+    EXPECT_EQ(calls, 2);
+}
