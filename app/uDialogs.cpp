@@ -1,5 +1,7 @@
 #include "app/uDialogs.h"
 
+#include <QColorDialog>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -33,6 +35,16 @@ QString TDialogs::RunFileDialog(QFileDialog& dialog)
 int TDialogs::Exec(QDialog& dialog)
 {
     return dialog.exec();
+}
+
+void TDialogs::OpenDocument(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+QColor TDialogs::PickColor(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
 }
 
 TDialogs& Dialogs()

@@ -1,8 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QString>
 
 class QDialog;
 class QFileDialog;
+class QUrl;
 class QWidget;
 
 // Every modal box and dialog the program shows goes through here, so a test
@@ -18,6 +20,11 @@ public:
     virtual QString RunFileDialog(QFileDialog& dialog);
     // Runs a modal dialog; its result code.
     virtual int Exec(QDialog& dialog);
+    // Opens a document or web page with the desktop's default action; the
+    // outcome is not reported.
+    virtual void OpenDocument(const QUrl& url);
+    // The system colour dialog; an invalid colour when cancelled.
+    virtual QColor PickColor(QWidget* parent, const QColor& initial);
 };
 
 TDialogs& Dialogs();

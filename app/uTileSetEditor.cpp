@@ -3,8 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QScreen>
+#include <QSettings>
+#include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -22,18 +29,38 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "app/uAbout.h"
 #include "app/uCommandMap.h"
+#include "app/uDialogs.h"
 #include "app/uGuard.h"
+#include "colours/uColorSettings.h"
+#include "colours/uPalettePicker.h"
+#include "colours/uPalettePictures.h"
+#include "editor/uClipboardImage.h"
+#include "platform/EError.h"
+#include "platform/TColorButton.h"
+#include "platform/TFormStorage.h"
 #include "platform/TImage32.h"
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
 #include "platform/TTilesetImage.h"
 #include "platform/ViewMapping.h"
 #include "resources/uCursors.h"
+#include "tileset/uNewTileset.h"
+#include "tileset/uNewTilesetDialog.h"
+#include "tileset/uTilesetFiles.h"
 
 namespace {
 
 const QColor WorkspaceColor(171, 171, 171);
+const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
+const QString DefaultMakerPage = QStringLiteral("https://www.quillmoor.com/");
+QString executablePath;
+
+std::string LocalPath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
 
 // The default tileset: 160 x 160, 32 bits per pixel, magenta with alpha 0.
 TBitmap DefaultTileset()
@@ -90,7 +117,23 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
     FormCreate(arguments);
 }
 
-TfrmTileSetEditor::~TfrmTileSetEditor() = default;
+TfrmTileSetEditor::~TfrmTileSetEditor()
+{
+    // Settings not saved by a close are saved when the window goes.
+    if (shownOnce_ && !settingsSaved_)
+        Guarded(nullptr, [this] { SaveSettings(); });
+}
+
+QString TfrmTileSetEditor::SiblingFile(const QString& extension)
+{
+    const QFileInfo exe(executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : executablePath);
+    return exe.path() + QLatin1Char('/') + exe.completeBaseName() + extension;
+}
+
+void TfrmTileSetEditor::SetExecutablePath(const QString& path)
+{
+    executablePath = path;
+}
 
 TBitmap32& TfrmTileSetEditor::CellBitmap()
 {
@@ -241,6 +284,7 @@ QWidget* TfrmTileSetEditor::BuildRightColumn()
     cboPal->setToolTip(QStringLiteral("Selection Box For Palletes"));
     cboPal->setFixedSize(129, 24);
     col->addWidget(cboPal);
+    connect(cboPal, &QComboBox::activated, this, [this](int index) { Guarded(this, [&] { cboPalChange(index); }); });
 
     imgGamma = new TImage32(panel);
     imgGamma->setObjectName(QStringLiteral("imgGamma"));
@@ -248,6 +292,12 @@ QWidget* TfrmTileSetEditor::BuildRightColumn()
     imgGamma->setFixedSize(129, 156);
     imgGamma->SetScaleMode(TImage32::TScaleMode::smStretch);
     col->addWidget(imgGamma);
+    // A press and a release both pick: the colour under the release wins.
+    auto pick = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Guarded(this, [&] { imgGammaMouseDown(b, p); }); };
+    connect(imgGamma, &TImage32::MouseDown, this, pick);
+    connect(imgGamma, &TImage32::MouseUp, this, pick);
+    connect(imgGamma, &TImage32::MouseMove, this,
+            [this](Qt::KeyboardModifiers, QPoint p) { Guarded(this, [&] { imgGammaMouseMove(p); }); });
 
     auto* band = new QWidget(panel);
     band->setObjectName(QStringLiteral("pnlColors"));
@@ -267,6 +317,7 @@ QWidget* TfrmTileSetEditor::BuildRightColumn()
     Label2 = FixedLabel(QStringLiteral("Label2"), QStringLiteral("X"), band);
     Label2->setToolTip(QStringLiteral("Swap Fore>Back"));
     Label2->move(61, 8);
+    Label2->installEventFilter(this);
     SetSwatch(pnlFore, ForegroundColor);
     SetSwatch(pnlBack, BackgroundColor);
     col->addWidget(band);
@@ -374,6 +425,20 @@ void TfrmTileSetEditor::BuildCommandMap()
         {QStringLiteral("btnZoomOutClick"), &TfrmTileSetEditor::btnZoomOutClick},
         {QStringLiteral("btnActualSizeClick"), &TfrmTileSetEditor::btnActualSizeClick},
         {QStringLiteral("btnCursorClick"), &TfrmTileSetEditor::btnCursorClick},
+        {QStringLiteral("btnNewClick"), &TfrmTileSetEditor::btnNewClick},
+        {QStringLiteral("btnOpenClick"), &TfrmTileSetEditor::btnOpenClick},
+        {QStringLiteral("btnSaveClick"), &TfrmTileSetEditor::btnSaveClick},
+        {QStringLiteral("btnSaveAsClick"), &TfrmTileSetEditor::btnSaveAsClick},
+        {QStringLiteral("btnAddTileFromFileClick"), &TfrmTileSetEditor::btnAddTileFromFileClick},
+        {QStringLiteral("ToolButton14Click"), &TfrmTileSetEditor::ToolButton14Click},
+        {QStringLiteral("Clear1Click"), &TfrmTileSetEditor::Clear1Click},
+        {QStringLiteral("btnHelpClick"), &TfrmTileSetEditor::btnHelpClick},
+        {QStringLiteral("Quillmoor1Click"), &TfrmTileSetEditor::Quillmoor1Click},
+        {QStringLiteral("btnAboutClick"), &TfrmTileSetEditor::btnAboutClick},
+        {QStringLiteral("Undo1Click"), &TfrmTileSetEditor::Undo1Click},
+        {QStringLiteral("Redo1Click"), &TfrmTileSetEditor::Redo1Click},
+        {QStringLiteral("Copy1Click"), &TfrmTileSetEditor::Copy1Click},
+        {QStringLiteral("Paste1Click"), &TfrmTileSetEditor::Paste1Click},
     };
     auto slotFor = [&built](const QString& handler) -> void (TfrmTileSetEditor::*)() {
         const auto it = built.find(handler);
@@ -407,9 +472,9 @@ void TfrmTileSetEditor::BuildCommandMap()
     item(file, "Save1", QStringLiteral("&Save"), "Ctrl+S", "btnSaveClick");
     item(file, "SaveAs1", QStringLiteral("Save &As..."), "F12", "btnSaveAsClick");
     file->addSeparator();
-    QMenu* recent = map.Submenu(file, QStringLiteral("RecentFiles1"), QStringLiteral("&Recent Files"));
-    item(recent, "Clear1", QStringLiteral("&Clear"), "", "Clear1Click");
-    recent->addSeparator();
+    recentMenu_ = map.Submenu(file, QStringLiteral("RecentFiles1"), QStringLiteral("&Recent Files"));
+    clearAction_ = item(recentMenu_, "Clear1", QStringLiteral("&Clear"), "", "Clear1Click");
+    recentMenu_->addSeparator();
     file->addSeparator();
     item(file, "Exit1", QStringLiteral("E&xit"), "Alt+F4", "Exit1Click");
 
@@ -525,18 +590,34 @@ void TfrmTileSetEditor::BuildCommandMap()
 
 // ---------------------------------------------------------------- lifecycle
 
-void TfrmTileSetEditor::FormCreate(const QStringList&)
+void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
 {
+    UndoHistory.InitUndoHistory();
     RegisterCursors();
+    {
+        const QSignalBlocker quiet(cboPal);
+        for (const char* name : PaletteNames())
+            cboPal->addItem(QString::fromLatin1(name));
+        cboPal->setCurrentIndex(0);
+    }
+    imgGamma->Bitmap().Assign(BitmapToBitmap32(PalettePicture(0)));
+    LoadColorSettings();
+    // A file named on the command line is shown but not made the current
+    // file, so Save asks for a name.
+    if (!arguments.isEmpty())
+        Guarded(this, [&] { OpenTileset(arguments.constFirst()); });
 }
 
-void TfrmTileSetEditor::showEvent(QShowEvent* event)
+void TfrmTileSetEditor::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    if (!shownOnce_) {
+    if (visible && !shownOnce_) {
         shownOnce_ = true;
+        Guarded(this, [this] { RestoreSettings(); });
+        QMainWindow::setVisible(true);
         FormShow();
+        return;
     }
+    QMainWindow::setVisible(visible);
 }
 
 void TfrmTileSetEditor::FormShow()
@@ -546,12 +627,16 @@ void TfrmTileSetEditor::FormShow()
 
 void TfrmTileSetEditor::closeEvent(QCloseEvent* event)
 {
+    Guarded(this, [this] { SaveSettings(); });
+    settingsSaved_ = true;
     FormClose();
     event->accept();
 }
 
 void TfrmTileSetEditor::FormClose()
 {
+    // A failed write is reported; the window closes all the same.
+    Guarded(this, [this] { SaveColorSettings(); });
 }
 
 void TfrmTileSetEditor::Exit1Click()
@@ -567,8 +652,51 @@ void TfrmTileSetEditor::dragEnterEvent(QDragEnterEvent* event)
 
 void TfrmTileSetEditor::dropEvent(QDropEvent* event)
 {
-    // Files are accepted; opening them comes with the file commands.
     event->acceptProposedAction();
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.constFirst().isLocalFile())
+        return;
+    const QString path = urls.constFirst().toLocalFile();
+    Guarded(this, [&] {
+        OpenTileset(path);
+        CurrentFileName = path;
+    });
+}
+
+void TfrmTileSetEditor::RestoreSettings()
+{
+    QSettings settings;
+    TWindowPlacement placement;
+    if (LoadPlacement(settings, placement)) {
+        const int ppi = qRound(screen()->logicalDotsPerInch());
+        if (PlacementRectApplies(placement, ppi)) {
+            move(placement.Normal.topLeft());
+            resize(placement.Normal.size());
+        }
+        if (placement.Show == TWindowPlacement::ShowMaximized)
+            setWindowState(windowState() | Qt::WindowMaximized);
+        else if (placement.Show == TWindowPlacement::ShowMinimized)
+            setWindowState(windowState() | Qt::WindowMinimized);
+    }
+    sysMRU.Load(LoadRecentFiles(settings, RecentFilesGroup));
+    RebuildRecentMenu();
+}
+
+void TfrmTileSetEditor::SaveSettings()
+{
+    QSettings settings;
+    TWindowPlacement placement;
+    placement.Show = isMinimized()   ? TWindowPlacement::ShowMinimized
+                     : isMaximized() ? TWindowPlacement::ShowMaximized
+                                     : TWindowPlacement::ShowNormal;
+    placement.PixelsPerInch = qRound(screen()->logicalDotsPerInch());
+    placement.Normal = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    placement.Visible = isVisible();
+    SavePlacement(settings, placement);
+    SaveRecentFiles(settings, RecentFilesGroup, sysMRU.Items());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        RaiseError("Cannot save the window settings");
 }
 
 // ---------------------------------------------------------------- grid and cells
@@ -598,6 +726,7 @@ void TfrmTileSetEditor::Image1MouseDown(Qt::MouseButton, QPoint pos)
     }
     CellBitmap().Assign(buffer);
     seTWChange();
+    UndoHistory.ResetUndo(CellBitmap());
 }
 
 void TfrmTileSetEditor::btnUpdateClick()
@@ -688,4 +817,320 @@ void TfrmTileSetEditor::imgViewChange()
 void TfrmTileSetEditor::btnCursorClick()
 {
     ToolKind = 0;
+}
+
+// ---------------------------------------------------------------- files
+
+void TfrmTileSetEditor::SetDocumentCaption(const QString& caption, const QString& title)
+{
+    setWindowTitle(caption);
+    SetApplicationTitle(title);
+}
+
+void TfrmTileSetEditor::OpenTileset(const QString& path)
+{
+    // Reading fails before anything is replaced.
+    const TTilesetPicture read = ReadTilesetPicture(LocalPath(path));
+    if (read.Header) {
+        const TilesetHeader& h = *read.Header;
+        seTW->SetValue(h.CellWidth);
+        seTH->SetValue(h.CellHeight);
+        seCell->SetValue(h.CellSize);
+        Skip->SetValue(h.Skip);
+        seRows->SetValue(h.Rows);
+        seCols->SetValue(h.Columns);
+    }
+    TilesetImage = read.Picture;
+    seTWChange();
+    const QString name = QFileInfo(path).fileName();
+    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
+    AddRecentFile(path);
+}
+
+void TfrmTileSetEditor::SaveTileset(const QString& path)
+{
+    const TTilesetGeometry g = Geometry();
+    const TilesetHeader header{g.TW, g.TH, g.Cell, g.Skip, g.Rows, g.Cols};
+    WriteTilesetPicture(LocalPath(path), TilesetImage, header);
+    const QString name = QFileInfo(path).fileName();
+    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
+    AddRecentFile(path);
+}
+
+QString TfrmTileSetEditor::ChooseOpenFile()
+{
+    if (!dlgOpen) {
+        dlgOpen = new QFileDialog(this, QStringLiteral("Load Tileset"));
+        dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+        dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+        dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+        // The typed file need not exist.
+        dlgOpen->setFileMode(QFileDialog::AnyFile);
+        dlgOpen->setNameFilters({QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets)"),
+                                 QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
+                                 QStringLiteral("Portable Network Graphic (*.png)")});
+    }
+    const QString path = Dialogs().RunFileDialog(*dlgOpen);
+    if (!path.isEmpty())
+        dlgOpen->selectFile(path); // offered again next time
+    return path;
+}
+
+void TfrmTileSetEditor::btnOpenClick()
+{
+    const QString path = ChooseOpenFile();
+    if (path.isEmpty())
+        return;
+    OpenTileset(path);
+    CurrentFileName = path;
+}
+
+void TfrmTileSetEditor::btnSaveClick()
+{
+    if (CurrentFileName.isEmpty())
+        btnSaveAsClick();
+    else
+        SaveTileset(CurrentFileName);
+}
+
+void TfrmTileSetEditor::btnSaveAsClick()
+{
+    if (!dlgSave) {
+        dlgSave = new QFileDialog(this, QStringLiteral("Save Tile Set To File"));
+        dlgSave->setObjectName(QStringLiteral("dlgSave"));
+        dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+        dlgSave->setOption(QFileDialog::DontConfirmOverwrite);
+        dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+        dlgSave->setDefaultSuffix(QStringLiteral("sets"));
+        dlgSave->setNameFilters({QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
+                                 QStringLiteral("Portable Network Graphic (*.png)")});
+    }
+    QString path = Dialogs().RunFileDialog(*dlgSave);
+    if (path.isEmpty())
+        return;
+    // A name typed without an extension gets the default one.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".sets");
+    CurrentFileName = path;
+    SaveTileset(path);
+}
+
+void TfrmTileSetEditor::btnAddTileFromFileClick()
+{
+    const QString path = ChooseOpenFile();
+    if (path.isEmpty())
+        return;
+    AddFromFile(TilesetImage, CellRect, LocalPath(path));
+    seTWChange();
+    UndoHistory.ResetUndo(CellBitmap());
+}
+
+void TfrmTileSetEditor::ToolButton14Click()
+{
+    const QString path = ChooseOpenFile();
+    if (path.isEmpty())
+        return;
+    ReplaceFromFile(TilesetImage, CellRect, LocalPath(path));
+    seTWChange();
+}
+
+void TfrmTileSetEditor::btnNewClick()
+{
+    {
+        TfrmNewTileSet dialog(this);
+        if (Dialogs().Exec(dialog) == QDialog::Accepted) {
+            const int c = dialog.seCell->Value(), s = dialog.Skip->Value();
+            const TNewTilesetSize size = NewTilesetSize(c, s, dialog.seCols->Value(), dialog.seRows->Value());
+            CurrentFileName.clear();
+            const QColor bg = dialog.dfsColorButton1->Color();
+            TilesetImage = CreateBlankTileset(size.Width, size.Height, Color32(bg.red(), bg.green(), bg.blue(), 0));
+            seCell->SetValue(c);
+            Skip->SetValue(s);
+            seTWChange();
+            SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
+        }
+    }
+    // A new history starts after Cancel too.
+    UndoHistory.ResetUndo(CellBitmap());
+}
+
+void TfrmTileSetEditor::AddRecentFile(const QString& path)
+{
+    sysMRU.Add(path);
+    RebuildRecentMenu();
+}
+
+void TfrmTileSetEditor::RebuildRecentMenu()
+{
+    for (QAction* a : recentMenu_->actions())
+        if (a != clearAction_) {
+            recentMenu_->removeAction(a);
+            if (a->parent() == recentMenu_)
+                a->deleteLater();
+        }
+    recentMenu_->addSeparator();
+    const QStringList& items = sysMRU.Items();
+    if (items.isEmpty())
+        return;
+    recentMenu_->addSeparator();
+    for (int i = 0; i < items.size(); ++i) {
+        if (i > 0 && i % 5 == 0)
+            recentMenu_->addSeparator();
+        const QString path = items[i];
+        QAction* a = recentMenu_->addAction(TMRUList::Caption(i, path));
+        a->setToolTip(path);
+        a->setStatusTip(path);
+        connect(a, &QAction::triggered, this, [this, path] { Guarded(this, [&] { sysMRUClick(path); }); });
+    }
+}
+
+void TfrmTileSetEditor::sysMRUClick(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        sysMRU.Remove(path);
+        RebuildRecentMenu();
+        return;
+    }
+    OpenTileset(path);
+    CurrentFileName = path;
+}
+
+void TfrmTileSetEditor::Clear1Click()
+{
+    sysMRU.Clear();
+    RebuildRecentMenu();
+}
+
+void TfrmTileSetEditor::btnHelpClick()
+{
+    Dialogs().OpenDocument(QUrl::fromLocalFile(SiblingFile(QStringLiteral(".chm"))));
+}
+
+void TfrmTileSetEditor::Quillmoor1Click()
+{
+    const QUrl page(QSettings().value(QStringLiteral("Settings/MakerPage"), DefaultMakerPage).toString());
+    // Only a web address is handed to the browser.
+    const bool web = page.isValid() && (page.scheme() == u"https" || page.scheme() == u"http");
+    Dialogs().OpenDocument(web ? page : QUrl(DefaultMakerPage));
+}
+
+void TfrmTileSetEditor::btnAboutClick()
+{
+    TfrmAbout about(this);
+    Dialogs().Exec(about);
+}
+
+// ---------------------------------------------------------------- undo and clipboard
+
+void TfrmTileSetEditor::Undo1Click()
+{
+    UndoHistory.Undo(CellBitmap());
+}
+
+void TfrmTileSetEditor::Redo1Click()
+{
+    UndoHistory.Redo(CellBitmap());
+}
+
+void TfrmTileSetEditor::Copy1Click()
+{
+    QGuiApplication::clipboard()->setImage(CellToClipboardImage(CellBitmap()));
+}
+
+void TfrmTileSetEditor::Paste1Click()
+{
+    QImage pasted;
+    bool failed = false;
+    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
+        if (data->hasImage()) {
+            pasted = qvariant_cast<QImage>(data->imageData());
+            failed = pasted.isNull();
+        } else {
+            for (const char* format : {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"}) {
+                if (!data->hasFormat(QString::fromLatin1(format)))
+                    continue;
+                pasted = DecodeClipboardData(data->data(QString::fromLatin1(format)), format);
+                failed = pasted.isNull();
+                break;
+            }
+        }
+    }
+    if (failed)
+        Dialogs().MessageBox(this, QStringLiteral("Error"));
+    if (!pasted.isNull())
+        ClipboardImageToCell(pasted, CellBitmap());
+    // Recorded even when nothing was pasted.
+    UndoHistory.PushUndo(CellBitmap());
+}
+
+// ---------------------------------------------------------------- colours
+
+void TfrmTileSetEditor::LoadColorSettings()
+{
+    const TColorSettings read = ::LoadColorSettings(SiblingFile(QStringLiteral(".setPre")));
+    colourFileWritable_ = read.Readable;
+    SetForegroundColor(read.ForegroundColor);
+    SetBackgroundColor(read.BackgroundColor);
+}
+
+void TfrmTileSetEditor::SaveColorSettings()
+{
+    if (colourFileWritable_)
+        ::SaveColorSettings(SiblingFile(QStringLiteral(".setPre")), ForegroundColor, BackgroundColor);
+}
+
+void TfrmTileSetEditor::SetForegroundColor(TColor32 color)
+{
+    ForegroundColor = color;
+    SetSwatch(pnlFore, color);
+}
+
+void TfrmTileSetEditor::SetBackgroundColor(TColor32 color)
+{
+    BackgroundColor = color;
+    SetSwatch(pnlBack, color);
+}
+
+void TfrmTileSetEditor::Label2Click()
+{
+    const TColor32 foreground = ForegroundColor;
+    SetForegroundColor(BackgroundColor);
+    SetBackgroundColor(foreground);
+}
+
+bool TfrmTileSetEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        Guarded(this, [this] { Label2Click(); });
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmTileSetEditor::cboPalChange(int index)
+{
+    imgGamma->Bitmap().Assign(BitmapToBitmap32(PalettePicture(index < 0 ? 0 : index)));
+}
+
+void TfrmTileSetEditor::imgGammaMouseDown(Qt::MouseButton button, QPoint pos)
+{
+    const auto color = PickerColorAt(imgGamma->Bitmap(), pos.x(), pos.y(), imgGamma->width(), imgGamma->height());
+    if (!color)
+        return;
+    if (button == Qt::LeftButton)
+        SetForegroundColor(*color);
+    else if (button == Qt::RightButton)
+        SetBackgroundColor(*color);
+}
+
+void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
+{
+    const auto color = PickerColorAt(imgGamma->Bitmap(), pos.x(), pos.y(), imgGamma->width(), imgGamma->height());
+    if (!color)
+        return;
+    const TPickerReadout text = PickerReadout(*color);
+    lblRed->setText(text.Red);
+    lblGreen->setText(text.Green);
+    lblBlue->setText(text.Blue);
+    SetSwatch(pbMouseOver, *color);
 }

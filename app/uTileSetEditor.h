@@ -4,14 +4,17 @@
 #include <cstdint>
 #include <functional>
 
+#include "editor/uUndoHistory.h"
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
+#include "platform/TMRUList.h"
 #include "platform/TPicClip.h"
 #include "tileset/uTilesetGrid.h"
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -41,6 +44,14 @@ public:
     TColor32 ForegroundColor = 0;
     TColor32 BackgroundColor = 0;
     TPicClip pc;
+    TUndoHistory UndoHistory;
+    TMRUList sysMRU;
+
+    // Files that belong to the program lie beside the executable and are
+    // named after it with another extension.
+    static QString SiblingFile(const QString& extension);
+    // Where those files are looked for (a test points it elsewhere).
+    static void SetExecutablePath(const QString& path);
 
     TBitmap32& CellBitmap();
     TTilesetGeometry Geometry() const;
@@ -70,6 +81,8 @@ public:
     TSpinEdit* seRows = nullptr;
     QScrollArea* sbTileSet = nullptr;
     TTilesetImage* Image1 = nullptr;
+    QFileDialog* dlgOpen = nullptr;
+    QFileDialog* dlgSave = nullptr;
 
     // Handlers.
     void FormCreate(const QStringList& arguments);
@@ -91,8 +104,40 @@ public:
     void imgViewChange();
     void btnCursorClick();
 
+    // Files.
+    void OpenTileset(const QString& path);
+    void SaveTileset(const QString& path);
+    void btnOpenClick();
+    void btnSaveClick();
+    void btnSaveAsClick();
+    void btnAddTileFromFileClick();
+    void ToolButton14Click();
+    void btnNewClick();
+    void sysMRUClick(const QString& path);
+    void Clear1Click();
+    void btnHelpClick();
+    void Quillmoor1Click();
+    void btnAboutClick();
+
+    // Undo history and clipboard.
+    void Undo1Click();
+    void Redo1Click();
+    void Copy1Click();
+    void Paste1Click();
+
+    // Colours and the palette picker.
+    void LoadColorSettings();
+    void SaveColorSettings();
+    void Label2Click();
+    void cboPalChange(int index);
+    void imgGammaMouseDown(Qt::MouseButton button, QPoint pos);
+    void imgGammaMouseMove(QPoint pos);
+    void SetForegroundColor(TColor32 color);
+    void SetBackgroundColor(TColor32 color);
+
+    void setVisible(bool visible) override;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -107,6 +152,18 @@ private:
                                void (TfrmTileSetEditor::*slot)());
     void SetToolCursor();
     void SetSwatch(QFrame* swatch, TColor32 color);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QString ChooseOpenFile();
+    void SetDocumentCaption(const QString& caption, const QString& title);
+    void RebuildRecentMenu();
+    void AddRecentFile(const QString& path);
+    void RestoreSettings();
+    void SaveSettings();
 
+    QMenu* recentMenu_ = nullptr;
+    QAction* clearAction_ = nullptr;
     bool shownOnce_ = false;
+    bool settingsSaved_ = false;
+    // A colour settings file that could not be read is never overwritten.
+    bool colourFileWritable_ = true;
 };

@@ -1,10 +1,23 @@
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "app/uTileSetEditor.h"
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Settings and the files beside the executable go to throw-away places.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Quillmoor"));
+    QApplication::setApplicationName(QStringLiteral("TessarelTests"));
+    // Each test process has its own settings store, so tests may run side by side.
+    const QTemporaryDir beside;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, beside.path());
+    TfrmTileSetEditor::SetExecutablePath(beside.filePath(QStringLiteral("tessarel")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

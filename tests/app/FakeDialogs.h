@@ -1,5 +1,9 @@
 #pragma once
+#include <QDialog>
+#include <QFileDialog>
 #include <QStringList>
+#include <QUrl>
+#include <functional>
 
 #include "app/uDialogs.h"
 
@@ -11,12 +15,31 @@ public:
     TFakeDialogs(const TFakeDialogs&) = delete;
     TFakeDialogs& operator=(const TFakeDialogs&) = delete;
 
-    void StopBox(QWidget*, const QString& message) override { Stops << message; StopTitles << ApplicationTitle(); }
+    void StopBox(QWidget*, const QString& message) override
+    {
+        Stops << message;
+        StopTitles << ApplicationTitle();
+    }
     void MessageBox(QWidget*, const QString& message) override { Messages << message; }
-    QString RunFileDialog(QFileDialog&) override { return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst(); }
+    QString RunFileDialog(QFileDialog& dialog) override
+    {
+        FileDialogTitles << dialog.windowTitle();
+        return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+    }
+    int Exec(QDialog& dialog) override
+    {
+        ++Execs;
+        return OnExec ? OnExec(dialog) : int(QDialog::Rejected);
+    }
+    void OpenDocument(const QUrl& url) override { Opened << url; }
 
     QStringList Stops;
     QStringList StopTitles;
     QStringList Messages;
     QStringList FileAnswers;
+    QStringList FileDialogTitles;
+    QList<QUrl> Opened;
+    int Execs = 0;
+    // Fills in a modal dialog and gives its result; none: Cancel.
+    std::function<int(QDialog&)> OnExec;
 };

@@ -15,7 +15,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
-#include <memory>
 
 #include "app/uTileSetEditor.h"
 #include "platform/TImage32.h"
@@ -23,46 +22,14 @@
 #include "platform/TSpinEdit.h"
 #include "platform/TTilesetImage.h"
 #include "resources/uCursors.h"
-#include "tests/app/FakeDialogs.h"
+#include "tests/app/MainWindowFixture.h"
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public MainWindowTest {
 protected:
-    void SetUp() override
-    {
-        window = std::make_unique<TfrmTileSetEditor>();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-
     // The displayed tileset as the screen shows it.
     QImage Shown() const { return window->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    void ClickTileset(int x, int y, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mousePress(window->Image1, button, Qt::NoModifier, QPoint(x, y));
-        QTest::mouseRelease(window->Image1, button, Qt::NoModifier, QPoint(x, y));
-    }
-
-    // A 24-bit picture whose pixel (x, y) has red x, green y and blue 100.
-    static TBitmap Gradient(int w, int h)
-    {
-        TBitmap b(w, h, 24);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                b.SetPixelRGB(x, y, Color32(x, y, 100) & 0x00FFFFFFu);
-        return b;
-    }
-
-    void UsePicture(const TBitmap& picture)
-    {
-        window->TilesetImage = picture;
-        window->seTWChange();
-    }
-
-    TFakeDialogs dialogs;
-    std::unique_ptr<TfrmTileSetEditor> window;
 };
 
 QString Entries(const QMenu* menu)
@@ -175,23 +142,23 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         bool enabled;
     };
     const Item items[] = {
-        {"New1", "&New", "Ctrl+N", "btnNewClick", false},
-        {"Open1", "&Open...", "Ctrl+O", "btnOpenClick", false},
-        {"Save1", "&Save", "Ctrl+S", "btnSaveClick", false},
-        {"SaveAs1", "Save &As...", "F12", "btnSaveAsClick", false},
+        {"New1", "&New", "Ctrl+N", "btnNewClick", true},
+        {"Open1", "&Open...", "Ctrl+O", "btnOpenClick", true},
+        {"Save1", "&Save", "Ctrl+S", "btnSaveClick", true},
+        {"SaveAs1", "Save &As...", "F12", "btnSaveAsClick", true},
         {"RecentFiles1", "&Recent Files", "", "", true},
-        {"Clear1", "&Clear", "", "Clear1Click", false},
+        {"Clear1", "&Clear", "", "Clear1Click", true},
         {"Exit1", "E&xit", "Alt+F4", "Exit1Click", true},
-        {"Undo1", "&Undo", "Ctrl+Z", "Undo1Click", false},
-        {"Redo1", "&Redo", "Shift+Ctrl+Z", "Redo1Click", false},
-        {"Copy1", "&Copy", "Ctrl+C", "Copy1Click", false},
-        {"Paste1", "&Paste", "Ctrl+V", "Paste1Click", false},
+        {"Undo1", "&Undo", "Ctrl+Z", "Undo1Click", true},
+        {"Redo1", "&Redo", "Shift+Ctrl+Z", "Redo1Click", true},
+        {"Copy1", "&Copy", "Ctrl+C", "Copy1Click", true},
+        {"Paste1", "&Paste", "Ctrl+V", "Paste1Click", true},
         {"ReplaceCell1", "&Replace Cell", "Ctrl+U", "btnUpdateClick", true},
         {"ZoomIn1", "Zoom In", "Ctrl+I", "btnZoomInClick", true},
         {"ZoomOut1", "Zoom Out", "", "btnZoomOutClick", true},        // Ctrl+O stays with Open
         {"ActualSize1", "Actual Size", "", "btnActualSizeClick", true}, // Shift+Ctrl+Z stays with Redo
-        {"AddfromFile1", "&Add from File", "Ctrl+A", "btnAddTileFromFileClick", false},
-        {"Add1", "&Replace From File", "Shift+Ctrl+A", "ToolButton14Click", false},
+        {"AddfromFile1", "&Add from File", "Ctrl+A", "btnAddTileFromFileClick", true},
+        {"Add1", "&Replace From File", "Shift+Ctrl+A", "ToolButton14Click", true},
         {"ColorReduce1", "&Color Reduce", "Ctrl+R", "ToolButton13Click", false},
         {"Cursor1", "Cursor", "Ctrl+1", "btnCursorClick", true},
         {"Pen1", "Pen", "Ctrl+2", "btnPenClick", false},
@@ -225,10 +192,10 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"Horizontal1", "&Horizontal", "", "Horizontal1Click", false},
         {"Vertical1", "&Vertical", "", "Vertical1Click", false},
         {"Convolve5x51", "Special Effects Engine", "", "Convolve5x51Click", false},
-        {"Contents1", "&Contents", "F1", "btnHelpClick", false},
+        {"Contents1", "&Contents", "F1", "btnHelpClick", true},
         {"OnTheInternet1", "On The Internet", "", "", true},
-        {"Quillmoor1", "&Quillmoor", "", "Quillmoor1Click", false},
-        {"About1", "&About...", "Ctrl+F1", "btnAboutClick", false},
+        {"Quillmoor1", "&Quillmoor", "", "Quillmoor1Click", true},
+        {"About1", "&About...", "Ctrl+F1", "btnAboutClick", true},
     };
     for (const Item& it : items) {
         SCOPED_TRACE(it.name);

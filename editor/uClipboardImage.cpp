@@ -1,0 +1,58 @@
+#include "editor/uClipboardImage.h"
+
+#include <string>
+
+#include "platform/TBitmap.h"
+
+QImage CellToClipboardImage(const TBitmap32& cell)
+{
+    if (cell.Empty())
+        return {};
+    QImage image(cell.Width(), cell.Height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (int y = 0; y < cell.Height(); ++y) {
+        const TColor32* in = cell.ScanLine(y);
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < cell.Width(); ++x)
+            out[x] = 0xFF000000u | in[x];
+    }
+    return image;
+}
+
+bool ClipboardImageToCell(const QImage& image, TBitmap32& cell)
+{
+    if (image.isNull())
+        return false;
+    CheckBitmapSize(image.width(), image.height());
+    // Straight (not premultiplied) colours, so a translucent pixel keeps its
+    // colour rather than being darkened; the alpha is then forced opaque.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull())
+        return false;
+    TBitmap32 pasted(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        TColor32* out = pasted.ScanLine(y);
+        for (int x = 0; x < argb.width(); ++x)
+            out[x] = 0xFF000000u | in[x];
+    }
+    cell.Assign(pasted);
+    return true;
+}
+
+QImage DecodeClipboardData(const QByteArray& data, const char* format)
+{
+    if (data.isEmpty())
+        return {};
+    // "image/x-bmp" names the reader "bmp".
+    std::string name = format ? format : "";
+    if (name.rfind("image/", 0) == 0)
+        name.erase(0, 6);
+    if (name.rfind("x-", 0) == 0)
+        name.erase(0, 2);
+    QImage image;
+    if (!image.loadFromData(data, name.empty() ? nullptr : name.c_str()))
+        return {};
+    return image;
+}

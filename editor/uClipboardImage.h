@@ -1,0 +1,22 @@
+#pragma once
+#include <QByteArray>
+#include <QImage>
+
+#include "platform/TBitmap32.h"
+
+// Conversions between the cell and the pictures the system clipboard carries.
+// The clipboard itself is the main window's business.
+
+// The cell as an opaque W x H picture with the cell's colours (alpha dropped).
+// An empty cell gives a null image.
+QImage CellToClipboardImage(const TBitmap32& cell);
+
+// The cell takes the picture's size and colours, with alpha 255 in every
+// pixel. A null image leaves the cell alone and returns false; a picture too
+// large to edit throws ETessarel and leaves the cell alone too.
+bool ClipboardImageToCell(const QImage& image, TBitmap32& cell);
+
+// Loads picture bytes offered on the clipboard under a MIME type such as
+// "image/png", "image/bmp" or "image/x-bmp". Returns a null image when they
+// cannot be loaded.
+QImage DecodeClipboardData(const QByteArray& data, const char* format);

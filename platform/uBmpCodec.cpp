@@ -1,0 +1,339 @@
+#include "platform/uBmpCodec.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "platform/EError.h"
+#include "platform/uSafeSave.h"
+
+namespace {
+
+constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
+constexpr std::uint32_t BI_BITFIELDS = 3;
+constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
+
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::size_t InfoHeaderSize = 40;
+constexpr std::size_t CoreHeaderSize = 12;
+
+[[noreturn]] void NotValid() { RaiseError("Bitmap image is not valid"); }
+[[noreturn]] void ReadError() { RaiseError("Stream read error"); }
+
+std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t Get32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+void Put16(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = std::uint8_t(v);
+    p[1] = std::uint8_t(v >> 8);
+}
+void Put32(std::uint8_t* p, std::uint32_t v)
+{
+    Put16(p, v);
+    Put16(p + 2, v >> 16);
+}
+
+// Reads forward through the buffer; running out is a read error.
+class ByteReader {
+public:
+    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    const std::uint8_t* Take(std::size_t count)
+    {
+        if (count > bytes_.size() - pos_)
+            ReadError();
+        const std::uint8_t* p = bytes_.data() + pos_;
+        pos_ += count;
+        return p;
+    }
+    std::size_t Position() const { return pos_; }
+    std::size_t Remaining() const { return bytes_.size() - pos_; }
+
+private:
+    std::span<const std::uint8_t> bytes_;
+    std::size_t pos_ = 0;
+};
+
+struct InfoHeader {
+    std::uint32_t size = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0; // negative: rows top-down
+    int planes = 0;
+    int bpp = 0;
+    std::uint32_t compression = BI_RGB;
+    std::uint32_t colorsUsed = 0;
+    TBitMasks masks;
+    bool masksInHeader = false;
+};
+
+InfoHeader ReadInfoHeader(ByteReader& in)
+{
+    InfoHeader h;
+    h.size = Get32(in.Take(4));
+    if (h.size == CoreHeaderSize) {
+        const std::uint8_t* p = in.Take(CoreHeaderSize - 4);
+        h.width = Get16(p);
+        h.height = Get16(p + 2);
+        h.planes = Get16(p + 4);
+        h.bpp = Get16(p + 6);
+        return h;
+    }
+    if (h.size != 40 && h.size != 52 && h.size != 56 && h.size != 108 && h.size != 124)
+        NotValid();
+    const std::uint8_t* p = in.Take(h.size - 4);
+    h.width = std::int32_t(Get32(p));
+    h.height = std::int32_t(Get32(p + 4));
+    h.planes = Get16(p + 8);
+    h.bpp = Get16(p + 10);
+    h.compression = Get32(p + 12);
+    h.colorsUsed = Get32(p + 28);
+    if (h.size >= 52) {
+        h.masks = {Get32(p + 36), Get32(p + 40), Get32(p + 44)};
+        h.masksInHeader = true;
+    }
+    return h;
+}
+
+void CheckFormat(const InfoHeader& h)
+{
+    if (h.planes != 1)
+        NotValid();
+    switch (h.bpp) {
+    case 1:
+    case 24:
+        if (h.compression != BI_RGB)
+            NotValid();
+        break;
+    case 4:
+        if (h.compression != BI_RGB && h.compression != BI_RLE4)
+            NotValid();
+        break;
+    case 8:
+        if (h.compression != BI_RGB && h.compression != BI_RLE8)
+            NotValid();
+        break;
+    case 16:
+    case 32:
+        if (h.compression != BI_RGB && h.compression != BI_BITFIELDS && h.compression != BI_ALPHABITFIELDS)
+            NotValid();
+        break;
+    default:
+        NotValid();
+    }
+    if (h.width < 0 || h.height == std::numeric_limits<std::int32_t>::min())
+        NotValid();
+}
+
+std::int64_t Stride(std::int64_t width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
+
+// Run-length data, rows counted from the first one in the file. Runs past
+// the right edge are clipped; data that ends early leaves the rest zero.
+// Returns the position just after the data used.
+std::size_t DecodeRle(std::span<const std::uint8_t> bytes, std::size_t pos, TBitmap& picture, bool topDown)
+{
+    const bool four = picture.BitsPerPixel() == 4;
+    const std::int64_t width = picture.Width(), height = picture.Height();
+    std::uint8_t* const base = picture.ScanLine(0);
+    const std::size_t stride = std::size_t(picture.Stride());
+    std::int64_t x = 0, y = 0;
+    const auto put = [&](std::int64_t px, unsigned index) {
+        if (px >= width)
+            return;
+        std::uint8_t* row = base + std::size_t(topDown ? y : height - 1 - y) * stride;
+        if (!four) {
+            row[px] = std::uint8_t(index);
+        } else {
+            std::uint8_t& b = row[px >> 1];
+            b = (px & 1) ? std::uint8_t((b & 0xF0) | (index & 15)) : std::uint8_t((b & 0x0F) | (index << 4));
+        }
+    };
+    const std::size_t end = bytes.size();
+    while (end - pos >= 2 && y < height) {
+        const unsigned count = bytes[pos], value = bytes[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            for (unsigned i = 0; i < count; ++i)
+                put(x + i, four ? ((i & 1) ? value & 15 : value >> 4) : value);
+            x += count;
+            continue;
+        }
+        if (value == 0) { // end of line
+            x = 0;
+            ++y;
+        } else if (value == 1) { // end of bitmap
+            break;
+        } else if (value == 2) { // delta
+            if (end - pos < 2)
+                return end;
+            x += bytes[pos];
+            y += bytes[pos + 1];
+            pos += 2;
+        } else { // absolute run of `value` pixels, padded to a whole word
+            const std::size_t dataBytes = four ? (value + 1) / 2 : value;
+            const std::size_t padded = (dataBytes + 1) & ~std::size_t(1);
+            const std::size_t available = std::min(padded, end - pos);
+            for (unsigned i = 0; i < value; ++i) {
+                const std::size_t at = pos + (four ? i / 2 : i);
+                if (at >= pos + available)
+                    break;
+                put(x + i, four ? ((i & 1) ? bytes[at] & 15 : bytes[at] >> 4) : bytes[at]);
+            }
+            x += value;
+            pos += available;
+        }
+    }
+    return pos;
+}
+
+} // namespace
+
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.empty())
+        return TBitmap();
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
+        NotValid();
+    ByteReader in(bytes);
+    in.Take(FileHeaderSize);
+    const InfoHeader h = ReadInfoHeader(in);
+    CheckFormat(h);
+    const bool core = h.size == CoreHeaderSize;
+
+    TBitMasks masks = TBitmap::DefaultMasks(h.bpp);
+    if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
+        if (h.masksInHeader) {
+            masks = h.masks;
+        } else {
+            // The alpha mask, when present, is not kept: the picture carries
+            // colour only.
+            const std::uint8_t* p = in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12);
+            masks = {Get32(p), Get32(p + 4), Get32(p + 8)};
+        }
+    }
+
+    // Deeper pictures may still carry a colour table (a display hint); it is
+    // stepped over so that the pixels are found directly after it.
+    const std::uint64_t entrySize = core ? 3 : 4;
+    std::uint64_t entries = h.colorsUsed;
+    if (h.bpp <= 8 && (core || entries == 0))
+        entries = std::uint64_t(1) << h.bpp;
+    if (entries * entrySize > in.Remaining())
+        ReadError();
+    const std::uint8_t* table = in.Take(std::size_t(entries * entrySize));
+
+    const bool topDown = h.height < 0;
+    const std::int64_t height = topDown ? -h.height : h.height;
+    CheckBitmapSize(h.width, height);
+    TBitmap picture(int(h.width), int(height), h.bpp);
+    if (h.bpp <= 8) {
+        std::vector<TColor32> palette(std::size_t(std::min<std::uint64_t>(entries, std::uint64_t(1) << h.bpp)));
+        for (std::size_t i = 0; i < palette.size(); ++i) {
+            const std::uint8_t* e = table + i * entrySize;
+            palette[i] = (TColor32(e[2]) << 16) | (TColor32(e[1]) << 8) | e[0];
+        }
+        picture.SetPalette(std::move(palette));
+    } else if (masks != TBitmap::DefaultMasks(h.bpp)) {
+        picture.SetMasks(masks);
+    }
+    if (picture.Empty())
+        return picture;
+
+    const std::span<const std::uint8_t> rest = bytes.subspan(in.Position());
+    if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
+        const std::size_t used = DecodeRle(bytes, in.Position(), picture, topDown);
+        // Kept so that a tileset file can store the picture in this form
+        // again while nothing has changed it.
+        picture.SetSourceEncoding(
+            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.begin() + std::ptrdiff_t(used)));
+        return picture;
+    }
+
+    // Rows in the file have the same layout and padding as in the picture.
+    const std::size_t stride = std::size_t(Stride(h.width, h.bpp));
+    std::uint8_t* const base = picture.ScanLine(0);
+    const std::size_t rows = std::size_t(height);
+    if (topDown) {
+        std::memcpy(base, rest.data(), std::min(rest.size(), stride * rows));
+    } else {
+        for (std::size_t i = 0; i < rows && i * stride < rest.size(); ++i)
+            std::memcpy(base + (rows - 1 - i) * stride, rest.data() + i * stride,
+                        std::min(stride, rest.size() - i * stride));
+    }
+    return picture;
+}
+
+TBitmap LoadBmpFile(const std::string& path)
+{
+    return DecodeBmp(ReadFileBytes(path));
+}
+
+std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form)
+{
+    std::vector<std::uint8_t> out;
+    AppendBmp(out, picture, form);
+    return out;
+}
+
+void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm form)
+{
+    if (picture.Empty())
+        return;
+    const std::size_t start = out.size();
+    if (form == TBmpForm::KeepRunLength && picture.SourceEncoding() &&
+        picture.SourceEncoding()->size() >= FileHeaderSize) {
+        const auto& source = *picture.SourceEncoding();
+        out.insert(out.end(), source.begin(), source.end());
+        Put32(out.data() + start + 2, std::uint32_t(source.size()));
+        Put32(out.data() + start + 10, 0);
+        return;
+    }
+    const int bpp = picture.BitsPerPixel();
+    const bool bitFields = (bpp == 16 || bpp == 32) && picture.Masks() != TBitmap::DefaultMasks(bpp);
+    const std::size_t tableEntries = bpp <= 8 ? std::size_t(1) << bpp : 0;
+    const std::size_t headers = FileHeaderSize + InfoHeaderSize + (bitFields ? 12 : 0) + 4 * tableEntries;
+    const std::size_t stride = std::size_t(picture.Stride());
+    const std::size_t rows = std::size_t(picture.Height());
+    const std::size_t total = headers + stride * rows;
+
+    out.resize(start + total);
+    std::uint8_t* p = out.data() + start;
+    p[0] = 'B';
+    p[1] = 'M';
+    Put32(p + 2, std::uint32_t(total));
+    Put32(p + 10, std::uint32_t(headers));
+    p += FileHeaderSize;
+    Put32(p, InfoHeaderSize);
+    Put32(p + 4, std::uint32_t(picture.Width()));
+    Put32(p + 8, std::uint32_t(picture.Height()));
+    Put16(p + 12, 1);
+    Put16(p + 14, std::uint32_t(bpp));
+    Put32(p + 16, bitFields ? BI_BITFIELDS : BI_RGB);
+    Put32(p + 20, std::uint32_t(stride * rows));
+    p += InfoHeaderSize;
+    if (bitFields) {
+        Put32(p, picture.Masks().Red);
+        Put32(p + 4, picture.Masks().Green);
+        Put32(p + 8, picture.Masks().Blue);
+        p += 12;
+    }
+    const auto& palette = picture.Palette();
+    for (std::size_t i = 0; i < tableEntries; ++i, p += 4) {
+        const TColor32 c = i < palette.size() ? palette[i] : 0;
+        p[0] = BlueComponent(c);
+        p[1] = GreenComponent(c);
+        p[2] = RedComponent(c);
+    }
+    for (std::size_t i = 0; i < rows; ++i, p += stride)
+        std::memcpy(p, picture.ScanLine(int(rows - 1 - i)), stride);
+}
+
+void SaveBmpFile(const std::string& path, const TBitmap& picture)
+{
+    SaveFileAtomically(path, EncodeBmp(picture));
+}

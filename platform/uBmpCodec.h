@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/TBitmap.h"
+
+// Windows bitmap files (.bmp) in and out of TBitmap, keeping the file's own
+// pixel format.
+//
+// Reading accepts the 12-byte older header and the 40, 52, 56, 108 and
+// 124-byte information headers; 1, 4, 8, 16, 24 and 32 bits per pixel;
+// uncompressed, bit-field, RLE8 and RLE4 data; bottom-up and top-down rows.
+// The file header's offset field is not used: the pixel data is taken from
+// directly after the header, the masks and the colour table, since files
+// written with that field 0 exist. Pixel data cut short is no error; the rows
+// not supplied stay zero (black).
+//
+// Failures: no "BM" or a plane count other than 1 (or a format this codec
+// cannot hold) -> "Bitmap image is not valid"; a header or colour table cut
+// short -> "Stream read error"; a size that cannot be held -> the
+// CheckBitmapSize message. Nothing is allocated for the pixels before the
+// size has been checked.
+
+// An empty buffer gives an empty picture (0 x 0), the counterpart of
+// EncodeBmp writing nothing for one.
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes);
+TBitmap LoadBmpFile(const std::string& path);
+
+enum class TBmpForm {
+    // 14-byte file header, 40-byte information header, masks for bit fields,
+    // colour table, rows bottom-up: what a .bmp file gets.
+    Standard,
+    // As Standard, except that a picture unchanged since it was read from a
+    // run-length-encoded file is written as those file bytes again, with
+    // the file header's offset field 0 (the tileset file's form).
+    KeepRunLength,
+};
+
+// An empty picture (width or height 0) gives no bytes at all.
+std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form = TBmpForm::Standard);
+// The same bytes appended to `out`, for containers that carry a bitmap file.
+void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm form);
+// Written atomically; "Cannot create file <path>" leaves an old file intact.
+void SaveBmpFile(const std::string& path, const TBitmap& picture);

@@ -1,0 +1,59 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "app/uTileSetEditor.h"
+#include "platform/TTilesetImage.h"
+#include "tests/app/FakeDialogs.h"
+
+// A fresh main window on a clean settings store, its boxes answered by the
+// test, and a temporary folder for files.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        QFile::remove(TfrmTileSetEditor::SiblingFile(QStringLiteral(".setPre")));
+        window = MakeWindow();
+    }
+
+    std::unique_ptr<TfrmTileSetEditor> MakeWindow(const QStringList& arguments = {})
+    {
+        auto w = std::make_unique<TfrmTileSetEditor>(arguments);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        return w;
+    }
+
+    QString TempPath(const QString& name) const { return dir.filePath(name); }
+
+    void ClickTileset(int x, int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(window->Image1, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(window->Image1, button, Qt::NoModifier, QPoint(x, y));
+    }
+
+    // A 24-bit picture whose pixel (x, y) has red x, green y and blue 100.
+    static TBitmap Gradient(int w, int h)
+    {
+        TBitmap b(w, h, 24);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                b.SetPixelRGB(x, y, Color32(x, y, 100) & 0x00FFFFFFu);
+        return b;
+    }
+
+    void UsePicture(const TBitmap& picture)
+    {
+        window->TilesetImage = picture;
+        window->seTWChange();
+    }
+
+    QTemporaryDir dir;
+    TFakeDialogs dialogs;
+    std::unique_ptr<TfrmTileSetEditor> window;
+};

@@ -1,0 +1,156 @@
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+
+#include "platform/TImage32.h"
+#include "platform/TImgView32.h"
+#include "tests/app/MainWindowFixture.h"
+
+namespace {
+
+class Editing : public MainWindowTest {
+protected:
+    void Trigger(const char* name) { window->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+    QColor Swatch(const QFrame* f) const { return f->palette().color(QPalette::Window); }
+    QByteArray ColourFile() const
+    {
+        QFile f(TfrmTileSetEditor::SiblingFile(QStringLiteral(".setPre")));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+TEST_F(Editing, UndoAndRedoWalkTheHistoryOfTheSelectedCell)
+{
+    UsePicture(Gradient(64, 64));
+    Trigger("Undo1");
+    Trigger("Redo1");
+    EXPECT_TRUE(window->CellBitmap().Empty()) << "nothing to undo before a cell is chosen";
+
+    ClickTileset(5, 5);
+    const TColor32 taken = window->CellBitmap().Pixel(0, 0);
+    window->CellBitmap().SetPixel(0, 0, 0xFF123456u);
+    window->UndoHistory.PushUndo(window->CellBitmap());
+    Trigger("Undo1");
+    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), taken);
+    EXPECT_EQ(window->imgTile->Bitmap().Pixel(0, 0), taken) << "the tiled preview follows";
+    Trigger("Redo1");
+    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), 0xFF123456u);
+
+    ClickTileset(40, 40);
+    const TColor32 other = window->CellBitmap().Pixel(0, 0);
+    Trigger("Redo1");
+    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), other) << "a new cell starts a new history";
+    Trigger("Undo1");
+    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), other);
+}
+
+TEST_F(Editing, CopyThenPasteGivesBackTheColoursOpaque)
+{
+    UsePicture(Gradient(64, 64));
+    ClickTileset(20, 20);
+    window->CellBitmap().SetPixel(3, 3, 0x00ABCDEFu);
+    Trigger("Copy1");
+    const TBitmap32 copied(window->CellBitmap());
+    window->CellBitmap().Clear(0);
+    Trigger("Paste1");
+    ASSERT_EQ(window->CellBitmap().Width(), 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(window->CellBitmap().Pixel(x, y), copied.Pixel(x, y) | 0xFF000000u);
+    EXPECT_EQ(window->UndoHistory.UndoIndex(), 1) << "paste records a snapshot";
+}
+
+TEST_F(Editing, PasteTakesThePicturesSizeAndIgnoresAnEmptyClipboard)
+{
+    UsePicture(Gradient(64, 64));
+    ClickTileset(20, 20);
+    QGuiApplication::clipboard()->clear();
+    const TColor32 before = window->CellBitmap().Pixel(1, 1);
+    Trigger("Paste1");
+    EXPECT_EQ(window->CellBitmap().Pixel(1, 1), before);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(window->UndoHistory.UndoIndex(), 1) << "recorded although nothing was pasted";
+
+    QImage wide(32, 8, QImage::Format_ARGB32);
+    wide.fill(QColor(10, 20, 30, 40));
+    QGuiApplication::clipboard()->setImage(wide);
+    Trigger("Paste1");
+    EXPECT_EQ(window->CellBitmap().Width(), 32);
+    EXPECT_EQ(window->CellBitmap().Height(), 8);
+    EXPECT_EQ(AlphaComponent(window->CellBitmap().Pixel(31, 7)), 255);
+}
+
+TEST_F(Editing, PasteOfAPictureThatCannotBeLoadedSaysError)
+{
+    UsePicture(Gradient(64, 64));
+    ClickTileset(20, 20);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG broken", 11));
+    QGuiApplication::clipboard()->setMimeData(data);
+    const TColor32 before = window->CellBitmap().Pixel(2, 2);
+    Trigger("Paste1");
+    EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("Error")});
+    EXPECT_EQ(window->CellBitmap().Pixel(2, 2), before);
+}
+
+TEST_F(Editing, ColoursStartBlackSwapAndSurviveARestart)
+{
+    EXPECT_EQ(window->ForegroundColor, 0u);
+    EXPECT_EQ(window->BackgroundColor, 0u);
+    EXPECT_EQ(Swatch(window->pnlFore), QColor(0, 0, 0));
+    window->SetForegroundColor(0x00FF8000u);
+    window->SetBackgroundColor(0xFF0000FFu);
+    QTest::mouseClick(window->Label2, Qt::LeftButton);
+    EXPECT_EQ(window->ForegroundColor, 0xFF0000FFu);
+    EXPECT_EQ(window->BackgroundColor, 0x00FF8000u) << "swapping keeps all 32 bits";
+    EXPECT_EQ(Swatch(window->pnlBack), QColor(255, 128, 0)) << "the swatch shows no alpha";
+    window->close();
+    EXPECT_TRUE(ColourFile().contains("BackgroundColor_A=0\r\n"));
+    EXPECT_TRUE(ColourFile().startsWith("[ColorsTS]\r\n"));
+
+    window = MakeWindow();
+    EXPECT_EQ(window->ForegroundColor, 0xFF0000FFu);
+    EXPECT_EQ(window->BackgroundColor, 0x00FF8000u);
+    const QByteArray written = ColourFile();
+    window->close();
+    EXPECT_EQ(ColourFile(), written) << "an unchanged file is left as it was";
+}
+
+TEST_F(Editing, PalettePickerPicksExactPixelsWithTheFixedPointMapping)
+{
+    ASSERT_EQ(window->cboPal->count(), 8);
+    EXPECT_EQ(window->cboPal->itemText(0), QStringLiteral("Gamma"));
+    EXPECT_EQ(window->cboPal->itemText(7), QStringLiteral("OP Chart"));
+    EXPECT_EQ(window->cboPal->currentIndex(), 0);
+    const TBitmap32& gamma = window->imgGamma->Bitmap();
+    ASSERT_EQ(gamma.Width(), 45);
+    ASSERT_EQ(gamma.Height(), 96);
+
+    QTest::mouseClick(window->imgGamma, Qt::LeftButton, Qt::NoModifier, QPoint(43, 0));
+    EXPECT_EQ(window->ForegroundColor, gamma.Pixel(14, 0)) << "column 14, not 15";
+    EXPECT_EQ(AlphaComponent(window->ForegroundColor), 255);
+    QTest::mouseClick(window->imgGamma, Qt::RightButton, Qt::NoModifier, QPoint(128, 155));
+    EXPECT_EQ(window->BackgroundColor, gamma.Pixel(44, 95));
+    const TColor32 fg = window->ForegroundColor, bg = window->BackgroundColor;
+    QTest::mouseClick(window->imgGamma, Qt::MiddleButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_EQ(window->ForegroundColor, fg);
+    EXPECT_EQ(window->BackgroundColor, bg);
+
+    QTest::mouseMove(window->imgGamma, QPoint(1, 1));
+    EXPECT_EQ(window->lblRed->text(), QStringLiteral("R :0"));
+    EXPECT_EQ(window->lblGreen->text(), QStringLiteral("G :0"));
+    EXPECT_EQ(window->ForegroundColor, fg) << "moving never picks";
+
+    window->cboPal->setCurrentIndex(2);
+    emit window->cboPal->activated(2);
+    EXPECT_EQ(window->imgGamma->Bitmap().Width(), 177);
+    EXPECT_EQ(window->imgGamma->Bitmap().Height(), 155);
+    QTest::mouseClick(window->imgGamma, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    EXPECT_EQ(AlphaComponent(window->ForegroundColor), 0) << "the web palette carries alpha 0";
+}

@@ -1,0 +1,311 @@
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QToolButton>
+
+#include "app/uAbout.h"
+#include "app/uDialogs.h"
+#include "platform/TColorButton.h"
+#include "platform/TSpinEdit.h"
+#include "tests/app/MainWindowFixture.h"
+#include "tileset/uNewTilesetDialog.h"
+#include "tileset/uTilesetFiles.h"
+
+namespace {
+
+class Files : public MainWindowTest {
+protected:
+    // Writes a small tileset file of the format its name asks for.
+    QString MakeFile(const QString& name, const TBitmap& picture = Gradient(32, 32),
+                     const TilesetHeader& header = {8, 9, 10, -2, 3, 4})
+    {
+        const QString path = TempPath(name);
+        WriteTilesetPicture(QFile::encodeName(path).toStdString(), picture, header);
+        return path;
+    }
+
+    void Open(const QString& path)
+    {
+        dialogs.FileAnswers << path;
+        window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    }
+
+    QStringList RecentEntries() const
+    {
+        QStringList out;
+        for (const QAction* a : window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Files, OpeningATilesetFileSetsTheGridCaptionTitleAndRecentList)
+{
+    const QString path = MakeFile(QStringLiteral("level.sets"));
+    Open(path);
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(window->Geometry(), (TTilesetGeometry{8, 9, 10, -2, 4, 3}));
+    EXPECT_EQ(window->TilesetImage.PixelRGB(31, 5), Color32(31, 5, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("level.sets - Tessarel"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("level.sets"));
+    EXPECT_EQ(window->CurrentFileName, path);
+    EXPECT_EQ(window->sysMRU.Items(), QStringList{path});
+}
+
+TEST_F(Files, OpeningBitmapsAndPngsLeavesTheGridAloneWhateverTheCaseOfTheExtension)
+{
+    const TTilesetGeometry before = window->Geometry();
+    for (const char* name : {"a.BMP", "b.png"}) {
+        Open(MakeFile(QString::fromLatin1(name), Gradient(24, 20)));
+        EXPECT_EQ(window->Geometry(), before) << name;
+        EXPECT_EQ(window->TilesetImage.Width(), 24) << name;
+    }
+    EXPECT_TRUE(dialogs.Stops.isEmpty());
+}
+
+TEST_F(Files, AFailedOpenChangesNothing)
+{
+    const QString good = MakeFile(QStringLiteral("good.sets"));
+    Open(good);
+    const TTilesetGeometry geometry = window->Geometry();
+    const QString missing = TempPath(QStringLiteral("missing.sets"));
+    Open(missing);
+    ASSERT_EQ(dialogs.Stops.size(), 1);
+    EXPECT_EQ(dialogs.Stops[0], QStringLiteral("Cannot open file ") + missing);
+    QFile garbage(TempPath(QStringLiteral("garbage.bmp")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("not a bitmap at all");
+    garbage.close();
+    Open(garbage.fileName());
+    ASSERT_EQ(dialogs.Stops.size(), 2);
+    EXPECT_EQ(dialogs.Stops[1], QStringLiteral("Bitmap image is not valid"));
+    EXPECT_EQ(window->Geometry(), geometry);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("good.sets - Tessarel"));
+    EXPECT_EQ(window->CurrentFileName, good);
+    EXPECT_EQ(window->sysMRU.Items(), QStringList{good});
+
+    // Save after a failed open still writes to the file that was current.
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    EXPECT_EQ(dialogs.Stops.size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(good));
+}
+
+TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat)
+{
+    dialogs.FileAnswers << TempPath(QStringLiteral("plain"));
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    const QString saved = TempPath(QStringLiteral("plain.sets"));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(QFileInfo(saved).size(), 102482) << "the default tileset";
+    EXPECT_EQ(window->CurrentFileName, saved);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("plain.sets - Tessarel"));
+
+    dialogs.FileAnswers << TempPath(QStringLiteral("notes.txt"));
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    const TTilesetPicture back = ReadTilesetPicture(QFile::encodeName(TempPath(QStringLiteral("notes.txt"))).toStdString());
+    ASSERT_TRUE(back.Header.has_value()) << "saved in the tileset format whatever the extension";
+    EXPECT_EQ(back.Header->Columns, 30);
+    EXPECT_EQ(window->sysMRU.Items().first(), TempPath(QStringLiteral("notes.txt")));
+}
+
+TEST_F(Files, AFailedSaveKeepsTheOldFileAndTheCaption)
+{
+    dialogs.FileAnswers << TempPath(QStringLiteral("nowhere/x.sets"));
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    ASSERT_EQ(dialogs.Stops.size(), 1);
+    EXPECT_TRUE(dialogs.Stops[0].startsWith(QStringLiteral("Cannot create file "))) << dialogs.Stops[0].toStdString();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+    EXPECT_TRUE(window->sysMRU.Items().isEmpty());
+    EXPECT_EQ(window->CurrentFileName, TempPath(QStringLiteral("nowhere/x.sets"))) << "Save As set it before writing";
+}
+
+TEST_F(Files, RecentListKeepsTwentyIgnoresCaseAndDropsVanishedFiles)
+{
+    QStringList paths;
+    for (int i = 1; i <= 21; ++i)
+        paths << MakeFile(QStringLiteral("f%1.sets").arg(i));
+    for (const QString& p : paths)
+        Open(p);
+    ASSERT_EQ(window->sysMRU.Items().size(), 20);
+    EXPECT_FALSE(window->sysMRU.Items().contains(paths[0]));
+    EXPECT_EQ(window->sysMRU.Items().first(), paths[20]);
+
+    const QString upper = TempPath(QStringLiteral("F6.SETS"));
+    QFile::copy(paths[5], upper);
+    Open(upper);
+    EXPECT_EQ(window->sysMRU.Items().first(), upper);
+    EXPECT_EQ(window->sysMRU.Items().size(), 20) << "held once";
+    EXPECT_EQ(window->sysMRU.Items().filter(QStringLiteral("f6.sets"), Qt::CaseInsensitive).size(), 1);
+
+    QFile::remove(paths[10]);
+    QAction* entry = nullptr;
+    for (QAction* a : window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))->actions())
+        if (a->text().endsWith(paths[10]))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    const QString caption = window->windowTitle();
+    entry->trigger();
+    EXPECT_FALSE(window->sysMRU.Items().contains(paths[10]));
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_TRUE(dialogs.Stops.isEmpty());
+}
+
+TEST_F(Files, RecentSubmenuPutsASeparatorAfterEveryFiveEntries)
+{
+    QStringList paths;
+    for (int i = 1; i <= 7; ++i)
+        Open(paths.emplace_back(MakeFile(QStringLiteral("m%1.sets").arg(i))));
+    const QStringList entries = RecentEntries();
+    ASSERT_EQ(entries.size(), 11);
+    EXPECT_EQ(entries.mid(0, 3), (QStringList{QStringLiteral("&Clear"), QStringLiteral("-"), QStringLiteral("-")}));
+    EXPECT_EQ(entries[3], QStringLiteral("&1 ") + paths[6]);
+    EXPECT_EQ(entries[8], QStringLiteral("-"));
+    EXPECT_EQ(entries[10], QStringLiteral("&7 ") + paths[0]);
+
+    // Choosing an entry opens it and makes it the current file.
+    window->CurrentFileName.clear();
+    window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))->actions()[5]->trigger();
+    EXPECT_EQ(window->CurrentFileName, paths[4]);
+
+    window->findChild<QAction*>(QStringLiteral("Clear1"))->trigger();
+    window->close();
+    window = MakeWindow();
+    EXPECT_EQ(RecentEntries(), (QStringList{QStringLiteral("&Clear"), QStringLiteral("-")}));
+}
+
+TEST_F(Files, RecentListAndPlacementSurviveARestart)
+{
+    const QString path = MakeFile(QStringLiteral("keep.sets"));
+    Open(path);
+    window->move(300, 310);
+    window->close();
+    window = MakeWindow();
+    EXPECT_EQ(window->sysMRU.Items(), QStringList{path});
+    EXPECT_EQ(window->pos(), QPoint(300, 310));
+    EXPECT_EQ(QSettings().value(QStringLiteral("Settings/TfrmTileSetEditor.sysMRU/Item_0")).toString(), path);
+}
+
+TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
+{
+    const QString path = MakeFile(QStringLiteral("start.sets"));
+    window.reset();
+    window = MakeWindow({path});
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("start.sets - Tessarel"));
+    EXPECT_EQ(window->Geometry().TW, 8);
+    EXPECT_TRUE(window->CurrentFileName.isEmpty());
+    EXPECT_TRUE(window->sysMRU.Items().isEmpty()) << "the stored list replaced it at first display";
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Save Tile Set To File")});
+    EXPECT_TRUE(dialogs.Stops.isEmpty());
+
+    window.reset();
+    window = MakeWindow({TempPath(QStringLiteral("absent.sets"))});
+    EXPECT_EQ(dialogs.Stops.size(), 1);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+}
+
+TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
+{
+    UsePicture(Gradient(64, 64));
+    ClickTileset(20, 20); // CellRect (16, 16, 32, 32)
+    TBitmap red(4, 4, 24);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            red.SetPixelRGB(x, y, 0x00FF0000u);
+    const QString small = MakeFile(QStringLiteral("red.png.bmp"), red);
+    dialogs.FileAnswers << small;
+    window->findChild<QAction*>(QStringLiteral("AddfromFile1"))->trigger();
+    EXPECT_EQ(window->TilesetImage.PixelRGB(16, 16), 0x00FF0000u);
+    EXPECT_EQ(window->TilesetImage.PixelRGB(31, 31), 0x00FF0000u) << "stretched over the whole cell";
+    EXPECT_EQ(window->TilesetImage.PixelRGB(32, 32), Color32(32, 32, 100) & 0x00FFFFFFu);
+
+    TBitmap big(24, 24, 24);
+    const QString large = MakeFile(QStringLiteral("big.bmp"), big);
+    dialogs.FileAnswers << large;
+    window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
+    EXPECT_EQ(window->TilesetImage.PixelRGB(39, 39), 0u) << "neighbouring cells overwritten";
+    EXPECT_EQ(window->TilesetImage.PixelRGB(40, 40), Color32(40, 40, 100) & 0x00FFFFFFu);
+
+    dialogs.FileAnswers << MakeFile(QStringLiteral("real.png"), red);
+    window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
+    EXPECT_EQ(dialogs.Stops, QStringList{QStringLiteral("Bitmap image is not valid")}) << "read as a bitmap whatever the extension";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+}
+
+TEST_F(Files, NewTilesetLabelAndResult)
+{
+    QString label;
+    dialogs.OnExec = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmNewTileSet&>(d);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Tileset"));
+        EXPECT_EQ(dialog.dfsColorButton1->Color(), QColor(255, 0, 255));
+        dialog.seCell->SetValue(32);
+        dialog.seCols->SetValue(8);
+        dialog.seRows->SetValue(4);
+        dialog.Skip->SetValue(1);
+        label = dialog.lblSize->text();
+        return int(QDialog::Accepted);
+    };
+    window->CurrentFileName = QStringLiteral("/old.sets");
+    window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
+    EXPECT_EQ(label, QStringLiteral("Image Size\n\rWidth :264\n\rHeight :132"));
+    EXPECT_EQ(window->TilesetImage.Width(), 264);
+    EXPECT_EQ(window->TilesetImage.Height(), 132);
+    EXPECT_EQ(window->TilesetImage.PixelRGB(263, 131), 0x00FF00FFu);
+    EXPECT_EQ(window->Geometry(), (TTilesetGeometry{16, 16, 32, 1, 30, 16}));
+    EXPECT_TRUE(window->CurrentFileName.isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+}
+
+TEST_F(Files, NewTilesetCancelChangesNothingButRestartsTheHistory)
+{
+    UsePicture(Gradient(64, 64));
+    ClickTileset(5, 5);
+    window->UndoHistory.PushUndo(window->CellBitmap());
+    ASSERT_EQ(window->UndoHistory.UndoIndex(), 1);
+    window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
+    EXPECT_EQ(dialogs.Execs, 1);
+    EXPECT_EQ(window->TilesetImage.Width(), 64);
+    EXPECT_EQ(window->UndoHistory.UndoIndex(), 0);
+
+    dialogs.OnExec = [](QDialog& d) {
+        dynamic_cast<TfrmNewTileSet&>(d).seCols->SetValue(-5);
+        return int(QDialog::Accepted);
+    };
+    window->CurrentFileName = QStringLiteral("/kept.sets");
+    window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
+    EXPECT_EQ(dialogs.Stops.size(), 1) << "a size that cannot be held is refused";
+    EXPECT_EQ(window->TilesetImage.Width(), 64);
+}
+
+TEST_F(Files, HelpAboutAndMakerPage)
+{
+    window->findChild<QAction*>(QStringLiteral("Contents1"))->trigger();
+    ASSERT_EQ(dialogs.Opened.size(), 1);
+    EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(TfrmTileSetEditor::SiblingFile(QStringLiteral(".chm"))));
+    EXPECT_TRUE(dialogs.Opened[0].toLocalFile().endsWith(QStringLiteral("/tessarel.chm")));
+    window->findChild<QAction*>(QStringLiteral("Quillmoor1"))->trigger();
+    ASSERT_EQ(dialogs.Opened.size(), 2);
+    EXPECT_EQ(dialogs.Opened[1].scheme(), QStringLiteral("https"));
+
+    QString version, caption;
+    dialogs.OnExec = [&](QDialog& d) {
+        caption = d.windowTitle();
+        version = dynamic_cast<TfrmAbout&>(d).lblVersion->text();
+        return int(QDialog::Accepted);
+    };
+    window->findChild<QAction*>(QStringLiteral("About1"))->trigger();
+    EXPECT_EQ(caption, QStringLiteral("About - Tessarel"));
+    EXPECT_EQ(version, QStringLiteral("%1.%2.%3.%4")
+                           .arg(TESSAREL_VERSION_MAJOR)
+                           .arg(TESSAREL_VERSION_MINOR)
+                           .arg(TESSAREL_VERSION_PATCH)
+                           .arg(TESSAREL_VERSION_TWEAK));
+}

@@ -1,0 +1,89 @@
+#include "editor/tools/TFillTool.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// '#' is the fill value; every other character is a colour of its own.
+constexpr TColor32 Fill = 0x00000001;
+
+TColor32 ColourOf(char c) { return c == '#' ? Fill : TColor32(0xFF000000u | unsigned(c)); }
+
+TBitmap32 Picture(const std::vector<std::string>& rows)
+{
+    TBitmap32 b(int(rows[0].size()), int(rows.size()));
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.SetPixel(x, y, ColourOf(rows[std::size_t(y)][std::size_t(x)]));
+    return b;
+}
+
+std::vector<std::string> Text(const TBitmap32& b)
+{
+    std::vector<std::string> rows;
+    for (int y = 0; y < b.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.Width(); ++x)
+            row += b.Pixel(x, y) == Fill ? '#' : char(b.Pixel(x, y) & 255);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+struct FillCase {
+    const char* name;
+    std::vector<std::string> before;
+    TPoint at;
+    std::vector<std::string> after;
+};
+
+} // namespace
+
+TEST(BorderFill, FillsUpToTheFillColourAndTheEdges)
+{
+    const FillCase cases[] = {
+        {"many colours, one region", {"ab#cd", "ef#gh", "ij#kl"}, {0, 0}, {"###cd", "###gh", "###kl"}},
+        {"diagonal gap holds", {"..#", ".#.", "#.."}, {0, 0}, {"###", "##.", "#.."}},
+        {"around an island", {".....", ".###.", ".#a#.", ".###.", "....."}, {0, 0},
+         {"#####", "#####", "##a##", "#####", "#####"}},
+        {"up the far arm of a U", {"#######", "#a.#.b#", "#..#..#", "#.....#", "#######", "..c...."}, {1, 1},
+         {"#######", "#######", "#######", "#######", "#######", "..c...."}},
+        {"already the fill colour", {"a#", "#b"}, {1, 0}, {"a#", "#b"}},
+        {"start outside", {"ab", "cd"}, {2, 0}, {"ab", "cd"}},
+        {"start above", {"ab", "cd"}, {0, -1}, {"ab", "cd"}},
+    };
+    for (const FillCase& c : cases) {
+        TBitmap32 b = Picture(c.before);
+        BorderFill(b, c.at.x, c.at.y, Fill);
+        EXPECT_EQ(Text(b), c.after) << c.name;
+    }
+}
+
+TEST(BorderFill, SerpentineCorridor_IsFilledEndToEnd)
+{
+    // Many short spans that turn back on each other stress the seed stack.
+    std::vector<std::string> rows;
+    const int w = 41, h = 41;
+    for (int y = 0; y < h; ++y) {
+        std::string row(std::size_t(w), '.');
+        if (y % 2 == 1) {
+            row.assign(std::size_t(w), '#');
+            row[y % 4 == 1 ? std::size_t(w - 1) : 0] = '.';
+        }
+        rows.push_back(row);
+    }
+    TBitmap32 b = Picture(rows);
+    BorderFill(b, 0, 0, Fill);
+    for (std::size_t i = 0; i < b.PixelCount(); ++i)
+        ASSERT_EQ(b.Bits()[i], Fill) << i;
+}
+
+TEST(BorderFill, EmptyBitmap_IsLeftAlone)
+{
+    TBitmap32 b;
+    BorderFill(b, 0, 0, Fill);
+    EXPECT_TRUE(b.Empty());
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <sys/resource.h>
+
+#include <QTemporaryDir>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+// Small tools shared by the file format tests.
+namespace filetest {
+
+inline std::vector<std::uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A fresh directory, removed with everything in it at the end of the test.
+class TTempDir {
+public:
+    std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// While alive, no file of this process can grow beyond `bytes`: the simplest
+// way to make a write fail part-way, also for a user (root) whom permissions
+// do not stop.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+// Little-endian byte assembly for hand-made fixtures.
+class TBytes {
+public:
+    TBytes& U8(std::initializer_list<int> values)
+    {
+        for (int v : values)
+            bytes_.push_back(std::uint8_t(v));
+        return *this;
+    }
+    TBytes& U16(std::uint32_t v) { return U8({int(v & 255), int((v >> 8) & 255)}); }
+    TBytes& U32(std::uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+    TBytes& I32(std::int32_t v) { return U32(std::uint32_t(v)); }
+    TBytes& Zeros(std::size_t count)
+    {
+        bytes_.insert(bytes_.end(), count, 0);
+        return *this;
+    }
+    TBytes& Append(const std::vector<std::uint8_t>& more)
+    {
+        bytes_.insert(bytes_.end(), more.begin(), more.end());
+        return *this;
+    }
+    const std::vector<std::uint8_t>& Get() const { return bytes_; }
+    std::size_t Size() const { return bytes_.size(); }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+} // namespace filetest

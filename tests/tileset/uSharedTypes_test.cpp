@@ -1,0 +1,335 @@
+#include "tileset/uSharedTypes.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/EError.h"
+#include "platform/uBmpCodec.h"
+#include "tests/platform/FileTestHelpers.h"
+
+namespace {
+
+using namespace filetest;
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ETessarel& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// --- A tiny PNG writer for test inputs, any colour type and bit depth ------
+
+struct PngSpec {
+    int width = 1;
+    int height = 1;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<Bytes> rows; // packed as the PNG stores them
+    std::vector<png_color> palette;
+    Bytes paletteAlpha;
+};
+
+void OnTestError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+void OnTestWrite(png_structp png, png_bytep data, std::size_t count)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        out->insert(out->end(), data, data + count);
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        png_error(png, "out of memory");
+}
+
+// No object with a destructor lives in this frame.
+bool WritePngRaw(png_structp png, png_infop info, const PngSpec* spec, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, png_uint_32(spec->width), png_uint_32(spec->height), spec->bitDepth, spec->colorType,
+                 spec->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!spec->palette.empty())
+        png_set_PLTE(png, info, spec->palette.data(), int(spec->palette.size()));
+    if (!spec->paletteAlpha.empty())
+        png_set_tRNS(png, info, spec->paletteAlpha.data(), int(spec->paletteAlpha.size()), nullptr);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, info);
+    return true;
+}
+
+Bytes MakePng(const PngSpec& spec)
+{
+    Bytes out;
+    std::vector<png_bytep> rows;
+    for (const Bytes& r : spec.rows)
+        rows.push_back(const_cast<png_bytep>(r.data()));
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnTestError, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &out, OnTestWrite, nullptr);
+    const bool ok = WritePngRaw(png, info, &spec, rows.data());
+    png_destroy_write_struct(&png, &info);
+    EXPECT_TRUE(ok) << "test PNG could not be written";
+    return out;
+}
+
+Bytes Chunk(const char* type, const Bytes& data)
+{
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    const auto crc = std::uint32_t(crc32(0, body.data(), uInt(body.size())));
+    Bytes out = {std::uint8_t(data.size() >> 24), std::uint8_t(data.size() >> 16), std::uint8_t(data.size() >> 8),
+                 std::uint8_t(data.size())};
+    out.insert(out.end(), body.begin(), body.end());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(crc >> shift));
+    return out;
+}
+
+// --- Reading ---------------------------------------------------------------
+
+struct DecodeCase {
+    const char* name;
+    PngSpec spec;
+    int bpp;
+    std::vector<TColor32> pixels; // row by row from the top
+};
+
+std::vector<DecodeCase> DecodeCases()
+{
+    const std::vector<png_color> four = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
+    return {
+        {"Grey1", {4, 1, PNG_COLOR_TYPE_GRAY, 1, false, {{0xA0}}, {}, {}}, 1, {0xFFFFFF, 0, 0xFFFFFF, 0}},
+        {"Grey2WidensToFourBits", {4, 1, PNG_COLOR_TYPE_GRAY, 2, false, {{0x1B}}, {}, {}}, 4,
+         {0, 0x555555, 0xAAAAAA, 0xFFFFFF}},
+        {"Grey4", {3, 1, PNG_COLOR_TYPE_GRAY, 4, false, {{0x05, 0xF0}}, {}, {}}, 4, {0, 0x555555, 0xFFFFFF}},
+        {"Grey8", {2, 1, PNG_COLOR_TYPE_GRAY, 8, false, {{0x12, 0xFE}}, {}, {}}, 8, {0x121212, 0xFEFEFE}},
+        {"Grey16CutToEight", {2, 1, PNG_COLOR_TYPE_GRAY, 16, false, {{0x12, 0x34, 0xFE, 0xDC}}, {}, {}}, 8,
+         {0x121212, 0xFEFEFE}},
+        {"GreyAlphaKeepsGreyOfTransparentPixel",
+         {2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0x40, 0x00, 0x80, 0xFF}}, {}, {}}, 8, {0x404040, 0x808080}},
+        {"Palette1", {3, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {{0x40}}, {{255, 0, 0}, {0, 0, 255}}, {}}, 1,
+         {0xFF0000, 0x0000FF, 0xFF0000}},
+        {"Palette2WidensToFourBits", {5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {{0xE4, 0xC0}}, four, {}}, 4,
+         {0x090807, 0x0000FF, 0x00FF00, 0xFF0000, 0x090807}},
+        {"Palette4", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, false, {{0x21}}, four, {}}, 4, {0x0000FF, 0x00FF00}},
+        {"Palette8TransparentEntryKeepsColour",
+         {2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1}, {3, 2}}, four, {255, 0}}, 8,
+         {0xFF0000, 0x00FF00, 0x090807, 0x0000FF}},
+        {"Rgb8", {2, 1, PNG_COLOR_TYPE_RGB, 8, false, {{1, 2, 3, 250, 251, 252}}, {}, {}}, 24, {0x010203, 0xFAFBFC}},
+        {"Rgb16CutToEight", {1, 1, PNG_COLOR_TYPE_RGB, 16, false, {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC}}, {}, {}}, 24,
+         {0x12569A}},
+        {"RgbaKeepsColourOfTransparentPixel",
+         {2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {{10, 20, 30, 0, 40, 50, 60, 255}}, {}, {}}, 24,
+         {0x0A141E, 0x28323C}},
+        {"Rgb8Interlaced",
+         {3, 3, PNG_COLOR_TYPE_RGB, 8, true,
+          {{1, 1, 1, 2, 2, 2, 3, 3, 3}, {4, 4, 4, 5, 5, 5, 6, 6, 6}, {7, 7, 7, 8, 8, 8, 9, 9, 9}}, {}, {}},
+         24, {0x010101, 0x020202, 0x030303, 0x040404, 0x050505, 0x060606, 0x070707, 0x080808, 0x090909}},
+    };
+}
+
+class PngDecode : public testing::TestWithParam<DecodeCase> {};
+
+TEST_P(PngDecode, GivesPictureOfExpectedFormat_WithStoredColours)
+{
+    const DecodeCase& c = GetParam();
+    const TBitmap picture = DecodePng(MakePng(c.spec));
+    EXPECT_EQ(picture.BitsPerPixel(), c.bpp);
+    ASSERT_EQ(picture.Width(), c.spec.width);
+    ASSERT_EQ(picture.Height(), c.spec.height);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            EXPECT_EQ(picture.PixelRGB(x, y), c.pixels[std::size_t(y * picture.Width() + x)])
+                << "pixel (" << x << ", " << y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngDecode, testing::ValuesIn(DecodeCases()),
+                         [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+
+TEST(PngDecode, GreyPicture_GetsFullGreyRamp)
+{
+    const TBitmap picture = DecodePng(MakePng({2, 1, PNG_COLOR_TYPE_GRAY, 4, false, {{0x0F}}, {}, {}}));
+    ASSERT_EQ(picture.Palette().size(), 16u);
+    for (std::size_t i = 0; i < 16; ++i)
+        EXPECT_EQ(picture.Palette()[i], TColor32(i * 17 * 0x010101)) << "entry " << i;
+}
+
+struct FailCase {
+    const char* name;
+    std::function<Bytes()> make;
+    std::string message;
+};
+
+std::vector<FailCase> FailCases()
+{
+    const auto good = [] { return MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {Bytes(6, 1), Bytes(6, 2)}, {}, {}}); };
+    const auto ihdr = [](std::uint32_t w, std::uint32_t h) {
+        Bytes data = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
+                      std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
+                      8, 2, 0, 0, 0};
+        Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+        for (const Bytes& c : {Chunk("IHDR", data), Chunk("IDAT", {}), Chunk("IEND", {})})
+            out.insert(out.end(), c.begin(), c.end());
+        return out;
+    };
+    return {
+        {"Empty", [] { return Bytes(); }, "Not a PNG file"},
+        {"Garbage", [] { return Bytes(100, 0x42); }, "Not a PNG file"},
+        {"BitmapFile", [] { return EncodeBmp(TBitmap(2, 2, 24)); }, "Not a PNG file"},
+        {"CutInsideImageData", [good] { Bytes b = good(); b.resize(b.size() - 20); return b; }, "Stream read error"},
+        {"DamagedHeaderChecksum", [good] { Bytes b = good(); b[29] ^= 0xFF; return b; }, "IHDR: CRC error"},
+        {"HugeSize", [ihdr] { return ihdr(60000, 60000); },
+         "Picture size 60000 x 60000 is not supported (at most 268435456 pixels)"},
+    };
+}
+
+class PngDecodeFailure : public testing::TestWithParam<FailCase> {};
+
+TEST_P(PngDecodeFailure, Throws_WithTheMessage)
+{
+    const Bytes bytes = GetParam().make();
+    EXPECT_EQ(MessageOf([&] { DecodePng(bytes); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PngDecodeFailure, testing::ValuesIn(FailCases()),
+                         [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
+
+// --- Writing ---------------------------------------------------------------
+
+TColor32 P(int i) { return Color32(i * 13, 200 - i * 7, i * 5, 0) & 0x00FFFFFFu; }
+
+TBitmap Sample(int bpp, const TBitMasks* masks = nullptr)
+{
+    TBitmap b(7, 4, bpp);
+    const int colours = bpp <= 8 ? std::min(1 << bpp, 20) : 0;
+    if (bpp <= 8) {
+        std::vector<TColor32> palette;
+        for (int i = 0; i < colours; ++i)
+            palette.push_back(P(i));
+        b.SetPalette(palette);
+    }
+    if (masks)
+        b.SetMasks(*masks);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 7; ++x)
+            b.SetPixelRGB(x, y, bpp <= 8 ? P((x + 7 * y) % colours) : Color32(x * 36, y * 80, 255 - x * y * 9));
+    return b;
+}
+
+struct EncodeCase {
+    const char* name;
+    int bpp;
+    bool customMasks;
+    TBitMasks masks;
+    int pngDepth;
+    int pngColorType;
+    int decodedBpp;
+};
+
+class PngRoundTrip : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(PngRoundTrip, WritesPaletteOrRgb_AndReadsTheSameColoursBack)
+{
+    const EncodeCase& c = GetParam();
+    const TBitmap original = Sample(c.bpp, c.customMasks ? &c.masks : nullptr);
+    const Bytes png = EncodePng(original, 9);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[24], c.pngDepth);
+    EXPECT_EQ(png[25], c.pngColorType);
+    EXPECT_EQ(png[28], 0) << "not interlaced";
+    if (c.pngColorType == PNG_COLOR_TYPE_PALETTE) {
+        EXPECT_EQ(std::string(png.begin() + 37, png.begin() + 41), "PLTE");
+        EXPECT_EQ((png[35] << 8) | png[36], 3 << c.bpp) << "palette of 2^bpp entries";
+    }
+    const TBitmap back = DecodePng(png);
+    EXPECT_EQ(back.BitsPerPixel(), c.decodedBpp);
+    for (int y = 0; y < original.Height(); ++y)
+        for (int x = 0; x < original.Width(); ++x)
+            EXPECT_EQ(back.PixelRGB(x, y), original.PixelRGB(x, y)) << "pixel (" << x << ", " << y << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PngRoundTrip,
+    testing::Values(EncodeCase{"OneBit", 1, false, {}, 1, PNG_COLOR_TYPE_PALETTE, 1},
+                    EncodeCase{"FourBit", 4, false, {}, 4, PNG_COLOR_TYPE_PALETTE, 4},
+                    EncodeCase{"EightBit", 8, false, {}, 8, PNG_COLOR_TYPE_PALETTE, 8},
+                    EncodeCase{"SixteenBit", 16, false, {}, 8, PNG_COLOR_TYPE_RGB, 24},
+                    EncodeCase{"SixteenBit565", 16, true, {0xF800, 0x07E0, 0x001F}, 8, PNG_COLOR_TYPE_RGB, 24},
+                    EncodeCase{"TwentyFourBit", 24, false, {}, 8, PNG_COLOR_TYPE_RGB, 24},
+                    EncodeCase{"ThirtyTwoBit", 32, false, {}, 8, PNG_COLOR_TYPE_RGB, 24},
+                    EncodeCase{"ThirtyTwoBitFields", 32, true, {0xFF, 0xFF00, 0xFF0000}, 8, PNG_COLOR_TYPE_RGB, 24}),
+    [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+
+TEST(PngEncode, CompressionLevel_IsApplied)
+{
+    TBitmap flat(64, 64, 24);
+    EXPECT_LT(EncodePng(flat, 9).size(), EncodePng(flat, 0).size());
+}
+
+TEST(PngEncode, EmptyPicture_IsRefused_AndNoFileAppears)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("e.png");
+    EXPECT_EQ(MessageOf([&] { SavePngImage(path, TBitmap(), 9); }), "Cannot save an empty picture as PNG");
+    EXPECT_TRUE(ReadAll(path).empty());
+}
+
+// --- Files -----------------------------------------------------------------
+
+TEST(PngFiles, SaveThenLoad_GivesTheColoursBack)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("a.png");
+    const TBitmap original = Sample(8);
+    SavePngImage(path, original, 9);
+    const TBitmap back = LoadPngImage(path);
+    EXPECT_EQ(back.BitsPerPixel(), 8);
+    EXPECT_EQ(back.PixelRGB(6, 3), original.PixelRGB(6, 3));
+}
+
+TEST(PngFiles, LoadMissingFile_ReportsCannotOpenWithPath)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("missing.png");
+    EXPECT_EQ(MessageOf([&] { LoadPngImage(path); }), "Cannot open file " + path);
+}
+
+TEST(PngFiles, FailedSave_ReportsCannotCreate_AndKeepsOldFile)
+{
+    TTempDir dir;
+    const std::string missingDir = dir.Path("gone/a.png");
+    EXPECT_EQ(MessageOf([&] { SavePngImage(missingDir, Sample(24), 9); }), "Cannot create file " + missingDir);
+
+    const std::string path = dir.Path("old.png");
+    const Bytes old = EncodePng(Sample(4), 9);
+    WriteAll(path, old);
+    TBitmap noisy(64, 64, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noisy.SetPixelRGB(x, y, TColor32(x * 2654435761u + y * 40503u) & 0xFFFFFF);
+    {
+        TFileSizeLimit limit(500);
+        EXPECT_EQ(MessageOf([&] { SavePngImage(path, noisy, 9); }), "Cannot create file " + path);
+    }
+    EXPECT_EQ(ReadAll(path), old);
+}
+
+} // namespace

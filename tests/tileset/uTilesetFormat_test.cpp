@@ -1,0 +1,239 @@
+#include "tileset/uTilesetFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/EError.h"
+#include "platform/uBmpCodec.h"
+#include "tests/platform/FileTestHelpers.h"
+
+namespace {
+
+using namespace filetest;
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ETessarel& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+// The picture the program starts with: 160 x 160, 32 bits, magenta with an
+// alpha byte of 0.
+TBitmap DefaultTileset()
+{
+    TBitmap b(160, 160, 32);
+    for (int y = 0; y < 160; ++y) {
+        std::uint8_t* p = b.ScanLine(y);
+        for (int x = 0; x < 160; ++x, p += 4) {
+            p[0] = 0xFF;
+            p[1] = 0x00;
+            p[2] = 0xFF;
+            p[3] = 0x00;
+        }
+    }
+    return b;
+}
+
+Bytes Header(const TilesetHeader& h, std::int32_t n)
+{
+    return TBytes().I32(h.CellWidth).I32(h.CellHeight).I32(h.CellSize).I32(h.Skip).I32(h.Rows).I32(h.Columns).I32(n).Get();
+}
+
+// A 2 x 1 picture of 24 bits: red, green.
+Bytes SmallBmp()
+{
+    return TBytes()
+        .U8({'B', 'M'}).U32(62).U32(0).U32(54)
+        .U32(40).I32(2).I32(1).U16(1).U16(24).U32(0).U32(8).Zeros(16)
+        .U8({0, 0, 255, 0, 255, 0, 0, 0})
+        .Get();
+}
+
+TEST(TilesetFormat, DefaultTileset_SavesToExampleBytesAndSize)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("default.sets");
+    SaveTilesetFile(path, TilesetHeader{16, 16, 16, 0, 16, 30}, DefaultTileset());
+    const Bytes file = ReadAll(path);
+    ASSERT_EQ(file.size(), 102482u);
+    const Bytes expected = {
+        0x10, 0, 0, 0, 0x10, 0, 0, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x10, 0, 0, 0, 0x1E, 0, 0, 0, // header
+        0x36, 0x90, 0x01, 0x00,                                                                // N
+        0x42, 0x4D, 0x36, 0x90, 0x01, 0x00, 0, 0, 0, 0, 0x36, 0, 0, 0,                         // file header
+        0x28, 0, 0, 0, 0xA0, 0, 0, 0, 0xA0, 0, 0, 0, 0x01, 0x00, 0x20, 0x00};                  // info header
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + std::ptrdiff_t(expected.size())), expected);
+    // Every pixel, bottom row first: blue, green, red, alpha.
+    for (std::size_t i = 28 + 54; i < file.size(); i += 4)
+        ASSERT_EQ(Bytes(file.begin() + std::ptrdiff_t(i), file.begin() + std::ptrdiff_t(i + 4)), (Bytes{0xFF, 0, 0xFF, 0}))
+            << "at " << i;
+}
+
+TEST(TilesetFormat, SaveThenLoad_GivesHeaderAndPictureBack)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("t.sets");
+    const TilesetHeader header{8, 12, 10, 2, 5, 7};
+    TBitmap picture(3, 2, 8);
+    picture.SetPalette({0x000000, 0x123456, 0xABCDEF});
+    picture.SetPixelRGB(1, 0, 0x123456);
+    picture.SetPixelRGB(2, 1, 0xABCDEF);
+    SaveTilesetFile(path, header, picture);
+    const TilesetFile file = LoadTilesetFile(path);
+    EXPECT_EQ(file.Header, header);
+    EXPECT_EQ(file.Picture.BitsPerPixel(), 8);
+    EXPECT_EQ(file.Picture.PixelRGB(1, 0), 0x123456u);
+    EXPECT_EQ(file.Picture.PixelRGB(2, 1), 0xABCDEFu);
+    EXPECT_EQ(file.Picture.PixelRGB(0, 1), 0u);
+}
+
+TEST(TilesetFormat, EmptyPicture_SavesAs28Bytes_AndReopensEmptyWithItsSettings)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("empty.sets");
+    const TilesetHeader header{1, 2, 3, 4, 5, 6};
+    SaveTilesetFile(path, header, TBitmap(0, 40, 32));
+    EXPECT_EQ(ReadAll(path), Header(header, 0));
+    const TilesetFile file = LoadTilesetFile(path);
+    EXPECT_EQ(file.Header, header);
+    EXPECT_TRUE(file.Picture.Empty());
+}
+
+TEST(TilesetFormat, NegativeSettings_RoundTripUnchanged)
+{
+    const TilesetHeader cases[] = {
+        {16, 16, 16, -2, 16, 30},
+        {16, 16, 16, 0, -1, -5},
+        {-7, -8, -9, INT32_MIN, INT32_MAX, -2147483647},
+    };
+    for (const TilesetHeader& header : cases) {
+        const Bytes bytes = EncodeTileset(header, TBitmap(1, 1, 24));
+        const Bytes prefix = Header(header, 0);
+        EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 24), Bytes(prefix.begin(), prefix.begin() + 24));
+        EXPECT_EQ(DecodeTileset(bytes).Header, header);
+    }
+}
+
+TEST(TilesetFormat, TrailingBytes_AreIgnored)
+{
+    const TilesetHeader header{16, 16, 16, 0, 16, 30};
+    Bytes file = TBytes().Append(Header(header, 62)).Append(SmallBmp()).U8({0xDE, 0xAD, 0xBE, 0xEF}).Get();
+    const TilesetFile result = DecodeTileset(file);
+    EXPECT_EQ(result.Header, header);
+    ASSERT_EQ(result.Picture.Width(), 2);
+    EXPECT_EQ(result.Picture.PixelRGB(0, 0), 0xFF0000u);
+    EXPECT_EQ(result.Picture.PixelRGB(1, 0), 0x00FF00u);
+}
+
+TEST(TilesetFormat, SavingOverLongerFile_ReplacesItEntirely)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("t.sets");
+    WriteAll(path, Bytes(200000, 0x55));
+    SaveTilesetFile(path, TilesetHeader{}, TBitmap());
+    EXPECT_EQ(ReadAll(path).size(), 28u);
+}
+
+TEST(TilesetFormat, RunLengthPicture_IsStoredInEncodedFormWithOffsetZero_AndSurvivesResave)
+{
+    const Bytes rle = TBytes()
+                          .U8({'B', 'M'}).U32(0).U32(0).U32(0) // size and offset not trusted
+                          .U32(40).I32(3).I32(2).U16(1).U16(8).U32(1).U32(0).Zeros(8).U32(2).U32(0)
+                          .U32(0x000000).U32(0x00FF00)
+                          .U8({3, 1, 0, 0, 1, 1, 0, 1})
+                          .Get();
+    const TilesetHeader header{3, 2, 3, 0, 1, 1};
+    const Bytes first = TBytes().Append(Header(header, std::int32_t(rle.size()))).Append(rle).Get();
+    const TilesetFile file = DecodeTileset(first);
+    // Bottom row: a run of three; top row: a run of one.
+    EXPECT_EQ(file.Picture.PixelRGB(2, 1), 0x00FF00u);
+    EXPECT_EQ(file.Picture.PixelRGB(0, 0), 0x00FF00u);
+    EXPECT_EQ(file.Picture.PixelRGB(1, 0), 0u);
+
+    const Bytes resaved = EncodeTileset(file.Header, file.Picture);
+    Bytes expected = first;
+    const Bytes size = TBytes().U32(std::uint32_t(rle.size())).Get();
+    std::copy(size.begin(), size.end(), expected.begin() + 28 + 2); // the file header's length is made true
+    EXPECT_EQ(resaved, expected);
+    EXPECT_EQ(Bytes(resaved.begin() + 38, resaved.begin() + 42), (Bytes{0, 0, 0, 0})) << "offset field";
+}
+
+struct BadFile {
+    const char* name;
+    Bytes bytes;
+    const char* message;
+};
+
+std::vector<BadFile> BadFiles()
+{
+    const TilesetHeader h{};
+    Bytes bmp = SmallBmp();
+    Bytes badPlanes = bmp;
+    badPlanes[26] = 2;
+    Bytes badSignature = bmp;
+    badSignature[0] = 'X';
+    const Bytes cutTable = TBytes()
+                               .U8({'B', 'M'}).U32(0).U32(0).U32(0)
+                               .U32(40).I32(1).I32(1).U16(1).U16(8).U32(0).Zeros(20)
+                               .Zeros(100)
+                               .Get();
+    return {
+        {"Nothing", {}, "Stream read error"},
+        {"ShorterThanHeaderAndLength", Bytes(27, 0), "Stream read error"},
+        {"NegativeLength", Header(h, -1), "Stream read error"},
+        {"LengthBeyondFile", TBytes().Append(Header(h, 63)).Append(bmp).Get(), "Stream read error"},
+        {"NotBM", TBytes().Append(Header(h, 62)).Append(badSignature).Get(), "Bitmap image is not valid"},
+        {"TwoPlanes", TBytes().Append(Header(h, 62)).Append(badPlanes).Get(), "Bitmap image is not valid"},
+        {"ColourTableCutShort", TBytes().Append(Header(h, std::int32_t(cutTable.size()))).Append(cutTable).Get(),
+         "Stream read error"},
+    };
+}
+
+class TilesetFormatBadFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(TilesetFormatBadFile, IsRefused_WithTheUserMessage)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("bad.sets");
+    WriteAll(path, GetParam().bytes);
+    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, TilesetFormatBadFile, testing::ValuesIn(BadFiles()),
+                         [](const testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(TilesetFormat, MissingFile_ReportsCannotOpenWithPath)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("missing.sets");
+    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), "Cannot open file " + path);
+}
+
+TEST(TilesetFormat, FailedSave_ReportsCannotCreate_AndKeepsOldFile)
+{
+    TTempDir dir;
+    const std::string missingDir = dir.Path("gone/t.sets");
+    EXPECT_EQ(MessageOf([&] { SaveTilesetFile(missingDir, TilesetHeader{}, DefaultTileset()); }),
+              "Cannot create file " + missingDir);
+
+    const std::string path = dir.Path("old.sets");
+    const Bytes old = EncodeTileset(TilesetHeader{1, 1, 1, 1, 1, 1}, TBitmap(2, 2, 24));
+    WriteAll(path, old);
+    {
+        TFileSizeLimit limit(1000);
+        EXPECT_EQ(MessageOf([&] { SaveTilesetFile(path, TilesetHeader{}, DefaultTileset()); }),
+                  "Cannot create file " + path);
+    }
+    EXPECT_EQ(ReadAll(path), old);
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+#include "tileset/uSharedTypes.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/EError.h"
+#include "platform/uSafeSave.h"
+
+// libpng reports failures by longjmp. The frames that call setjmp below hold
+// nothing with a destructor, and no C++ exception ever passes through libpng:
+// every allocation and every throw happens outside those frames.
+
+namespace {
+
+struct PngContext {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t pos = 0;
+    std::vector<std::uint8_t>* out = nullptr;
+    char message[256] = {};
+};
+
+void OnError(png_structp png, png_const_charp message)
+{
+    auto* context = static_cast<PngContext*>(png_get_error_ptr(png));
+    std::snprintf(context->message, sizeof context->message, "%s", message ? message : "PNG error");
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+void OnRead(png_structp png, png_bytep target, std::size_t count)
+{
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+    if (count > context->size - context->pos)
+        png_error(png, "Stream read error");
+    std::memcpy(target, context->data + context->pos, count);
+    context->pos += count;
+}
+
+void OnWrite(png_structp png, png_bytep data, std::size_t count)
+{
+    auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+    bool failed = false;
+    try {
+        context->out->insert(context->out->end(), data, data + count);
+    } catch (...) {
+        failed = true;
+    }
+    // Raised only once the exception is gone: longjmp must not leave a
+    // handler.
+    if (failed)
+        png_error(png, "Out of memory");
+}
+
+void OnFlush(png_structp) {}
+
+struct PngHeader {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;  // as stored in the file
+    int colorType = 0;
+    png_color palette[256] = {};
+    int paletteSize = 0;
+    std::size_t rowBytes = 0; // after the transformations
+};
+
+bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    int interlace = 0;
+    png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &interlace,
+                 nullptr, nullptr);
+    png_colorp palette = nullptr;
+    int count = 0;
+    if (header->colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &count) != 0) {
+        header->paletteSize = std::clamp(count, 0, 256);
+        std::memcpy(header->palette, palette, sizeof(png_color) * std::size_t(header->paletteSize));
+    }
+    if (header->bitDepth == 16)
+        png_set_strip_16(png);
+    if (header->colorType & PNG_COLOR_MASK_ALPHA)
+        png_set_strip_alpha(png);
+    if (header->colorType & PNG_COLOR_MASK_COLOR)
+        png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
+    return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_image(png, rows);
+    return true;
+}
+
+class PngReadStruct {
+public:
+    explicit PngReadStruct(PngContext* context)
+    {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, context, OnError, OnWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+        if (!png_ || !info_) {
+            png_destroy_read_struct(png_ ? &png_ : nullptr, nullptr, nullptr);
+            RaiseError("Out of memory");
+        }
+        png_set_read_fn(png_, context, OnRead);
+    }
+    ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
+    PngReadStruct(const PngReadStruct&) = delete;
+    PngReadStruct& operator=(const PngReadStruct&) = delete;
+    png_structp Png() const { return png_; }
+    png_infop Info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+struct PngWriteJob {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 8;
+    int colorType = PNG_COLOR_TYPE_RGB;
+    const png_color* palette = nullptr;
+    int paletteSize = 0;
+    int level = 9;
+    bool bgr = false;
+    bool filler = false; // a fourth, unused byte after each pixel
+    png_bytepp rows = nullptr;
+};
+
+bool WriteImage(png_structp png, png_infop info, const PngWriteJob* job)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_IHDR(png, info, job->width, job->height, job->bitDepth, job->colorType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (job->colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, job->palette, job->paletteSize);
+    png_set_compression_level(png, job->level);
+    png_write_info(png, info);
+    if (job->bgr)
+        png_set_bgr(png);
+    if (job->filler)
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    png_write_image(png, job->rows);
+    png_write_end(png, info);
+    return true;
+}
+
+class PngWriteStruct {
+public:
+    explicit PngWriteStruct(PngContext* context)
+    {
+        png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, context, OnError, OnWarning);
+        if (png_)
+            info_ = png_create_info_struct(png_);
+        if (!png_ || !info_) {
+            png_destroy_write_struct(png_ ? &png_ : nullptr, nullptr);
+            RaiseError("Out of memory");
+        }
+        png_set_write_fn(png_, context, OnWrite, OnFlush);
+    }
+    ~PngWriteStruct() { png_destroy_write_struct(&png_, &info_); }
+    PngWriteStruct(const PngWriteStruct&) = delete;
+    PngWriteStruct& operator=(const PngWriteStruct&) = delete;
+    png_structp Png() const { return png_; }
+    png_infop Info() const { return info_; }
+
+private:
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+};
+
+std::vector<TColor32> GreyRamp(int bitDepth)
+{
+    const int levels = 1 << bitDepth;
+    std::vector<TColor32> ramp(std::size_t(levels), 0);
+    for (int i = 0; i < levels; ++i) {
+        const int v = i * 255 / (levels - 1);
+        ramp[std::size_t(i)] = Color32(v, v, v, 0);
+    }
+    return ramp;
+}
+
+// 2-bit samples, four to a byte, widened in place to 4-bit ones.
+void WidenTwoBitRow(std::uint8_t* row, int width, std::vector<std::uint8_t>& scratch)
+{
+    std::copy(row, row + (width + 3) / 4, scratch.begin());
+    for (int x = 0; x < width; ++x) {
+        const unsigned v = (scratch[std::size_t(x >> 2)] >> (6 - 2 * (x & 3))) & 3;
+        std::uint8_t& b = row[x >> 1];
+        b = (x & 1) ? std::uint8_t((b & 0xF0) | v) : std::uint8_t((b & 0x0F) | (v << 4));
+    }
+}
+
+} // namespace
+
+TBitmap DecodePng(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t SignatureSize = 8;
+    if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
+        RaiseError("Not a PNG file");
+    PngContext context;
+    context.data = bytes.data();
+    context.size = bytes.size();
+    PngReadStruct reader(&context);
+    PngHeader header;
+    if (!ReadHeader(reader.Png(), reader.Info(), &header))
+        RaiseError(context.message);
+
+    const int depth = std::min(header.bitDepth, 8);
+    const bool colour = (header.colorType & PNG_COLOR_MASK_COLOR) && header.colorType != PNG_COLOR_TYPE_PALETTE;
+    const int bpp = colour ? 24 : (depth == 2 ? 4 : depth);
+    CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
+    TBitmap picture(int(header.width), int(header.height), bpp);
+    if (header.rowBytes > std::size_t(picture.Stride()))
+        RaiseError("Bitmap image is not valid");
+    if (header.colorType == PNG_COLOR_TYPE_PALETTE) {
+        std::vector<TColor32> palette(std::size_t(std::min(header.paletteSize, 1 << depth)));
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            palette[i] = Color32(header.palette[i].red, header.palette[i].green, header.palette[i].blue, 0);
+        picture.SetPalette(std::move(palette));
+    } else if (!colour) {
+        picture.SetPalette(GreyRamp(depth));
+    }
+    if (picture.Empty())
+        return picture;
+
+    std::vector<png_bytep> rows(std::size_t(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y)
+        rows[std::size_t(y)] = picture.ScanLine(y);
+    if (!ReadRows(reader.Png(), rows.data()))
+        RaiseError(context.message);
+    if (depth == 2 && !colour) {
+        std::vector<std::uint8_t> scratch(header.rowBytes);
+        for (png_bytep row : rows)
+            WidenTwoBitRow(row, picture.Width(), scratch);
+    }
+    return picture;
+}
+
+TBitmap LoadPngImage(const std::string& path)
+{
+    return DecodePng(ReadFileBytes(path));
+}
+
+std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel)
+{
+    if (picture.Empty())
+        RaiseError("Cannot save an empty picture as PNG");
+    PngWriteJob job;
+    job.width = png_uint_32(picture.Width());
+    job.height = png_uint_32(picture.Height());
+    job.level = std::clamp(compressionLevel, 0, 9);
+
+    const int bpp = picture.BitsPerPixel();
+    std::vector<png_color> palette;
+    // Pictures whose rows libpng cannot take as they are get converted to
+    // 24-bit BGR rows first.
+    TBitmap converted;
+    const TBitmap* source = &picture;
+    if (bpp < 16) {
+        job.colorType = PNG_COLOR_TYPE_PALETTE;
+        job.bitDepth = bpp;
+        palette.resize(std::size_t(1) << bpp);
+        const auto& entries = picture.Palette();
+        for (std::size_t i = 0; i < palette.size() && i < entries.size(); ++i)
+            palette[i] = {RedComponent(entries[i]), GreenComponent(entries[i]), BlueComponent(entries[i])};
+        job.palette = palette.data();
+        job.paletteSize = int(palette.size());
+    } else if (bpp == 24) {
+        job.bgr = true;
+    } else if (bpp == 32 && picture.Masks() == TBitmap::DefaultMasks(32)) {
+        job.bgr = true;
+        job.filler = true;
+    } else {
+        converted = TBitmap(picture.Width(), picture.Height(), 24);
+        std::vector<TColor32> line(std::size_t(picture.Width()));
+        for (int y = 0; y < picture.Height(); ++y) {
+            ReadPixels32(picture, 0, y, picture.Width(), line.data());
+            std::uint8_t* p = converted.ScanLine(y);
+            for (const TColor32 c : line) {
+                *p++ = BlueComponent(c);
+                *p++ = GreenComponent(c);
+                *p++ = RedComponent(c);
+            }
+        }
+        source = &converted;
+        job.bgr = true;
+    }
+
+    // libpng only reads the rows; it takes them as non-const pointers.
+    std::vector<png_bytep> rows(std::size_t(source->Height()));
+    for (int y = 0; y < source->Height(); ++y)
+        rows[std::size_t(y)] = const_cast<png_bytep>(source->ScanLine(y));
+    job.rows = rows.data();
+
+    std::vector<std::uint8_t> out;
+    out.reserve(std::size_t(source->Stride()) * std::size_t(source->Height()) / 4 + 1024);
+    PngContext context;
+    context.out = &out;
+    PngWriteStruct writer(&context);
+    if (!WriteImage(writer.Png(), writer.Info(), &job))
+        RaiseError(context.message);
+    return out;
+}
+
+void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel)
+{
+    SaveFileAtomically(path, EncodePng(picture, compressionLevel));
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/TBitmap.h"
+
+// PNG files in and out of the tileset picture.
+//
+// Reading: grey and palette images of 1, 2, 4 or 8 bits become a palette
+// picture of 1, 4 or 8 bits per pixel (2-bit data widens to 4; grey gets a
+// grey ramp), 16-bit samples are cut to 8, truecolour becomes 24 bits per
+// pixel. Every pixel keeps its stored colour, also where the file marks it
+// transparent; alpha is not carried.
+// Failures: not a PNG -> "Not a PNG file"; damaged data -> the PNG
+// library's message; data cut short -> "Stream read error"; a size that
+// cannot be held -> the CheckBitmapSize message, before the pixels are
+// allocated.
+TBitmap DecodePng(std::span<const std::uint8_t> bytes);
+// A missing or unreadable file: "Cannot open file <path>".
+TBitmap LoadPngImage(const std::string& path);
+
+// Fewer than 16 bits per pixel: a palette image of the same bit depth whose
+// palette has 2^bpp entries; otherwise 8-bit RGB without alpha. Not
+// interlaced; `compressionLevel` is the zlib level (0 to 9).
+std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);
+// Written atomically; "Cannot create file <path>" leaves an old file intact.
+// An empty picture cannot be a PNG and fails with "Cannot save an empty
+// picture as PNG" before anything is written.
+void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel);
