@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScrollArea>
@@ -36,7 +37,9 @@
 #include "colours/uColorSettings.h"
 #include "colours/uPalettePicker.h"
 #include "colours/uPalettePictures.h"
+#include "editor/uAddText.h"
 #include "editor/uClipboardImage.h"
+#include "editor/uTextDraw.h"
 #include "platform/EError.h"
 #include "platform/TColorButton.h"
 #include "platform/TFormStorage.h"
@@ -78,23 +81,6 @@ TBitmap DefaultTileset()
     return picture;
 }
 
-int CursorIdFor(std::uint8_t toolKind)
-{
-    switch (toolKind) {
-    case 2: return 117;
-    case 3: return 120;
-    case 5: return 113;
-    case 8: return 115;
-    case 9: return 116;
-    case 11: return 119;
-    case 13: return 110;
-    case 14: return 118;
-    case 16: return 112;
-    case 17: return 111;
-    default: return 0;
-    }
-}
-
 QLabel* FixedLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -111,6 +97,14 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
     setAcceptDrops(true);
     TilesetImage = DefaultTileset();
     BuildLayout();
+    Engine = std::make_unique<TStrokeEngine>(TStrokeContext{
+        CellBitmap(), ForegroundColor, BackgroundColor,
+        [this](const TBitmap32& cell) { UndoHistory.PushUndo(cell); },
+        [this] {
+            SetSwatch(pnlFore, ForegroundColor);
+            SetSwatch(pnlBack, BackgroundColor);
+        },
+        [this](TPoint point) { TextToolPress(point); }});
     BuildCommandMap();
     resize(721, 589);
     move(281, 291);
@@ -264,9 +258,33 @@ QWidget* TfrmTileSetEditor::BuildToolPalette()
     for (const char* name : {"ToolButton17", "ToolButton18", "ToolButton19", "ToolButton20", "ToolButton22"})
         pcMain->findChild<QToolButton*>(QString::fromLatin1(name))->setProperty("tag", tag++);
 
-    auto* cursor = pcMain->findChild<QToolButton*>(QStringLiteral("btnCursor"));
-    cursor->setEnabled(true);
-    connect(cursor, &QToolButton::clicked, this, [this] { Guarded(this, [this] { btnCursorClick(); }); });
+    const std::map<QString, void (TfrmTileSetEditor::*)()> select = {
+        {QStringLiteral("btnCursorClick"), &TfrmTileSetEditor::btnCursorClick},
+        {QStringLiteral("btnPenClick"), &TfrmTileSetEditor::btnPenClick},
+        {QStringLiteral("btnLineClick"), &TfrmTileSetEditor::btnLineClick},
+        {QStringLiteral("btnRectangleClick"), &TfrmTileSetEditor::btnRectangleClick},
+        {QStringLiteral("btnSprayClick"), &TfrmTileSetEditor::btnSprayClick},
+        {QStringLiteral("btnFillClick"), &TfrmTileSetEditor::btnFillClick},
+        {QStringLiteral("btnEllipseClick"), &TfrmTileSetEditor::btnEllipseClick},
+        {QStringLiteral("btnEyeDropperClick"), &TfrmTileSetEditor::btnEyeDropperClick},
+        {QStringLiteral("ToolButton15Click"), &TfrmTileSetEditor::ToolButton15Click},
+        {QStringLiteral("btnMirrorPenClick"), &TfrmTileSetEditor::btnMirrorPenClick},
+        {QStringLiteral("btnColorReplaceClick"), &TfrmTileSetEditor::btnColorReplaceClick},
+    };
+    for (QToolButton* b : pcMain->findChildren<QToolButton*>()) {
+        const QString handler = b->property("handler").toString();
+        if (handler == u"ToolButton17Click") {
+            const int tag = b->property("tag").toInt();
+            connect(b, &QToolButton::clicked, this, [this, tag] { Guarded(this, [&] { ToolButton17Click(tag); }); });
+        } else if (const auto it = select.find(handler); it != select.end()) {
+            const auto slot = it->second;
+            connect(b, &QToolButton::clicked, this, [this, slot] { Guarded(this, [&] { (this->*slot)(); }); });
+        } else {
+            continue;
+        }
+        b->setEnabled(true);
+    }
+    connect(chkFill, &QCheckBox::toggled, this, [this](bool on) { Engine->FillShapes = on; });
     return pcMain;
 }
 
@@ -439,6 +457,16 @@ void TfrmTileSetEditor::BuildCommandMap()
         {QStringLiteral("Redo1Click"), &TfrmTileSetEditor::Redo1Click},
         {QStringLiteral("Copy1Click"), &TfrmTileSetEditor::Copy1Click},
         {QStringLiteral("Paste1Click"), &TfrmTileSetEditor::Paste1Click},
+        {QStringLiteral("btnPenClick"), &TfrmTileSetEditor::btnPenClick},
+        {QStringLiteral("btnLineClick"), &TfrmTileSetEditor::btnLineClick},
+        {QStringLiteral("btnRectangleClick"), &TfrmTileSetEditor::btnRectangleClick},
+        {QStringLiteral("btnFillClick"), &TfrmTileSetEditor::btnFillClick},
+        {QStringLiteral("btnSprayClick"), &TfrmTileSetEditor::btnSprayClick},
+        {QStringLiteral("btnEllipseClick"), &TfrmTileSetEditor::btnEllipseClick},
+        {QStringLiteral("btnMirrorPenClick"), &TfrmTileSetEditor::btnMirrorPenClick},
+        {QStringLiteral("btnEyeDropperClick"), &TfrmTileSetEditor::btnEyeDropperClick},
+        {QStringLiteral("btnColorReplaceClick"), &TfrmTileSetEditor::btnColorReplaceClick},
+        {QStringLiteral("btnTextClick"), &TfrmTileSetEditor::btnTextClick},
     };
     auto slotFor = [&built](const QString& handler) -> void (TfrmTileSetEditor::*)() {
         const auto it = built.find(handler);
@@ -513,7 +541,12 @@ void TfrmTileSetEditor::BuildCommandMap()
                                        std::tuple{"GradientDiagonal1", "&Diagonal", "Alt+3"},
                                        std::tuple{"Rectangle2", "&Rectangle", "Alt+4"},
                                        std::tuple{"Ellipse1", "&Ellipse", "Alt+5"}})
-        item(gradients, name, QString::fromLatin1(caption), keys, "Gradient1Click")->setProperty("tag", tag++);
+    {
+        const int t = tag++;
+        map.Item(gradients, QString::fromLatin1(name), QString::fromLatin1(caption), QString::fromLatin1(keys),
+                 QStringLiteral("Gradient1Click"), [this, t] { Guarded(this, [&] { Gradient1Click(t); }); })
+            ->setProperty("tag", t);
+    }
     tools->addSeparator();
     item(tools, "MirrorPen1", QStringLiteral("Mirror Pen"), "Shift+1", "btnMirrorPenClick");
     item(tools, "EyeDropper1", QStringLiteral("Eye Dropper"), "Shift+2", "btnEyeDropperClick");
@@ -768,7 +801,7 @@ void TfrmTileSetEditor::imgViewMouseWheelUp()
 
 void TfrmTileSetEditor::SetToolCursor()
 {
-    imgView->viewport()->setCursor(CursorById(CursorIdFor(ToolKind)));
+    imgView->viewport()->setCursor(CursorById(CursorIdForTool(Engine->ToolKind)));
 }
 
 void TfrmTileSetEditor::SetSwatch(QFrame* swatch, TColor32 color)
@@ -783,8 +816,10 @@ void TfrmTileSetEditor::imgViewMouseEnter()
     SetToolCursor();
 }
 
-void TfrmTileSetEditor::imgViewMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+void TfrmTileSetEditor::imgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint viewPos)
 {
+    const QPoint p = imgView->ViewToCellPoint(viewPos);
+    Engine->Press(button, {p.x(), p.y()});
 }
 
 void TfrmTileSetEditor::imgViewMouseMove(Qt::KeyboardModifiers, QPoint viewPos)
@@ -799,10 +834,14 @@ void TfrmTileSetEditor::imgViewMouseMove(Qt::KeyboardModifiers, QPoint viewPos)
         lblBlue->setText(QStringLiteral("B:%1").arg(BlueComponent(c)));
         SetSwatch(pbMouseOver, c);
     }
+    const QPoint cell = imgView->ViewToCellPoint(viewPos);
+    Engine->Move({cell.x(), cell.y()});
 }
 
-void TfrmTileSetEditor::imgViewMouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
+void TfrmTileSetEditor::imgViewMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint viewPos)
 {
+    const QPoint p = imgView->ViewToCellPoint(viewPos);
+    Engine->Release(button, {p.x(), p.y()});
 }
 
 void TfrmTileSetEditor::imgViewChange()
@@ -814,9 +853,42 @@ void TfrmTileSetEditor::imgViewChange()
     }
 }
 
-void TfrmTileSetEditor::btnCursorClick()
+// ---------------------------------------------------------------- tools
+
+void TfrmTileSetEditor::btnCursorClick() { Engine->SelectTool(tkCursor); }
+void TfrmTileSetEditor::btnPenClick() { Engine->SelectTool(tkPen); }
+void TfrmTileSetEditor::btnLineClick() { Engine->SelectTool(tkLine); }
+void TfrmTileSetEditor::btnRectangleClick() { Engine->SelectTool(tkRectangle); }
+void TfrmTileSetEditor::btnSprayClick() { Engine->SelectTool(tkAirbrush); }
+void TfrmTileSetEditor::btnFillClick() { Engine->SelectTool(tkFill); }
+void TfrmTileSetEditor::btnEllipseClick() { Engine->SelectTool(tkEllipse); }
+void TfrmTileSetEditor::btnEyeDropperClick() { Engine->SelectTool(tkEyedropper); }
+void TfrmTileSetEditor::btnMirrorPenClick() { Engine->SelectTool(tkMirrorPen); }
+void TfrmTileSetEditor::btnColorReplaceClick() { Engine->SelectTool(tkColorReplacePick); }
+void TfrmTileSetEditor::ToolButton15Click() { Engine->SelectTool(tkText); }
+void TfrmTileSetEditor::ToolButton17Click(int tag) { Engine->SelectGradient(tag); }
+void TfrmTileSetEditor::Gradient1Click(int tag) { Engine->SelectGradient(tag); }
+
+void TfrmTileSetEditor::btnTextClick()
 {
-    ToolKind = 0;
+    Dialogs().MessageBox(this, QStringLiteral("NYI"));
+}
+
+QString TfrmTileSetEditor::AskForText()
+{
+    TfrmAddText dialog(this);
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return {};
+    CellFont = dialog.TextFont;
+    CellTextColor = dialog.TextColor;
+    return dialog.txtEditor->text();
+}
+
+void TfrmTileSetEditor::TextToolPress(TPoint point)
+{
+    const QString text = AskForText();
+    if (!text.isEmpty())
+        DrawCellText(CellBitmap(), point.x, point.y, text, CellFont, CellTextColor);
 }
 
 // ---------------------------------------------------------------- files

@@ -1,9 +1,13 @@
 #pragma once
+#include <QColor>
+#include <QFont>
 #include <QMainWindow>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "editor/uStrokeEngine.h"
 #include "editor/uUndoHistory.h"
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
@@ -40,11 +44,16 @@ public:
     TBitmap TilesetImage;
     TRect CellRect;
     QString CurrentFileName;
-    std::uint8_t ToolKind = 0;
     TColor32 ForegroundColor = 0;
     TColor32 BackgroundColor = 0;
     TPicClip pc;
     TUndoHistory UndoHistory;
+    // The painting tools; ToolKind and the stroke state live here.
+    std::unique_ptr<TStrokeEngine> Engine;
+    // The font and colour text is drawn with: the last ones confirmed in
+    // the Add Text dialog.
+    QFont CellFont;
+    QColor CellTextColor = Qt::black;
     TMRUList sysMRU;
 
     // Files that belong to the program lie beside the executable and are
@@ -103,6 +112,22 @@ public:
     void imgViewMouseEnter();
     void imgViewChange();
     void btnCursorClick();
+    void btnPenClick();
+    void btnLineClick();
+    void btnRectangleClick();
+    void btnSprayClick();
+    void btnFillClick();
+    void btnEllipseClick();
+    void btnEyeDropperClick();
+    void btnMirrorPenClick();
+    void btnColorReplaceClick();
+    void ToolButton15Click();
+    void ToolButton17Click(int tag);
+    void Gradient1Click(int tag);
+    void btnTextClick();
+    // The text tool's press: asks for a line of text and draws it there.
+    void TextToolPress(TPoint point);
+    QString AskForText();
 
     // Files.
     void OpenTileset(const QString& path);

@@ -32,6 +32,7 @@ public:
         return OnExec ? OnExec(dialog) : int(QDialog::Rejected);
     }
     void OpenDocument(const QUrl& url) override { Opened << url; }
+    QColor PickColor(QWidget*, const QColor&) override { return ColorAnswer; }
 
     QStringList Stops;
     QStringList StopTitles;
@@ -40,6 +41,8 @@ public:
     QStringList FileDialogTitles;
     QList<QUrl> Opened;
     int Execs = 0;
+    // The colour the colour dialog gives; invalid: cancelled.
+    QColor ColorAnswer;
     // Fills in a modal dialog and gives its result; none: Cancel.
     std::function<int(QDialog&)> OnExec;
 };

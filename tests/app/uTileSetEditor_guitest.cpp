@@ -161,21 +161,21 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"Add1", "&Replace From File", "Shift+Ctrl+A", "ToolButton14Click", true},
         {"ColorReduce1", "&Color Reduce", "Ctrl+R", "ToolButton13Click", false},
         {"Cursor1", "Cursor", "Ctrl+1", "btnCursorClick", true},
-        {"Pen1", "Pen", "Ctrl+2", "btnPenClick", false},
-        {"Line1", "Line", "Ctrl+3", "btnLineClick", false},
-        {"Rectangle1", "Rectangle", "Ctrl+4", "btnRectangleClick", false},
-        {"Fill1", "Fill", "Ctrl+5", "btnFillClick", false},
-        {"Spray1", "Spray", "Ctrl+6", "btnSprayClick", false},
-        {"Ellipsde1", "Ellipse", "Ctrl+7", "btnEllipseClick", false},
+        {"Pen1", "Pen", "Ctrl+2", "btnPenClick", true},
+        {"Line1", "Line", "Ctrl+3", "btnLineClick", true},
+        {"Rectangle1", "Rectangle", "Ctrl+4", "btnRectangleClick", true},
+        {"Fill1", "Fill", "Ctrl+5", "btnFillClick", true},
+        {"Spray1", "Spray", "Ctrl+6", "btnSprayClick", true},
+        {"Ellipsde1", "Ellipse", "Ctrl+7", "btnEllipseClick", true},
         {"Gradients1", "Gradients", "", "", true},
-        {"Gradient1", "&Horizontal", "Alt+1", "Gradient1Click", false},
-        {"GradientVertical1", "&Vertical", "Alt+2", "Gradient1Click", false},
-        {"GradientDiagonal1", "&Diagonal", "Alt+3", "Gradient1Click", false},
-        {"Rectangle2", "&Rectangle", "Alt+4", "Gradient1Click", false},
-        {"Ellipse1", "&Ellipse", "Alt+5", "Gradient1Click", false},
-        {"MirrorPen1", "Mirror Pen", "Shift+1", "btnMirrorPenClick", false},
-        {"EyeDropper1", "Eye Dropper", "Shift+2", "btnEyeDropperClick", false},
-        {"Other1", "Color Replace", "Shift+3", "btnColorReplaceClick", false},
+        {"Gradient1", "&Horizontal", "Alt+1", "Gradient1Click", true},
+        {"GradientVertical1", "&Vertical", "Alt+2", "Gradient1Click", true},
+        {"GradientDiagonal1", "&Diagonal", "Alt+3", "Gradient1Click", true},
+        {"Rectangle2", "&Rectangle", "Alt+4", "Gradient1Click", true},
+        {"Ellipse1", "&Ellipse", "Alt+5", "Gradient1Click", true},
+        {"MirrorPen1", "Mirror Pen", "Shift+1", "btnMirrorPenClick", true},
+        {"EyeDropper1", "Eye Dropper", "Shift+2", "btnEyeDropperClick", true},
+        {"Other1", "Color Replace", "Shift+3", "btnColorReplaceClick", true},
         {"Text1", "Text", "Shift+5", "btnTextClick", false},
         {"ColorRotate1", "&Color Rotate", "", "ColorRotate1Click", false},
         {"Invert1", "&Invert", "", "Invert1Click", false},
@@ -254,6 +254,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->toolTip(), QString::fromLatin1(t.hint));
         EXPECT_EQ(b->property("handler").toString(), QString::fromLatin1(t.handler));
+        EXPECT_TRUE(b->isEnabled());
     }
     EXPECT_EQ(window->chkFill->toolTip(), QStringLiteral("Fill Shapes?"));
 }
@@ -427,14 +428,14 @@ TEST_F(MainWindow, CursorFollowsTheToolAtTheNextPointerMovement)
     for (const Case c : {Case{2, 117, {3, 2}}, Case{3, 120, {3, 2}}, Case{5, 113, {3, 2}}, Case{8, 115, {3, 2}},
                          Case{9, 116, {2, 2}}, Case{11, 119, {1, 17}}, Case{13, 110, {0, 0}}, Case{14, 118, {1, 1}},
                          Case{16, 112, {3, 2}}, Case{17, 111, {0, 31}}}) {
-        window->ToolKind = c.tool;
+        window->Engine->ToolKind = c.tool;
         QTest::mouseMove(vp, QPoint(20, 20 + c.tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::BitmapCursor) << int(c.tool);
         EXPECT_EQ(vp->cursor().hotSpot(), c.hotSpot) << int(c.tool);
         EXPECT_EQ(vp->cursor().pixmap().toImage(), CursorById(c.id).pixmap().toImage()) << int(c.tool);
     }
     for (const std::uint8_t tool : {0, 1, 4, 6, 7, 10, 12}) {
-        window->ToolKind = tool;
+        window->Engine->ToolKind = tool;
         QTest::mouseMove(vp, QPoint(30, 20 + tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::ArrowCursor) << int(tool);
     }
