@@ -5,13 +5,29 @@
 #include <csignal>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/EError.h"
+
 // Small tools shared by the file format tests.
 namespace filetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The message a failing action throws, or "(no error)".
+inline std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ETessarel& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
 
 inline std::vector<std::uint8_t> ReadAll(const std::string& path)
 {

@@ -14,18 +14,6 @@ namespace {
 
 using namespace filetest;
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ETessarel& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST(SafeSave, WritesExactlyTheBytes_ReplacingALongerOldFile)
 {
     TTempDir dir;

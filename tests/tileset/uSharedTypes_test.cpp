@@ -17,18 +17,6 @@ namespace {
 
 using namespace filetest;
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ETessarel& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // --- A tiny PNG writer for test inputs, any colour type and bit depth ------
 
 struct PngSpec {

@@ -17,18 +17,6 @@ namespace {
 
 using namespace filetest;
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ETessarel& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 const std::map<char, TColor32> Legend = {
     {'.', 0x000000}, {'r', 0xFF0000}, {'g', 0x00FF00}, {'b', 0x0000FF}, {'w', 0xFFFFFF}, {'y', 0xFFFF00},
 };

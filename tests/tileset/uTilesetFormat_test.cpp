@@ -15,18 +15,6 @@ namespace {
 
 using namespace filetest;
 
-using Bytes = std::vector<std::uint8_t>;
-
-std::string MessageOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ETessarel& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 // The picture the program starts with: 160 x 160, 32 bits, magenta with an
 // alpha byte of 0.
 TBitmap DefaultTileset()
