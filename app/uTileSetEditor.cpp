@@ -6,14 +6,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QMimeData>
-#include <QScreen>
-#include <QSettings>
-#include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,12 +17,15 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <map>
 
@@ -47,6 +46,7 @@
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
 #include "platform/TTilesetImage.h"
+#include "platform/uSystemColors.h"
 #include "platform/ViewMapping.h"
 #include "resources/uCursors.h"
 #include "tileset/uNewTileset.h"
@@ -55,7 +55,6 @@
 
 namespace {
 
-const QColor WorkspaceColor(171, 171, 171);
 const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
 const QString DefaultMakerPage = QStringLiteral("https://www.quillmoor.com/");
 QString executablePath;
@@ -65,21 +64,6 @@ std::string LocalPath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// The default tileset: 160 x 160, 32 bits per pixel, magenta with alpha 0.
-TBitmap DefaultTileset()
-{
-    TBitmap picture(160, 160, 32);
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* p = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x, p += 4) {
-            p[0] = 255; // blue
-            p[1] = 0;   // green
-            p[2] = 255; // red
-            p[3] = 0;   // alpha
-        }
-    }
-    return picture;
-}
 
 QLabel* FixedLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -95,7 +79,8 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
     setObjectName(QStringLiteral("frmTileSetEditor"));
     setWindowTitle(QStringLiteral("Tessarel"));
     setAcceptDrops(true);
-    TilesetImage = DefaultTileset();
+    // The default tileset: 160 x 160, 32 bits per pixel, magenta with alpha 0.
+    TilesetImage = CreateBlankTileset(160, 160, 0x00FF00FFu);
     BuildLayout();
     Engine = std::make_unique<TStrokeEngine>(TStrokeContext{
         CellBitmap(), ForegroundColor, BackgroundColor,
@@ -161,7 +146,7 @@ void TfrmTileSetEditor::BuildLayout()
     imgView = new TImgView32(top);
     imgView->setObjectName(QStringLiteral("imgView"));
     QPalette viewPalette = imgView->palette();
-    viewPalette.setColor(QPalette::Window, WorkspaceColor);
+    viewPalette.setColor(QPalette::Window, AppWorkspaceColor());
     imgView->setPalette(viewPalette);
     imgView->SetScale(20.0f);
     row->addWidget(imgView, 1);
@@ -402,7 +387,7 @@ QWidget* TfrmTileSetEditor::BuildTilesetOptions()
     sbTileSet->setWidgetResizable(false);
     sbTileSet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette p = sbTileSet->palette();
-    p.setColor(QPalette::Window, WorkspaceColor);
+    p.setColor(QPalette::Window, AppWorkspaceColor());
     sbTileSet->setPalette(p);
     sbTileSet->viewport()->setPalette(p);
     sbTileSet->viewport()->setAutoFillBackground(true);

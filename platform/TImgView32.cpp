@@ -9,11 +9,7 @@
 #include <cmath>
 
 #include "platform/ViewMapping.h"
-
-namespace {
-// The desktop's application-workspace grey.
-const QColor WorkspaceColor(171, 171, 171);
-} // namespace
+#include "platform/uSystemColors.h"
 
 TImgView32::TImgView32(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -115,7 +111,7 @@ void TImgView32::scrollContentsBy(int, int)
 void TImgView32::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), WorkspaceColor);
+    painter.fillRect(event->rect(), AppWorkspaceColor());
     if (bitmap_.Empty())
         return;
     const int w = bitmap_.Width(), h = bitmap_.Height();

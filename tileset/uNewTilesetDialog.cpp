@@ -8,6 +8,7 @@
 
 #include "platform/TColorButton.h"
 #include "platform/TSpinEdit.h"
+#include "platform/uSystemColors.h"
 #include "tileset/uNewTileset.h"
 
 TfrmNewTileSet::TfrmNewTileSet(QWidget* parent) : QDialog(parent)
@@ -51,7 +52,7 @@ TfrmNewTileSet::TfrmNewTileSet(QWidget* parent) : QDialog(parent)
     lblSize->setAutoFillBackground(true);
     lblSize->setMinimumWidth(120);
     QPalette p = lblSize->palette();
-    p.setColor(QPalette::Window, QColor(171, 171, 171));
+    p.setColor(QPalette::Window, AppWorkspaceColor());
     p.setColor(QPalette::WindowText, Qt::black);
     lblSize->setPalette(p);
     grid->addWidget(lblSize, 0, 2, row + 1, 1);
