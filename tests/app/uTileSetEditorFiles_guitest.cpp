@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -56,6 +57,14 @@ TEST_F(Files, OpeningATilesetFileSetsTheGridCaptionTitleAndRecentList)
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("level.sets"));
     EXPECT_EQ(window->CurrentFileName, path);
     EXPECT_EQ(window->sysMRU.Items(), QStringList{path});
+
+    ASSERT_NE(window->dlgOpen, nullptr);
+    EXPECT_EQ(window->dlgOpen->windowTitle(), QStringLiteral("Load Tileset"));
+    EXPECT_EQ(window->dlgOpen->nameFilters(),
+              (QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets)"),
+                           QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
+                           QStringLiteral("Portable Network Graphic (*.png)")}));
+    EXPECT_EQ(window->dlgOpen->fileMode(), QFileDialog::AnyFile) << "the typed file need not exist";
 }
 
 TEST_F(Files, OpeningBitmapsAndPngsLeavesTheGridAloneWhateverTheCaseOfTheExtension)
@@ -105,6 +114,12 @@ TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat
     EXPECT_EQ(QFileInfo(saved).size(), 102482) << "the default tileset";
     EXPECT_EQ(window->CurrentFileName, saved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("plain.sets - Tessarel"));
+    ASSERT_NE(window->dlgSave, nullptr);
+    EXPECT_EQ(window->dlgSave->windowTitle(), QStringLiteral("Save Tile Set To File"));
+    EXPECT_EQ(window->dlgSave->defaultSuffix(), QStringLiteral("sets"));
+    EXPECT_EQ(window->dlgSave->nameFilters(),
+              (QStringList{QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
+                           QStringLiteral("Portable Network Graphic (*.png)")}));
 
     dialogs.FileAnswers << TempPath(QStringLiteral("notes.txt"));
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
