@@ -1096,26 +1096,10 @@ void TfrmTileSetEditor::Copy1Click()
 
 void TfrmTileSetEditor::Paste1Click()
 {
-    QImage pasted;
-    bool failed = false;
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData()) {
-        if (data->hasImage()) {
-            pasted = qvariant_cast<QImage>(data->imageData());
-            failed = pasted.isNull();
-        } else {
-            for (const char* format : {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"}) {
-                if (!data->hasFormat(QString::fromLatin1(format)))
-                    continue;
-                pasted = DecodeClipboardData(data->data(QString::fromLatin1(format)), format);
-                failed = pasted.isNull();
-                break;
-            }
-        }
-    }
-    if (failed)
+    const TClipboardPicture pasted = ReadClipboardPicture(QGuiApplication::clipboard()->mimeData());
+    if (pasted.Failed)
         Dialogs().MessageBox(this, QStringLiteral("Error"));
-    if (!pasted.isNull())
-        ClipboardImageToCell(pasted, CellBitmap());
+    ClipboardImageToCell(pasted.Image, CellBitmap());
     // Recorded even when nothing was pasted.
     UndoHistory.PushUndo(CellBitmap());
 }

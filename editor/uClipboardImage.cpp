@@ -1,5 +1,6 @@
 #include "editor/uClipboardImage.h"
 
+#include <QMimeData>
 #include <string>
 
 #include "platform/TBitmap.h"
@@ -55,4 +56,25 @@ QImage DecodeClipboardData(const QByteArray& data, const char* format)
     if (!image.loadFromData(data, name.empty() ? nullptr : name.c_str()))
         return {};
     return image;
+}
+
+TClipboardPicture ReadClipboardPicture(const QMimeData* data)
+{
+    TClipboardPicture picture;
+    if (!data)
+        return picture;
+    if (data->hasImage()) {
+        picture.Image = qvariant_cast<QImage>(data->imageData());
+        picture.Failed = picture.Image.isNull();
+        return picture;
+    }
+    for (const char* format : {"image/png", "image/bmp", "image/x-bmp", "image/x-MS-bmp"}) {
+        const QString mime = QString::fromLatin1(format);
+        if (!data->hasFormat(mime))
+            continue;
+        picture.Image = DecodeClipboardData(data->data(mime), format);
+        picture.Failed = picture.Image.isNull();
+        break;
+    }
+    return picture;
 }

@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QImage>
 
+class QMimeData;
+
 #include "platform/TBitmap32.h"
 
 // Conversions between the cell and the pictures the system clipboard carries.
@@ -20,3 +22,12 @@ bool ClipboardImageToCell(const QImage& image, TBitmap32& cell);
 // "image/png", "image/bmp" or "image/x-bmp". Returns a null image when they
 // cannot be loaded.
 QImage DecodeClipboardData(const QByteArray& data, const char* format);
+
+// The picture the clipboard offers: Qt's own image first, then bitmap or PNG
+// bytes that other programs put there. Failed is set when a picture is offered
+// but cannot be loaded; no picture at all is no failure.
+struct TClipboardPicture {
+    QImage Image;
+    bool Failed = false;
+};
+TClipboardPicture ReadClipboardPicture(const QMimeData* data);

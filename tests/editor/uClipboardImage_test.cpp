@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QMimeData>
 
 namespace {
 
@@ -180,3 +181,31 @@ TEST(ClipboardImage, DecodeClipboardData_Garbage_GivesNullImage)
 }
 
 } // namespace
+
+TEST(ClipboardImage, ReadClipboardPicture_TakesOfferedBytesAndFlagsOnlyBrokenOnes)
+{
+    QMimeData none;
+    none.setText(QStringLiteral("just text"));
+    const TClipboardPicture nothing = ReadClipboardPicture(&none);
+    EXPECT_TRUE(nothing.Image.isNull());
+    EXPECT_FALSE(nothing.Failed) << "no picture offered is not a failure";
+    EXPECT_FALSE(ReadClipboardPicture(nullptr).Failed);
+
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(QColor(1, 2, 3));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "PNG"));
+    QMimeData offered;
+    offered.setData(QStringLiteral("image/png"), png);
+    const TClipboardPicture read = ReadClipboardPicture(&offered);
+    EXPECT_FALSE(read.Failed);
+    EXPECT_EQ(read.Image.size(), QSize(3, 2));
+
+    QMimeData broken;
+    broken.setData(QStringLiteral("image/bmp"), QByteArray("BM nonsense"));
+    const TClipboardPicture bad = ReadClipboardPicture(&broken);
+    EXPECT_TRUE(bad.Failed);
+    EXPECT_TRUE(bad.Image.isNull());
+}
