@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QString>
 
-#include "app/uDialogs.h"
 #include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
+#include "platform/uDialogs.h"
 
 namespace {
 

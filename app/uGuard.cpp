@@ -4,7 +4,7 @@
 #include <exception>
 #include <new>
 
-#include "app/uDialogs.h"
+#include "platform/uDialogs.h"
 
 void Guarded(QWidget* parent, const std::function<void()>& command)
 {

@@ -31,7 +31,6 @@
 
 #include "app/uAbout.h"
 #include "app/uCommandMap.h"
-#include "app/uDialogs.h"
 #include "app/uGuard.h"
 #include "colours/uColorSettings.h"
 #include "colours/uPalettePicker.h"
@@ -46,8 +45,9 @@
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
 #include "platform/TTilesetImage.h"
-#include "platform/uSystemColors.h"
 #include "platform/ViewMapping.h"
+#include "platform/uDialogs.h"
+#include "platform/uSystemColors.h"
 #include "resources/uCursors.h"
 #include "tileset/uNewTileset.h"
 #include "tileset/uNewTilesetDialog.h"
@@ -803,8 +803,7 @@ void TfrmTileSetEditor::imgViewMouseEnter()
 
 void TfrmTileSetEditor::imgViewMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint viewPos)
 {
-    const QPoint p = imgView->ViewToCellPoint(viewPos);
-    Engine->Press(button, {p.x(), p.y()});
+    Engine->Press(button, imgView->ViewToCellPoint(viewPos));
 }
 
 void TfrmTileSetEditor::imgViewMouseMove(Qt::KeyboardModifiers, QPoint viewPos)
@@ -819,14 +818,12 @@ void TfrmTileSetEditor::imgViewMouseMove(Qt::KeyboardModifiers, QPoint viewPos)
         lblBlue->setText(QStringLiteral("B:%1").arg(BlueComponent(c)));
         SetSwatch(pbMouseOver, c);
     }
-    const QPoint cell = imgView->ViewToCellPoint(viewPos);
-    Engine->Move({cell.x(), cell.y()});
+    Engine->Move(imgView->ClampToCell(p));
 }
 
 void TfrmTileSetEditor::imgViewMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint viewPos)
 {
-    const QPoint p = imgView->ViewToCellPoint(viewPos);
-    Engine->Release(button, {p.x(), p.y()});
+    Engine->Release(button, imgView->ViewToCellPoint(viewPos));
 }
 
 void TfrmTileSetEditor::imgViewChange()

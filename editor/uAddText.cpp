@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/uDialogs.h"
+#include "platform/uDialogs.h"
 
 namespace {
 const QString DefaultTypeface = QStringLiteral("MS Sans Serif");

@@ -284,18 +284,24 @@ TBitmap32 CopyRectOpaque(const TBitmap& source, int x, int y, int width, int hei
     return result;
 }
 
-void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source)
+namespace {
+
+// Draws a width x height block of colours, read a row at a time by
+// `rowAt(sourceX, sourceY, count, out)`, into target with its top-left corner
+// at (x, y), clipped, each colour mapped into the target's format.
+template <typename RowReader>
+void DrawColours(TBitmap& target, int x, int y, int width, int height, RowReader rowAt)
 {
     const int x1 = std::max(x, 0), y1 = std::max(y, 0);
-    const int x2 = int(std::min<std::int64_t>(std::int64_t(x) + source.Width(), target.Width()));
-    const int y2 = int(std::min<std::int64_t>(std::int64_t(y) + source.Height(), target.Height()));
+    const int x2 = int(std::min<std::int64_t>(std::int64_t(x) + width, target.Width()));
+    const int y2 = int(std::min<std::int64_t>(std::int64_t(y) + height, target.Height()));
     if (x1 >= x2 || y1 >= y2)
         return;
     std::vector<TColor32> line(static_cast<std::size_t>(x2 - x1));
     PaletteMapper mapper(target.Palette());
     const bool plain32 = target.BitsPerPixel() == 32 && target.Masks() == TBitmap::DefaultMasks(32);
     for (int ty = y1; ty < y2; ++ty) {
-        ReadPixels32(source, x1 - x, ty - y, x2 - x1, line.data());
+        rowAt(x1 - x, ty - y, x2 - x1, line.data());
         std::uint8_t* row = target.ScanLine(ty);
         if (plain32) {
             // The window system leaves the alpha byte 0 where it draws.
@@ -312,6 +318,21 @@ void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source)
         for (int tx = x1; tx < x2; ++tx)
             WritePixel(target, row, tx, line[std::size_t(tx - x1)], &mapper);
     }
+}
+
+} // namespace
+
+void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source)
+{
+    DrawColours(target, x, y, source.Width(), source.Height(),
+                [&source](int sx, int sy, int count, TColor32* out) { ReadPixels32(source, sx, sy, count, out); });
+}
+
+void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source)
+{
+    DrawColours(target, x, y, source.Width(), source.Height(), [&source](int sx, int sy, int count, TColor32* out) {
+        std::copy_n(source.ScanLine(sy) + sx, count, out);
+    });
 }
 
 namespace {
@@ -368,17 +389,5 @@ void StretchDrawDefault(TBitmap& target, const TBitmap32& source)
         }
         std::copy(rowAnd.begin(), rowAnd.end(), result.ScanLine(ty));
     }
-    // Hand the colours to the target format.
-    TBitmap staged(tw, th, 32);
-    for (int y = 0; y < th; ++y) {
-        std::uint8_t* p = staged.ScanLine(y);
-        const TColor32* s = result.ScanLine(y);
-        for (int x = 0; x < tw; ++x, p += 4) {
-            p[0] = BlueComponent(s[x]);
-            p[1] = GreenComponent(s[x]);
-            p[2] = RedComponent(s[x]);
-            p[3] = 255;
-        }
-    }
-    DrawBitmap(target, 0, 0, staged);
+    DrawBitmap32(target, 0, 0, result);
 }

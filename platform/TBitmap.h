@@ -86,6 +86,8 @@ TBitmap32 BitmapToBitmap32(const TBitmap& source);
 // Draws source into target with its top-left corner at (x, y), clipped to the
 // target; colours are mapped into the target's format.
 void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source);
+// The same for the colours of a 32-bit bitmap; its alpha is dropped.
+void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source);
 
 // Stretches the whole of source over the whole of target the way the window
 // system stretches by default: pixels are repeated when enlarging; when

@@ -2,7 +2,7 @@
 
 #include <QColorDialog>
 
-#include "app/uDialogs.h"
+#include "platform/uDialogs.h"
 #include <QGridLayout>
 #include <QMenu>
 #include <QPainter>

@@ -64,7 +64,7 @@ bool LoadPlacement(QSettings& settings, TWindowPlacement& p)
 
 bool PlacementRectApplies(const TWindowPlacement& p, int currentPixelsPerInch)
 {
-    return p.PixelsPerInch == currentPixelsPerInch && p.Normal.left() < p.Normal.left() + p.Normal.width();
+    return p.PixelsPerInch == currentPixelsPerInch && p.Normal.width() > 0;
 }
 
 void SaveRecentFiles(QSettings& settings, const QString& subgroup, const QStringList& items)

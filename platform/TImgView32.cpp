@@ -61,10 +61,14 @@ QPoint TImgView32::ViewToBitmap(QPoint viewPos) const
             ViewToCellAxis(viewPos.y(), o.y(), bitmap_.Height(), DisplayedHeight())};
 }
 
-QPoint TImgView32::ViewToCellPoint(QPoint viewPos) const
+TPoint TImgView32::ViewToCellPoint(QPoint viewPos) const
 {
-    const QPoint p = ViewToBitmap(viewPos);
-    return {ClampToCell(p.x(), bitmap_.Width()), ClampToCell(p.y(), bitmap_.Height())};
+    return ClampToCell(ViewToBitmap(viewPos));
+}
+
+TPoint TImgView32::ClampToCell(QPoint pixel) const
+{
+    return {::ClampToCell(pixel.x(), bitmap_.Width()), ::ClampToCell(pixel.y(), bitmap_.Height())};
 }
 
 QPoint TImgView32::BitmapToView(QPoint pixel) const

@@ -28,8 +28,10 @@ public:
 
     // The bitmap pixel under a view position (16.16 fixed point), not clamped.
     QPoint ViewToBitmap(QPoint viewPos) const;
-    // The same, clamped to 0..W and 0..H.
-    QPoint ViewToCellPoint(QPoint viewPos) const;
+    // The same, clamped to 0..W and 0..H: the cell point the tools take.
+    TPoint ViewToCellPoint(QPoint viewPos) const;
+    // A bitmap pixel from ViewToBitmap clamped to 0..W and 0..H.
+    TPoint ClampToCell(QPoint pixel) const;
     // The view position of the top-left corner of a bitmap pixel.
     QPoint BitmapToView(QPoint pixel) const;
 

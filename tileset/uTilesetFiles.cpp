@@ -78,9 +78,8 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
     for (int x = x1; x < x2; ++x)
         columns[std::size_t(x - x1)] = int((x - std::int64_t(rect.Left)) * sw / rw);
 
-    // Staged as plain 32-bit pixels; DrawBitmap maps them into the
-    // tileset's own format.
-    TBitmap staged(x2 - x1, y2 - y1, 32);
+    // Staged as colours; DrawBitmap32 maps them into the tileset's own format.
+    TBitmap32 staged(x2 - x1, y2 - y1);
     std::vector<TColor32> line(static_cast<std::size_t>(sw));
     int loadedRow = -1;
     for (int y = y1; y < y2; ++y) {
@@ -89,16 +88,11 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
             ReadPixels32(picture, 0, sy, int(sw), line.data());
             loadedRow = sy;
         }
-        std::uint8_t* p = staged.ScanLine(y - y1);
-        for (const int sx : columns) {
-            const TColor32 c = line[std::size_t(sx)];
-            *p++ = BlueComponent(c);
-            *p++ = GreenComponent(c);
-            *p++ = RedComponent(c);
-            *p++ = 255;
-        }
+        TColor32* out = staged.ScanLine(y - y1);
+        for (const int sx : columns)
+            *out++ = line[std::size_t(sx)];
     }
-    DrawBitmap(tileset, x1, y1, staged);
+    DrawBitmap32(tileset, x1, y1, staged);
 }
 
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)

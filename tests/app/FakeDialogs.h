@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/uDialogs.h"
+#include "platform/uDialogs.h"
 
 // Answers the program's boxes and dialogs for a test, and remembers them.
 class TFakeDialogs : public TDialogs {

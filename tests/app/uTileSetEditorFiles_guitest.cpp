@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "app/uAbout.h"
-#include "app/uDialogs.h"
 #include "platform/TColorButton.h"
 #include "platform/TSpinEdit.h"
+#include "platform/uDialogs.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tileset/uNewTilesetDialog.h"
 #include "tileset/uTilesetFiles.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effects/GradientFX.h"
+#include "tests/editor/AsciiPicture.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ TColor32 ColourOf(char c)
 
 TBitmap32 Picture(const std::vector<std::string>& rows)
 {
-    TBitmap32 b(int(rows[0].size()), int(rows.size()));
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            b.SetPixel(x, y, ColourOf(rows[std::size_t(y)][std::size_t(x)]));
-    return b;
+    return AsciiPicture(rows, ColourOf);
 }
 
 // The picture as text, by red, green and blue only; other colours show '?'.

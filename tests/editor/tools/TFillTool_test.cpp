@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/editor/AsciiPicture.h"
+
 namespace {
 
 // '#' is the fill value; every other character is a colour of its own.
@@ -14,11 +16,7 @@ TColor32 ColourOf(char c) { return c == '#' ? Fill : TColor32(0xFF000000u | unsi
 
 TBitmap32 Picture(const std::vector<std::string>& rows)
 {
-    TBitmap32 b(int(rows[0].size()), int(rows.size()));
-    for (int y = 0; y < b.Height(); ++y)
-        for (int x = 0; x < b.Width(); ++x)
-            b.SetPixel(x, y, ColourOf(rows[std::size_t(y)][std::size_t(x)]));
-    return b;
+    return AsciiPicture(rows, ColourOf);
 }
 
 std::vector<std::string> Text(const TBitmap32& b)

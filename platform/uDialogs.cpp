@@ -1,4 +1,4 @@
-#include "app/uDialogs.h"
+#include "platform/uDialogs.h"
 
 #include <QColorDialog>
 #include <QDesktopServices>
