@@ -885,14 +885,14 @@ void TfrmTileSetEditor::OpenTileset(const QString& path)
 {
     // Reading fails before anything is replaced.
     const TTilesetPicture read = ReadTilesetPicture(LocalPath(path));
-    if (read.Header) {
-        const TilesetHeader& h = *read.Header;
+    if (read.Grid) {
+        const TTilesetGeometry& h = *read.Grid;
         seTW->SetValue(h.CellWidth);
         seTH->SetValue(h.CellHeight);
         seCell->SetValue(h.CellSize);
         Skip->SetValue(h.Skip);
         seRows->SetValue(h.Rows);
-        seCols->SetValue(h.Columns);
+        seCols->SetValue(h.Cols);
     }
     TilesetImage = read.Picture;
     seTWChange();
@@ -903,9 +903,7 @@ void TfrmTileSetEditor::OpenTileset(const QString& path)
 
 void TfrmTileSetEditor::SaveTileset(const QString& path)
 {
-    const TTilesetGeometry g = Geometry();
-    const TilesetHeader header{g.TW, g.TH, g.Cell, g.Skip, g.Rows, g.Cols};
-    WriteTilesetPicture(LocalPath(path), TilesetImage, header);
+    WriteTilesetPicture(LocalPath(path), TilesetImage, Geometry());
     const QString name = QFileInfo(path).fileName();
     SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
     AddRecentFile(path);

@@ -50,14 +50,14 @@ void BM_SaveTileset(benchmark::State& state, const char* name)
     const TBitmap& picture = BigTileset();
     const std::string path = TempPath(name);
     for (auto _ : state)
-        WriteTilesetPicture(path, picture, TilesetHeader{});
+        WriteTilesetPicture(path, picture, TTilesetGeometry{});
     SetThroughput(state);
 }
 
 void BM_OpenTileset(benchmark::State& state, const char* name)
 {
     const std::string path = TempPath(name);
-    WriteTilesetPicture(path, BigTileset(), TilesetHeader{});
+    WriteTilesetPicture(path, BigTileset(), TTilesetGeometry{});
     for (auto _ : state) {
         TTilesetPicture result = ReadTilesetPicture(path);
         benchmark::DoNotOptimize(result.Picture.ScanLine(0));

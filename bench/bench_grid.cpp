@@ -28,7 +28,7 @@ void BM_GridRedraw(benchmark::State& state)
     int step = 0;
     for (auto _ : state) {
         TBitmap shown = picture;
-        g.TW = 8 + (step++ & 15);
+        g.CellWidth = 8 + (step++ & 15);
         RenderGridArea(shown, g, {0, 0, 1024, 768}, screen.data(), 1024);
         benchmark::DoNotOptimize(screen.data());
     }

@@ -45,10 +45,10 @@ TTilesetPicture ReadTilesetPicture(const std::string& path)
         break;
     }
     TilesetFile file = LoadTilesetFile(path);
-    return {std::move(file.Picture), file.Header};
+    return {std::move(file.Picture), file.Grid};
 }
 
-void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TilesetHeader& header)
+void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
     switch (TilesetFormatOf(path)) {
     case TTilesetFormat::Bitmap:
@@ -58,7 +58,7 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
         SavePngImage(path, picture, 9);
         return;
     case TTilesetFormat::Sets:
-        SaveTilesetFile(path, header, picture);
+        SaveTilesetFile(path, grid, picture);
         return;
     }
 }

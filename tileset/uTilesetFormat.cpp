@@ -26,12 +26,13 @@ std::int32_t GetInt(const std::uint8_t* p)
 
 } // namespace
 
-std::vector<std::uint8_t> EncodeTileset(const TilesetHeader& header, const TBitmap& picture)
+std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture)
 {
     std::vector<std::uint8_t> out(PrefixBytes);
     AppendBmp(out, picture, TBmpForm::KeepRunLength);
-    const std::int32_t fields[] = {header.CellWidth, header.CellHeight, header.CellSize,
-                                   header.Skip,      header.Rows,       header.Columns};
+    // Rows come before columns in the file.
+    const std::int32_t fields[] = {grid.CellWidth, grid.CellHeight, grid.CellSize,
+                                   grid.Skip,      grid.Rows,       grid.Cols};
     for (std::size_t i = 0; i < 6; ++i)
         PutInt(out.data() + 4 * i, fields[i]);
     PutInt(out.data() + HeaderBytes, std::int32_t(out.size() - PrefixBytes));
@@ -44,7 +45,12 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
         RaiseError("Stream read error");
     const std::uint8_t* p = bytes.data();
     TilesetFile result;
-    result.Header = {GetInt(p), GetInt(p + 4), GetInt(p + 8), GetInt(p + 12), GetInt(p + 16), GetInt(p + 20)};
+    result.Grid.CellWidth = GetInt(p);
+    result.Grid.CellHeight = GetInt(p + 4);
+    result.Grid.CellSize = GetInt(p + 8);
+    result.Grid.Skip = GetInt(p + 12);
+    result.Grid.Rows = GetInt(p + 16);
+    result.Grid.Cols = GetInt(p + 20);
     const std::int32_t length = GetInt(p + HeaderBytes);
     if (length < 0 || std::size_t(length) > bytes.size() - PrefixBytes)
         RaiseError("Stream read error");
@@ -52,9 +58,9 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
     return result;
 }
 
-void SaveTilesetFile(const std::string& path, const TilesetHeader& header, const TBitmap& picture)
+void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture)
 {
-    SaveFileAtomically(path, EncodeTileset(header, picture));
+    SaveFileAtomically(path, EncodeTileset(grid, picture));
 }
 
 TilesetFile LoadTilesetFile(const std::string& path)

@@ -29,21 +29,21 @@ TPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int6
 
 TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g)
 {
-    const TPoint origin = CellOrigin(cell.Col, cell.Row, g.PX(), g.PY());
-    return {origin.x - g.Skip, origin.y - g.Skip, origin.x + g.Cell, origin.y + g.Cell};
+    const TPoint origin = CellOrigin(cell.Col, cell.Row, g.PitchX(), g.PitchY());
+    return {origin.x - g.Skip, origin.y - g.Skip, origin.x + g.CellSize, origin.y + g.CellSize};
 }
 
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g)
 {
     cutter.SetPicture(picture);
-    cutter.SetCellWidth(int(g.PX()));
-    cutter.SetCellHeight(int(g.PY()));
+    cutter.SetCellWidth(int(g.PitchX()));
+    cutter.SetCellHeight(int(g.PitchY()));
 }
 
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y)
 {
     FitCutter(cutter, picture, g);
-    return CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g.PX(), g.PY());
+    return CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g.PitchX(), g.PitchY());
 }
 
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
@@ -53,10 +53,10 @@ TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
 
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect)
 {
-    if (g.TW <= 0 || g.TH <= 0)
+    if (g.CellWidth <= 0 || g.CellHeight <= 0)
         return;
-    TBitmap block(g.TW, g.TH, 24);
-    for (int y = 0; y < g.TH; ++y)
+    TBitmap block(g.CellWidth, g.CellHeight, 24);
+    for (int y = 0; y < g.CellHeight; ++y)
         std::fill(block.ScanLine(y), block.ScanLine(y) + block.Stride(), 0xFF);
     StretchDrawDefault(block, cell);
     DrawBitmap(tileset, cellRect.Left, cellRect.Top, block);
@@ -84,11 +84,11 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
     const int w = x2 - x1;
     std::vector<TColor32> columnMask(static_cast<std::size_t>(w));
     for (int x = x1; x < x2; ++x)
-        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PX()) & 1) ? 0x00FFFFFFu : 0;
+        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX()) & 1) ? 0x00FFFFFFu : 0;
     for (int y = y1; y < y2; ++y) {
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         ReadPixels32(picture, x1, y, w, row);
-        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PY()) & 1) ? 0x00FFFFFFu : 0;
+        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY()) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);
     }

@@ -4,21 +4,7 @@
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
 #include "platform/TPicClip.h"
-
-// The six grid settings of the tileset, as the spin edits hold them.
-struct TTilesetGeometry {
-    int TW = 16;    // cell width W
-    int TH = 16;    // cell height H
-    int Cell = 16;  // cell size C
-    int Skip = 0;   // skip S
-    int Cols = 30;
-    int Rows = 16;
-
-    // Distance between neighbouring cells.
-    std::int64_t PX() const { return std::int64_t(TW) + Skip; }
-    std::int64_t PY() const { return std::int64_t(TH) + Skip; }
-    friend bool operator==(const TTilesetGeometry&, const TTilesetGeometry&) = default;
-};
+#include "tileset/TTilesetGeometry.h"
 
 struct TCellPos {
     std::int64_t Col = 0;

@@ -22,7 +22,7 @@ class Files : public MainWindowTest {
 protected:
     // Writes a small tileset file of the format its name asks for.
     QString MakeFile(const QString& name, const TBitmap& picture = Gradient(32, 32),
-                     const TilesetHeader& header = {8, 9, 10, -2, 3, 4})
+                     const TTilesetGeometry& header = {8, 9, 10, -2, 4, 3})
     {
         const QString path = TempPath(name);
         WriteTilesetPicture(QFile::encodeName(path).toStdString(), picture, header);
@@ -124,8 +124,8 @@ TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat
     dialogs.FileAnswers << TempPath(QStringLiteral("notes.txt"));
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
     const TTilesetPicture back = ReadTilesetPicture(QFile::encodeName(TempPath(QStringLiteral("notes.txt"))).toStdString());
-    ASSERT_TRUE(back.Header.has_value()) << "saved in the tileset format whatever the extension";
-    EXPECT_EQ(back.Header->Columns, 30);
+    ASSERT_TRUE(back.Grid.has_value()) << "saved in the tileset format whatever the extension";
+    EXPECT_EQ(back.Grid->Cols, 30);
     EXPECT_EQ(window->sysMRU.Items().first(), TempPath(QStringLiteral("notes.txt")));
 }
 
@@ -212,7 +212,7 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     window.reset();
     window = MakeWindow({path});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("start.sets - Tessarel"));
-    EXPECT_EQ(window->Geometry().TW, 8);
+    EXPECT_EQ(window->Geometry().CellWidth, 8);
     EXPECT_TRUE(window->CurrentFileName.isEmpty());
     EXPECT_TRUE(window->sysMRU.Items().isEmpty()) << "the stored list replaced it at first display";
     window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();

@@ -79,16 +79,16 @@ TEST(TilesetFiles, WriteThenRead_EachFormat_OnlyTilesetFileCarriesSettings)
 {
     TTempDir dir;
     const TBitmap picture = Draw({"rgb", "wyb"});
-    const TilesetHeader header{3, 4, 5, -1, 7, 8};
+    const TTilesetGeometry header{3, 4, 5, -1, 8, 7};
     for (const char* name : {"t.bmp", "t.PNG", "t.sets", "t.dat"}) {
         const std::string path = dir.Path(name);
         WriteTilesetPicture(path, picture, header);
         const TTilesetPicture back = ReadTilesetPicture(path);
         EXPECT_EQ(Art(back.Picture), Art(picture)) << name;
         EXPECT_EQ(back.Picture.BitsPerPixel(), 24) << name;
-        EXPECT_EQ(back.Header.has_value(), TilesetFormatOf(path) == TTilesetFormat::Sets) << name;
-        if (back.Header) {
-            EXPECT_EQ(*back.Header, header) << name;
+        EXPECT_EQ(back.Grid.has_value(), TilesetFormatOf(path) == TTilesetFormat::Sets) << name;
+        if (back.Grid) {
+            EXPECT_EQ(*back.Grid, header) << name;
         }
     }
 }
@@ -96,7 +96,7 @@ TEST(TilesetFiles, WriteThenRead_EachFormat_OnlyTilesetFileCarriesSettings)
 TEST(TilesetFiles, UnknownExtension_IsWrittenInTilesetFormat_UpperCaseBmpAsBitmap)
 {
     TTempDir dir;
-    const TilesetHeader header{16, 16, 16, 0, 16, 30};
+    const TTilesetGeometry header{16, 16, 16, 0, 30, 16};
     WriteTilesetPicture(dir.Path("a.txt"), Draw({"r"}), header);
     WriteTilesetPicture(dir.Path("b.BMP"), Draw({"r"}), header);
     EXPECT_EQ(ReadAll(dir.Path("a.txt"))[0], 16) << "starts with the cell width";
@@ -109,7 +109,7 @@ TEST(TilesetFiles, FailingRead_LeavesWhatTheCallerHoldsUnchanged)
     WriteAll(dir.Path("bad.bmp"), Bytes(60, 'x'));
     WriteAll(dir.Path("bad.png"), EncodeBmp(Draw({"r"})));
     WriteAll(dir.Path("bad.sets"), Bytes(20, 0));
-    TTilesetPicture held{Draw({"gb"}), TilesetHeader{1, 2, 3, 4, 5, 6}};
+    TTilesetPicture held{Draw({"gb"}), TTilesetGeometry{1, 2, 3, 4, 6, 5}};
     const TBitmap before = held.Picture;
     const struct {
         const char* name;
@@ -123,7 +123,7 @@ TEST(TilesetFiles, FailingRead_LeavesWhatTheCallerHoldsUnchanged)
     for (const auto& c : cases) {
         EXPECT_EQ(MessageOf([&] { held = ReadTilesetPicture(dir.Path(c.name)); }), c.message) << c.name;
         EXPECT_TRUE(SameBytes(held.Picture, before)) << c.name;
-        EXPECT_EQ(held.Header, (TilesetHeader{1, 2, 3, 4, 5, 6})) << c.name;
+        EXPECT_EQ(held.Grid, (TTilesetGeometry{1, 2, 3, 4, 6, 5})) << c.name;
     }
 }
 

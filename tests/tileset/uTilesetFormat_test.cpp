@@ -32,9 +32,9 @@ TBitmap DefaultTileset()
     return b;
 }
 
-Bytes Header(const TilesetHeader& h, std::int32_t n)
+Bytes Header(const TTilesetGeometry& h, std::int32_t n)
 {
-    return TBytes().I32(h.CellWidth).I32(h.CellHeight).I32(h.CellSize).I32(h.Skip).I32(h.Rows).I32(h.Columns).I32(n).Get();
+    return TBytes().I32(h.CellWidth).I32(h.CellHeight).I32(h.CellSize).I32(h.Skip).I32(h.Rows).I32(h.Cols).I32(n).Get();
 }
 
 // A 2 x 1 picture of 24 bits: red, green.
@@ -51,7 +51,7 @@ TEST(TilesetFormat, DefaultTileset_SavesToExampleBytesAndSize)
 {
     TTempDir dir;
     const std::string path = dir.Path("default.sets");
-    SaveTilesetFile(path, TilesetHeader{16, 16, 16, 0, 16, 30}, DefaultTileset());
+    SaveTilesetFile(path, TTilesetGeometry{16, 16, 16, 0, 30, 16}, DefaultTileset());
     const Bytes file = ReadAll(path);
     ASSERT_EQ(file.size(), 102482u);
     const Bytes expected = {
@@ -70,14 +70,14 @@ TEST(TilesetFormat, SaveThenLoad_GivesHeaderAndPictureBack)
 {
     TTempDir dir;
     const std::string path = dir.Path("t.sets");
-    const TilesetHeader header{8, 12, 10, 2, 5, 7};
+    const TTilesetGeometry header{8, 12, 10, 2, 7, 5};
     TBitmap picture(3, 2, 8);
     picture.SetPalette({0x000000, 0x123456, 0xABCDEF});
     picture.SetPixelRGB(1, 0, 0x123456);
     picture.SetPixelRGB(2, 1, 0xABCDEF);
     SaveTilesetFile(path, header, picture);
     const TilesetFile file = LoadTilesetFile(path);
-    EXPECT_EQ(file.Header, header);
+    EXPECT_EQ(file.Grid, header);
     EXPECT_EQ(file.Picture.BitsPerPixel(), 8);
     EXPECT_EQ(file.Picture.PixelRGB(1, 0), 0x123456u);
     EXPECT_EQ(file.Picture.PixelRGB(2, 1), 0xABCDEFu);
@@ -88,35 +88,35 @@ TEST(TilesetFormat, EmptyPicture_SavesAs28Bytes_AndReopensEmptyWithItsSettings)
 {
     TTempDir dir;
     const std::string path = dir.Path("empty.sets");
-    const TilesetHeader header{1, 2, 3, 4, 5, 6};
+    const TTilesetGeometry header{1, 2, 3, 4, 6, 5};
     SaveTilesetFile(path, header, TBitmap(0, 40, 32));
     EXPECT_EQ(ReadAll(path), Header(header, 0));
     const TilesetFile file = LoadTilesetFile(path);
-    EXPECT_EQ(file.Header, header);
+    EXPECT_EQ(file.Grid, header);
     EXPECT_TRUE(file.Picture.Empty());
 }
 
 TEST(TilesetFormat, NegativeSettings_RoundTripUnchanged)
 {
-    const TilesetHeader cases[] = {
+    const TTilesetGeometry cases[] = {
         {16, 16, 16, -2, 16, 30},
         {16, 16, 16, 0, -1, -5},
         {-7, -8, -9, INT32_MIN, INT32_MAX, -2147483647},
     };
-    for (const TilesetHeader& header : cases) {
+    for (const TTilesetGeometry& header : cases) {
         const Bytes bytes = EncodeTileset(header, TBitmap(1, 1, 24));
         const Bytes prefix = Header(header, 0);
         EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 24), Bytes(prefix.begin(), prefix.begin() + 24));
-        EXPECT_EQ(DecodeTileset(bytes).Header, header);
+        EXPECT_EQ(DecodeTileset(bytes).Grid, header);
     }
 }
 
 TEST(TilesetFormat, TrailingBytes_AreIgnored)
 {
-    const TilesetHeader header{16, 16, 16, 0, 16, 30};
+    const TTilesetGeometry header{16, 16, 16, 0, 30, 16};
     Bytes file = TBytes().Append(Header(header, 62)).Append(SmallBmp()).U8({0xDE, 0xAD, 0xBE, 0xEF}).Get();
     const TilesetFile result = DecodeTileset(file);
-    EXPECT_EQ(result.Header, header);
+    EXPECT_EQ(result.Grid, header);
     ASSERT_EQ(result.Picture.Width(), 2);
     EXPECT_EQ(result.Picture.PixelRGB(0, 0), 0xFF0000u);
     EXPECT_EQ(result.Picture.PixelRGB(1, 0), 0x00FF00u);
@@ -127,7 +127,7 @@ TEST(TilesetFormat, SavingOverLongerFile_ReplacesItEntirely)
     TTempDir dir;
     const std::string path = dir.Path("t.sets");
     WriteAll(path, Bytes(200000, 0x55));
-    SaveTilesetFile(path, TilesetHeader{}, TBitmap());
+    SaveTilesetFile(path, TTilesetGeometry{}, TBitmap());
     EXPECT_EQ(ReadAll(path).size(), 28u);
 }
 
@@ -139,7 +139,7 @@ TEST(TilesetFormat, RunLengthPicture_IsStoredInEncodedFormWithOffsetZero_AndSurv
                           .U32(0x000000).U32(0x00FF00)
                           .U8({3, 1, 0, 0, 1, 1, 0, 1})
                           .Get();
-    const TilesetHeader header{3, 2, 3, 0, 1, 1};
+    const TTilesetGeometry header{3, 2, 3, 0, 1, 1};
     const Bytes first = TBytes().Append(Header(header, std::int32_t(rle.size()))).Append(rle).Get();
     const TilesetFile file = DecodeTileset(first);
     // Bottom row: a run of three; top row: a run of one.
@@ -147,7 +147,7 @@ TEST(TilesetFormat, RunLengthPicture_IsStoredInEncodedFormWithOffsetZero_AndSurv
     EXPECT_EQ(file.Picture.PixelRGB(0, 0), 0x00FF00u);
     EXPECT_EQ(file.Picture.PixelRGB(1, 0), 0u);
 
-    const Bytes resaved = EncodeTileset(file.Header, file.Picture);
+    const Bytes resaved = EncodeTileset(file.Grid, file.Picture);
     Bytes expected = first;
     const Bytes size = TBytes().U32(std::uint32_t(rle.size())).Get();
     std::copy(size.begin(), size.end(), expected.begin() + 28 + 2); // the file header's length is made true
@@ -163,7 +163,7 @@ struct BadFile {
 
 std::vector<BadFile> BadFiles()
 {
-    const TilesetHeader h{};
+    const TTilesetGeometry h{};
     Bytes bmp = SmallBmp();
     Bytes badPlanes = bmp;
     badPlanes[26] = 2;
@@ -210,15 +210,15 @@ TEST(TilesetFormat, FailedSave_ReportsCannotCreate_AndKeepsOldFile)
 {
     TTempDir dir;
     const std::string missingDir = dir.Path("gone/t.sets");
-    EXPECT_EQ(MessageOf([&] { SaveTilesetFile(missingDir, TilesetHeader{}, DefaultTileset()); }),
+    EXPECT_EQ(MessageOf([&] { SaveTilesetFile(missingDir, TTilesetGeometry{}, DefaultTileset()); }),
               "Cannot create file " + missingDir);
 
     const std::string path = dir.Path("old.sets");
-    const Bytes old = EncodeTileset(TilesetHeader{1, 1, 1, 1, 1, 1}, TBitmap(2, 2, 24));
+    const Bytes old = EncodeTileset(TTilesetGeometry{1, 1, 1, 1, 1, 1}, TBitmap(2, 2, 24));
     WriteAll(path, old);
     {
         TFileSizeLimit limit(1000);
-        EXPECT_EQ(MessageOf([&] { SaveTilesetFile(path, TilesetHeader{}, DefaultTileset()); }),
+        EXPECT_EQ(MessageOf([&] { SaveTilesetFile(path, TTilesetGeometry{}, DefaultTileset()); }),
                   "Cannot create file " + path);
     }
     EXPECT_EQ(ReadAll(path), old);

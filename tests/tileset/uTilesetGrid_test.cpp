@@ -123,7 +123,7 @@ TEST(ReplaceCell, EmptyCellWritesAWhiteBlockAndSkipShiftsItOutOfThePicture)
     EXPECT_EQ(shifted.PixelRGB(13, 13), 0x000000FFu);
     EXPECT_EQ(shifted.PixelRGB(14, 14), 0u) << "the first two rows and columns fell outside";
 
-    g.TW = 0;
+    g.CellWidth = 0;
     TBitmap untouched(8, 8, 24);
     WriteCellBack(untouched, cell, g, {0, 0, 16, 16});
     EXPECT_EQ(untouched.PixelRGB(0, 0), 0u);
@@ -168,7 +168,7 @@ TEST(GridLines, RenderingAnAreaMatchesTheWholePicture)
 {
     const TBitmap picture = Gradient(50, 30);
     TTilesetGeometry g;
-    g.TW = 7;
+    g.CellWidth = 7;
     g.Skip = 1;
     const TBitmap32 whole = RenderGrid(picture, g);
     TBitmap32 part(10, 6);
