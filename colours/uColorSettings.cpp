@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include <QFileInfo>
-
 #include "platform/EError.h"
 #include "platform/TBigIniFile.h"
 
@@ -40,16 +38,6 @@ void WriteColor(TBigIniFile& ini, const TColorKeys& keys, TColor32 color)
 }
 
 } // namespace
-
-QString ColorSettingsPath(const QString& executablePath)
-{
-    const QFileInfo info(executablePath);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot > 0 ? name.left(dot) : name;
-    const QString dir = executablePath.left(executablePath.size() - name.size());
-    return dir + base + QStringLiteral(".setPre");
-}
 
 TColorSettings LoadColorSettings(const QString& path)
 {

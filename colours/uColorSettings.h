@@ -12,9 +12,6 @@ struct TColorSettings {
     bool Readable = true;
 };
 
-// The executable's path with its extension replaced by ".setPre".
-QString ColorSettingsPath(const QString& executablePath);
-
 // Reads both colours from section "ColorsTS". A missing file, section or key,
 // or a value that is not an integer gives 0 for that component, and each
 // value counts by its low 8 bits. Never throws.

@@ -198,23 +198,4 @@ TEST_F(ColorSettingsTest, Save_Throws_WhenFileCannotBeWritten)
     }
 }
 
-struct PathCase {
-    const char* executable;
-    const char* expected;
-};
-
-class ColorSettingsPathTable : public ::testing::TestWithParam<PathCase> {};
-
-TEST_P(ColorSettingsPathTable, ReplacesExtensionOfFileName)
-{
-    EXPECT_EQ(ColorSettingsPath(QString::fromUtf8(GetParam().executable)).toStdString(), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(ColorSettings, ColorSettingsPathTable,
-                         ::testing::Values(PathCase{"/opt/tessarel/tessarel", "/opt/tessarel/tessarel.setPre"},
-                                           PathCase{"/opt/tessarel/Tessarel.exe", "/opt/tessarel/Tessarel.setPre"},
-                                           PathCase{"/opt/v1.2/tessarel", "/opt/v1.2/tessarel.setPre"},
-                                           PathCase{"/opt/a.b.c", "/opt/a.b.setPre"},
-                                           PathCase{"tessarel", "tessarel.setPre"}));
-
 } // namespace

@@ -1,0 +1,94 @@
+#pragma once
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include "editor/uUndoHistory.h"
+#include "platform/TBitmap.h"
+#include "platform/TBitmap32.h"
+#include "platform/TPicClip.h"
+#include "tileset/TTilesetGeometry.h"
+
+// The open tileset and the cell being edited: the picture, its grid
+// settings, the selected cell's rectangle, the file Save writes to, the cell
+// cutter, the cell bitmap and its undo history. Every change goes through
+// here and is announced, so the views repaint; a failing operation throws
+// ETessarel and leaves the document as it was, unless its comment says
+// otherwise. Nothing here shows a window: the batch tool and the tests use
+// it as the editor does.
+class TTilesetDocument : public QObject {
+    Q_OBJECT
+public:
+    // The default tileset: 160 x 160, 32 bits per pixel, magenta with alpha
+    // 0, the default grid, an empty cell and an empty history.
+    explicit TTilesetDocument(QObject* parent = nullptr);
+
+    const TBitmap& TilesetImage() const { return tileset_; }
+    const TTilesetGeometry& Geometry() const { return grid_; }
+    const TRect& CellRect() const { return cellRect_; }
+    const QString& CurrentFileName() const { return fileName_; }
+    const TPicClip& Cutter() const { return cutter_; }
+    const TUndoHistory& UndoHistory() const { return history_; }
+    // Tools paint on the cell in place and call CellEdited afterwards.
+    TBitmap32& CellBitmap() { return cell_; }
+    const TBitmap32& CellBitmap() const { return cell_; }
+
+    void SetGeometry(const TTilesetGeometry& grid);
+    void SetTilesetImage(TBitmap picture);
+    void SetCurrentFileName(const QString& path);
+
+    // Cell selection: finds the cell under (x, y) of the picture, sets the
+    // cell rectangle, copies the cell (every pixel opaque) and restarts the
+    // history. A grid that cannot be searched fails before anything
+    // changes; a cell that cannot be cut fails after the rectangle is set
+    // and leaves the cell empty.
+    void SelectCell(int x, int y);
+    // Replace Cell: draws the cell into the picture at the cell rectangle
+    // and takes the column and row counts the picture now holds.
+    void ReplaceCell();
+
+    // Reads a tileset file by its extension. The picture is replaced, and
+    // the grid too when the file carries one; the file name is not changed.
+    void OpenFile(const QString& path);
+    // Writes picture and grid in the format the extension names.
+    void SaveFile(const QString& path) const;
+    // Add From File: a bitmap file stretched over the cell rectangle. The
+    // history restarts with the cell as it is.
+    void AddFromFile(const QString& path);
+    // Replace From File: a bitmap file drawn at its own size at the cell
+    // rectangle's top-left corner.
+    void ReplaceFromFile(const QString& path);
+    // A blank picture in one colour (alpha 0) for a grid of cols x rows
+    // cells; the cell size and skip are taken, the column and row counts
+    // are not. The document has no file name afterwards, also when the size
+    // cannot be held and the picture and grid stay as they were.
+    void NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background);
+
+    // The cell was painted in place.
+    void CellEdited();
+    // Records the cell as the newest state of the history.
+    void RecordSnapshot();
+    // A new history whose only state is the cell as it is.
+    void RestartHistory();
+    void Undo();
+    void Redo();
+    // The cell takes the picture's size and colours (every pixel opaque);
+    // a null picture leaves it alone. A snapshot is recorded either way.
+    // Returns whether the cell took the picture.
+    bool PastePicture(const QImage& image);
+
+signals:
+    void PictureChanged();
+    void GridChanged();
+    void CellChanged();
+    void FileNameChanged();
+
+private:
+    TBitmap tileset_;
+    TTilesetGeometry grid_;
+    TRect cellRect_;
+    QString fileName_;
+    TPicClip cutter_;
+    TBitmap32 cell_;
+    TUndoHistory history_;
+};

@@ -1,0 +1,273 @@
+#include "editor/TTilesetDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QObject>
+#include <string>
+
+#include "editor/uStrokeEngine.h"
+#include "platform/EError.h"
+#include "tests/platform/FileTestHelpers.h"
+#include "tileset/uTilesetFiles.h"
+
+namespace {
+
+using namespace filetest;
+
+// Counts what a document announces.
+struct TSignals {
+    explicit TSignals(TTilesetDocument& doc)
+    {
+        QObject::connect(&doc, &TTilesetDocument::PictureChanged, [this] { ++Picture; });
+        QObject::connect(&doc, &TTilesetDocument::GridChanged, [this] { ++Grid; });
+        QObject::connect(&doc, &TTilesetDocument::CellChanged, [this] { ++Cell; });
+        QObject::connect(&doc, &TTilesetDocument::FileNameChanged, [this] { ++FileName; });
+    }
+    int Picture = 0;
+    int Grid = 0;
+    int Cell = 0;
+    int FileName = 0;
+};
+
+// A 24-bit picture whose pixel (x, y) has red x, green y and blue 100.
+TBitmap Gradient(int w, int h)
+{
+    TBitmap b(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.SetPixelRGB(x, y, Color32(x, y, 100) & 0x00FFFFFFu);
+    return b;
+}
+
+QString Q(const std::string& path)
+{
+    return QString::fromStdString(path);
+}
+
+TEST(TilesetDocument, StartsWithTheDefaultTilesetAnEmptyCellAndNoFile)
+{
+    const TTilesetDocument doc;
+    EXPECT_EQ(doc.TilesetImage().Width(), 160);
+    EXPECT_EQ(doc.TilesetImage().Height(), 160);
+    EXPECT_EQ(doc.TilesetImage().BitsPerPixel(), 32);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(159, 159), 0x00FF00FFu);
+    EXPECT_EQ(doc.Geometry(), TTilesetGeometry{});
+    EXPECT_TRUE(doc.CellBitmap().Empty());
+    EXPECT_TRUE(doc.CurrentFileName().isEmpty());
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0);
+    EXPECT_FALSE(doc.UndoHistory().SlotHolds(0));
+}
+
+// The whole round of an edit without a window: open, select, paint with a
+// tool, write the cell back, save, and read the file again.
+TEST(TilesetDocument, OpenSelectPaintReplaceAndSave_WithoutAWindow)
+{
+    TTempDir dir;
+    const std::string source = dir.Path("in.sets");
+    TTilesetGeometry grid;
+    grid.CellWidth = grid.CellHeight = grid.CellSize = 8;
+    grid.Cols = 4;
+    grid.Rows = 4;
+    WriteTilesetPicture(source, Gradient(32, 32), grid);
+
+    TTilesetDocument doc;
+    doc.OpenFile(Q(source));
+    EXPECT_EQ(doc.Geometry(), grid);
+    EXPECT_TRUE(doc.CurrentFileName().isEmpty()) << "opening does not choose where Save writes";
+
+    doc.SelectCell(12, 20); // column 1, row 2
+    EXPECT_EQ(doc.CellRect(), (TRect{8, 16, 16, 24}));
+    ASSERT_EQ(doc.CellBitmap().Width(), 8);
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(8, 16, 100));
+
+    TColor32 foreground = 0xFF0000FFu, background = 0;
+    TStrokeEngine engine(TStrokeContext{doc.CellBitmap(), foreground, background,
+                                        [&doc](const TBitmap32&) { doc.RecordSnapshot(); }, {}, {}});
+    engine.SelectTool(tkLine);
+    engine.Press(Qt::LeftButton, {0, 3});
+    engine.Move({8, 3});
+    engine.Release(Qt::LeftButton, {8, 3});
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 1);
+    EXPECT_EQ(doc.CellBitmap().Pixel(7, 3) & 0x00FFFFFFu, 0x0000FFu);
+
+    doc.ReplaceCell();
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(15, 19), 0x0000FFu);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(15, 20), Color32(15, 20, 100) & 0x00FFFFFFu);
+
+    const std::string target = dir.Path("out.sets");
+    doc.SaveFile(Q(target));
+    const TTilesetPicture back = ReadTilesetPicture(target);
+    ASSERT_TRUE(back.Grid.has_value());
+    EXPECT_EQ(*back.Grid, doc.Geometry());
+    for (int x = 8; x < 16; ++x)
+        EXPECT_EQ(back.Picture.PixelRGB(x, 19), 0x0000FFu) << x;
+    EXPECT_EQ(back.Picture.PixelRGB(3, 3), Color32(3, 3, 100) & 0x00FFFFFFu);
+}
+
+TEST(TilesetDocument, SelectCell_AnnouncesTheCellAndRestartsTheHistory)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(64, 64));
+    doc.SelectCell(5, 5);
+    doc.RecordSnapshot();
+    ASSERT_EQ(doc.UndoHistory().UndoIndex(), 1);
+    const TSignals seen(doc);
+    doc.SelectCell(20, 40);
+    EXPECT_EQ(seen.Cell, 1);
+    EXPECT_EQ(seen.Picture + seen.Grid + seen.FileName, 0);
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0);
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(16, 32, 100));
+}
+
+TEST(TilesetDocument, SelectCell_Failures)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(64, 64));
+    doc.SelectCell(5, 5);
+    const TRect before = doc.CellRect();
+
+    // A pitch of 0 cannot be searched: nothing changes.
+    TTilesetGeometry flat = doc.Geometry();
+    flat.CellWidth = 0;
+    doc.SetGeometry(flat);
+    EXPECT_EQ(MessageOf([&] { doc.SelectCell(30, 30); }), "Division by zero");
+    EXPECT_EQ(doc.CellRect(), before);
+    EXPECT_EQ(doc.CellBitmap().Width(), 16);
+
+    // Below the last row of the cutter there is no cell: the rectangle is
+    // taken, the cell editor is left empty, and the history is kept.
+    doc.SetGeometry(TTilesetGeometry{});
+    doc.RecordSnapshot();
+    const TSignals seen(doc);
+    TTilesetGeometry sparse;
+    sparse.Rows = 100;
+    doc.SetGeometry(sparse);
+    const std::string message = MessageOf([&] { doc.SelectCell(5, 70); });
+    EXPECT_NE(message, "(no error)");
+    EXPECT_EQ(doc.CellRect(), (TRect{0, 64, 16, 80}));
+    EXPECT_TRUE(doc.CellBitmap().Empty());
+    EXPECT_EQ(seen.Cell, 1);
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 1);
+}
+
+TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(40, 24));
+    doc.SelectCell(20, 3);
+    doc.CellBitmap().Clear(0xFF102030u);
+    const TSignals seen(doc);
+    doc.ReplaceCell();
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(16, 0), 0x102030u);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(31, 15), 0x102030u);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(32, 0), Color32(32, 0, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(doc.Geometry().Cols, 2);
+    EXPECT_EQ(doc.Geometry().Rows, 1);
+    EXPECT_EQ(seen.Picture, 1);
+    EXPECT_EQ(seen.Grid, 1);
+    doc.ReplaceCell();
+    EXPECT_EQ(seen.Grid, 1) << "an unchanged grid is not announced";
+}
+
+TEST(TilesetDocument, OpenFile_FailureChangesNothing_BitmapKeepsTheGrid)
+{
+    TTempDir dir;
+    TTilesetDocument doc;
+    TTilesetGeometry grid;
+    grid.Skip = 3;
+    doc.SetGeometry(grid);
+    const TSignals seen(doc);
+    EXPECT_EQ(MessageOf([&] { doc.OpenFile(Q(dir.Path("missing.sets"))); }),
+              "Cannot open file " + dir.Path("missing.sets"));
+    EXPECT_EQ(doc.TilesetImage().Width(), 160);
+    EXPECT_EQ(seen.Picture + seen.Grid, 0);
+
+    const std::string bmp = dir.Path("plain.bmp");
+    WriteTilesetPicture(bmp, Gradient(5, 7), TTilesetGeometry{});
+    doc.OpenFile(Q(bmp));
+    EXPECT_EQ(doc.TilesetImage().Width(), 5);
+    EXPECT_EQ(doc.Geometry(), grid) << "a bitmap file carries no grid";
+    EXPECT_EQ(seen.Picture, 1);
+    EXPECT_EQ(seen.Grid, 0);
+}
+
+TEST(TilesetDocument, NewTileset_TakesCellSizeAndSkipOnly_AndClearsTheNameFirst)
+{
+    TTilesetDocument doc;
+    doc.SetCurrentFileName(QStringLiteral("/old.sets"));
+    doc.NewTileset(32, 1, 8, 4, 0x00123456u);
+    EXPECT_EQ(doc.TilesetImage().Width(), 264);
+    EXPECT_EQ(doc.TilesetImage().Height(), 132);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(0, 0), 0x123456u);
+    EXPECT_EQ(doc.Geometry(), (TTilesetGeometry{16, 16, 32, 1, 30, 16}));
+    EXPECT_TRUE(doc.CurrentFileName().isEmpty());
+
+    doc.SetCurrentFileName(QStringLiteral("/kept.sets"));
+    EXPECT_NE(MessageOf([&] { doc.NewTileset(16, 0, -5, 4, 0); }), "(no error)");
+    EXPECT_EQ(doc.TilesetImage().Width(), 264);
+    EXPECT_EQ(doc.Geometry().CellSize, 32);
+    EXPECT_TRUE(doc.CurrentFileName().isEmpty());
+}
+
+TEST(TilesetDocument, UndoRedoAndPaste_AnnounceTheCell)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(1, 1);
+    const TBitmap32 first = doc.CellBitmap();
+    doc.CellBitmap().Clear(0xFF00FF00u);
+    doc.RecordSnapshot();
+    const TSignals seen(doc);
+
+    doc.Undo();
+    EXPECT_EQ(seen.Cell, 1);
+    EXPECT_EQ(doc.CellBitmap().Pixel(3, 3), first.Pixel(3, 3));
+    doc.Undo();
+    EXPECT_EQ(seen.Cell, 2) << "the oldest state is set again";
+    doc.Redo();
+    EXPECT_EQ(doc.CellBitmap().Pixel(3, 3), 0xFF00FF00u);
+    EXPECT_EQ(seen.Cell, 3);
+    doc.Redo();
+    EXPECT_EQ(seen.Cell, 3) << "nothing to redo";
+
+    QImage image(2, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(1, 2, 3, 0));
+    EXPECT_TRUE(doc.PastePicture(image));
+    EXPECT_EQ(seen.Cell, 4);
+    EXPECT_EQ(doc.CellBitmap().Width(), 2);
+    EXPECT_EQ(doc.CellBitmap().Pixel(1, 2), 0xFF010203u);
+    const int index = doc.UndoHistory().UndoIndex();
+    EXPECT_FALSE(doc.PastePicture(QImage()));
+    EXPECT_EQ(seen.Cell, 4);
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), index + 1) << "a snapshot is recorded all the same";
+}
+
+TEST(TilesetDocument, ImportsDrawAtTheCellRectangle_AddFromFileRestartsTheHistory)
+{
+    TTempDir dir;
+    const std::string bmp = dir.Path("two.bmp");
+    TBitmap two(2, 2, 24);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            two.SetPixelRGB(x, y, 0x0000FFu);
+    WriteTilesetPicture(bmp, two, TTilesetGeometry{});
+
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(64, 64));
+    doc.SelectCell(20, 20);
+    doc.RecordSnapshot();
+    const TSignals seen(doc);
+    doc.AddFromFile(Q(bmp));
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(16, 16), 0x0000FFu);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(31, 31), 0x0000FFu);
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0);
+    EXPECT_EQ(seen.Picture, 1);
+
+    doc.SelectCell(40, 40);
+    doc.ReplaceFromFile(Q(bmp));
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(33, 33), 0x0000FFu);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(34, 34), Color32(34, 34, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(seen.Picture, 2);
+}
+
+} // namespace
