@@ -8,21 +8,24 @@
 
 namespace {
 
+constexpr int PictureWidth = 277;
+constexpr int PictureHeight = 121;
+
 // The program picture: a small tileset with its grid.
 QPixmap ProgramPicture()
 {
-    QPixmap picture(277, 121);
+    QPixmap picture(PictureWidth, PictureHeight);
     picture.fill(Qt::white);
     QPainter p(&picture);
     const QColor cells[] = {QColor(255, 0, 255), QColor(0, 0, 128), QColor(0, 128, 0), QColor(255, 200, 0)};
-    for (int y = 0; y < 121; y += 20)
-        for (int x = 0; x < 277; x += 20)
+    for (int y = 0; y < PictureHeight; y += 20)
+        for (int x = 0; x < PictureWidth; x += 20)
             p.fillRect(x + 1, y + 1, 19, 19, cells[((x + y) / 20) % 4]);
     p.setPen(Qt::white);
-    for (int x = 0; x < 277; x += 20)
-        p.drawLine(x, 0, x, 120);
-    for (int y = 0; y < 121; y += 20)
-        p.drawLine(0, y, 276, y);
+    for (int x = 0; x < PictureWidth; x += 20)
+        p.drawLine(x, 0, x, PictureHeight - 1);
+    for (int y = 0; y < PictureHeight; y += 20)
+        p.drawLine(0, y, PictureWidth - 1, y);
     return picture;
 }
 
@@ -49,22 +52,30 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
     setPalette(navy);
 
     auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 8);
+    outer->setSpacing(6);
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
+    // A lowered outer and a raised inner bevel, one pixel each.
+    panel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    panel->setLineWidth(1);
+    panel->setMidLineWidth(0);
+    // Just wide enough for the picture inside the bevels.
+    panel->setFixedWidth(PictureWidth + 2 * panel->frameWidth());
     panel->setAutoFillBackground(true);
     QPalette white = panel->palette();
     white.setColor(QPalette::Window, Qt::white);
     panel->setPalette(white);
-    outer->addWidget(panel, 1);
+    outer->addWidget(panel, 1, Qt::AlignHCenter);
 
     auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 4, 0, 4);
+    col->setSpacing(2);
     auto* picture = new QLabel(panel);
-    picture->setObjectName(QStringLiteral("ProgramIcon"));
+    picture->setObjectName(QStringLiteral("Image1"));
     picture->setPixmap(ProgramPicture());
     picture->setScaledContents(true);
-    picture->setFixedSize(277 - 16, 100);
+    picture->setFixedSize(PictureWidth, PictureHeight);
     col->addWidget(picture, 0, Qt::AlignHCenter);
 
     auto label = [panel, col](const QString& name, const QString& text, const QString& css) {
@@ -72,6 +83,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent)
         l->setObjectName(name);
         l->setStyleSheet(css);
         l->setWordWrap(true);
+        l->setContentsMargins(6, 0, 6, 0);
         col->addWidget(l);
         return l;
     };

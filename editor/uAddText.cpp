@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,11 +39,11 @@ TfrmAddText::TfrmAddText(QWidget* parent)
     Label2 = new QLabel(QStringLiteral("Font Size"), top);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    seFontSize = new QSpinBox(top);
+    seFontSize = new TSpinEdit(top);
     seFontSize->setObjectName(QStringLiteral("seFontSize"));
     seFontSize->setFixedWidth(145);
-    seFontSize->setRange(4, 150);
-    seFontSize->setValue(12);
+    seFontSize->SetLimits(4, 150);
+    seFontSize->SetValue(12);
     top->addWidget(Label1);
     top->addWidget(JvFontComboBox1);
     top->addWidget(Label2);
@@ -93,7 +92,7 @@ TfrmAddText::TfrmAddText(QWidget* parent)
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 
     connect(JvFontComboBox1, &QFontComboBox::currentFontChanged, this, &TfrmAddText::JvFontComboBox1Change);
-    connect(seFontSize, &QSpinBox::valueChanged, this, &TfrmAddText::seFontSizeChange);
+    connect(seFontSize, &TSpinEdit::Changed, this, &TfrmAddText::seFontSizeChange);
 }
 
 void TfrmAddText::JvFontComboBox1Change()
@@ -104,7 +103,12 @@ void TfrmAddText::JvFontComboBox1Change()
 
 void TfrmAddText::seFontSizeChange()
 {
-    TextFont.setPointSize(seFontSize->value());
+    // A typed value is used as it stands until the box loses the focus; a
+    // font cannot hold a size of 0 or less, so such a passing entry keeps
+    // the size it had.
+    const int size = seFontSize->Value();
+    if (size > 0)
+        TextFont.setPointSize(size);
     ApplyTextFont();
 }
 

@@ -3,11 +3,12 @@
 #include <QDialog>
 #include <QFont>
 
+#include "platform/TSpinEdit.h"
+
 class QFontComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QToolButton;
 
 // Asks for one line of text and its font.
@@ -24,7 +25,7 @@ public:
     QLabel* Label1 = nullptr;
     QFontComboBox* JvFontComboBox1 = nullptr;
     QLabel* Label2 = nullptr;
-    QSpinBox* seFontSize = nullptr;
+    TSpinEdit* seFontSize = nullptr;
     QToolButton* ToolButton1 = nullptr;
     QToolButton* ToolButton2 = nullptr;
     QToolButton* ToolButton3 = nullptr;

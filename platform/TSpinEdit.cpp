@@ -19,7 +19,7 @@ int TSpinEdit::Value() const
 {
     bool ok = false;
     const int v = lineEdit()->text().toInt(&ok, 10);
-    return ok ? v : 0;
+    return ok ? v : minValue_;
 }
 
 int TSpinEdit::Clamp(int value) const

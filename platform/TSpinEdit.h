@@ -2,10 +2,10 @@
 #include <QAbstractSpinBox>
 
 // An integer spin edit whose value is its text read as a decimal integer
-// (0 when the text is not one). Limits apply only when MinValue and MaxValue
-// are not both 0: steps and values set by the program are clamped at once,
-// typed values only when the control loses the focus. Every change of the
-// text raises Changed.
+// (MinValue, so 0 without limits, when the text is not one). Limits apply
+// only when MinValue and MaxValue are not both 0: steps and values set by the
+// program are clamped at once, typed values only when the control loses the
+// focus. Every change of the text raises Changed.
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 public:

@@ -179,7 +179,7 @@ TEST_F(Painting, TextToolDrawsAtThePressedPointWithTheDefaultFont)
         auto& dialog = dynamic_cast<TfrmAddText&>(d);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Text"));
         EXPECT_EQ(dialog.TextFont.pointSize(), 8) << "still the default font";
-        EXPECT_EQ(dialog.seFontSize->value(), 12) << "although the size box shows 12";
+        EXPECT_EQ(dialog.seFontSize->Value(), 12) << "although the size box shows 12";
         EXPECT_EQ(dialog.JvFontComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
         dialog.txtEditor->setText(QStringLiteral("HH"));
         return int(QDialog::Accepted);
@@ -218,7 +218,7 @@ TEST_F(Painting, AddTextStylesToggleAndACancelledColourKeepsThePreviousOne)
     dialog.ToolButton1Click();
     EXPECT_FALSE(dialog.TextFont.bold());
     EXPECT_EQ(dialog.size(), QSize(439, 132));
-    dialog.seFontSize->setValue(20);
+    dialog.seFontSize->SetValue(20);
     EXPECT_EQ(dialog.TextFont.pointSize(), 20);
     EXPECT_EQ(dialog.txtEditor->font().pointSize(), 20);
     dialog.TextColor = QColor(1, 2, 3);
