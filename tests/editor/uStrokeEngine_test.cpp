@@ -97,7 +97,7 @@ struct Harness {
     Harness(int w, int h, TColor32 fill = White) : Harness(TBitmap32(w, h, fill)) {}
 
     // Press at the first point, move through the others, release at the last.
-    void Drag(std::uint8_t tool, const std::vector<TPoint>& points, Qt::MouseButton button = Qt::LeftButton)
+    void Drag(TToolKind tool, const std::vector<TPoint>& points, Qt::MouseButton button = Qt::LeftButton)
     {
         engine.SelectTool(tool);
         engine.Press(button, points.front());
@@ -137,7 +137,7 @@ TEST(StrokeEngineSelection, CursorIdForTool_FollowsTheCursorTable)
         for (const auto& [k, cursor] : expected)
             if (k == kind)
                 id = cursor;
-        EXPECT_EQ(CursorIdForTool(std::uint8_t(kind)), id) << "tool " << kind;
+        EXPECT_EQ(int(CursorIdForTool(TToolKind(kind))), id) << "tool " << kind;
     }
 }
 
@@ -147,12 +147,12 @@ TEST(StrokeEngineSelection, SelectGradient_MapsTagsToToolKinds_AndIgnoresOtherTa
     const std::pair<int, int> tags[] = {{0, 10}, {1, 9}, {2, 4}, {3, 7}, {4, 6}};
     for (const auto& [tag, kind] : tags) {
         h.engine.SelectGradient(tag);
-        EXPECT_EQ(h.engine.ToolKind, kind) << "tag " << tag;
+        EXPECT_EQ(int(h.engine.ToolKind), kind) << "tag " << tag;
     }
     for (const int tag : {-1, 5, 100}) {
-        h.engine.SelectTool(tkPen);
+        h.engine.SelectTool(TToolKind::Pen);
         h.engine.SelectGradient(tag);
-        EXPECT_EQ(h.engine.ToolKind, tkPen) << "tag " << tag;
+        EXPECT_EQ(h.engine.ToolKind, TToolKind::Pen) << "tag " << tag;
     }
 }
 
@@ -179,9 +179,9 @@ TEST(StrokeEngineSelection, NormalizeDragRect_OrdersAndLimitsToTheCell)
 TEST(StrokeEngineSelection, ChangingToolDuringAStroke_KeepsTheStrokeGoing)
 {
     Harness h(8, 3);
-    h.engine.SelectTool(tkLine);
+    h.engine.SelectTool(TToolKind::Line);
     h.engine.Press(Qt::LeftButton, {1, 1});
-    h.engine.SelectTool(tkPen);
+    h.engine.SelectTool(TToolKind::Pen);
     EXPECT_TRUE(h.engine.StrokeActive);
     // The pen goes on from the press point, the surface's current position.
     h.engine.Move({5, 1});
@@ -192,14 +192,14 @@ TEST(StrokeEngineSelection, ChangingToolDuringAStroke_KeepsTheStrokeGoing)
 TEST(StrokeEngineSelection, ReleaseWithTheCursorChosenMidStroke_EndsTheStroke)
 {
     Harness h(8, 3);
-    h.engine.SelectTool(tkPen);
+    h.engine.SelectTool(TToolKind::Pen);
     h.engine.Press(Qt::LeftButton, {1, 1});
-    h.engine.SelectTool(tkCursor);
+    h.engine.SelectTool(TToolKind::Cursor);
     h.engine.Release(Qt::LeftButton, {1, 1});
     EXPECT_FALSE(h.engine.StrokeActive);
     EXPECT_EQ(h.snapshots.size(), 1u);
     // Movement without a button held paints nothing afterwards.
-    h.engine.SelectTool(tkPen);
+    h.engine.SelectTool(TToolKind::Pen);
     h.engine.Move({6, 1});
     EXPECT_TRUE(SamePixels(h.cell, TBitmap32(8, 3, White)));
 }
@@ -209,7 +209,7 @@ TEST(StrokeEngineSelection, ReleaseWithTheCursorChosenMidStroke_EndsTheStroke)
 TEST(StrokeEngineColours, ButtonChoosesDrawColor_AtPressAndRelease)
 {
     Harness h(4, 4);
-    h.engine.SelectTool(tkCursor);
+    h.engine.SelectTool(TToolKind::Cursor);
     h.engine.Press(Qt::LeftButton, {0, 0});
     EXPECT_EQ(h.engine.DrawColor.Primary, Red);
     EXPECT_EQ(h.engine.DrawColor.Secondary, Blue);
@@ -226,11 +226,11 @@ TEST(StrokeEngineColours, ButtonChoosesDrawColor_AtPressAndRelease)
 TEST(StrokeEngineColours, MiddleButton_PaintsWithTheColoursOfThePreviousStroke)
 {
     Harness h(6, 1);
-    h.engine.SelectTool(tkCursor);
+    h.engine.SelectTool(TToolKind::Cursor);
     h.engine.Press(Qt::LeftButton, {0, 0});
     h.engine.Release(Qt::LeftButton, {0, 0});
     h.fg = Green;
-    h.Drag(tkLine, {{0, 0}, {4, 0}}, Qt::MiddleButton);
+    h.Drag(TToolKind::Line, {{0, 0}, {4, 0}}, Qt::MiddleButton);
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{"RRRR.."}));
 }
 
@@ -238,20 +238,20 @@ TEST(StrokeEngineColours, RightButton_SwapsTheColoursOfEveryShape)
 {
     struct Case {
         const char* name;
-        std::uint8_t tool;
+        TToolKind tool;
         bool fill;
         TPoint probe;
         char expected;
     };
     const Case cases[] = {
-        {"line", tkLine, false, {2, 2}, 'B'},
-        {"rectangle frame", tkRectangle, false, {2, 2}, 'B'},
-        {"filled rectangle", tkRectangle, true, {3, 3}, 'R'},
-        {"ellipse outline", tkEllipse, false, {2, 4}, 'B'},
-        {"filled ellipse inside", tkEllipse, true, {4, 4}, 'R'},
-        {"horizontal gradient start", tkHorizontalGradient, false, {2, 3}, 'B'},
-        {"horizontal gradient end", tkHorizontalGradient, false, {7, 3}, 'R'},
-        {"square gradient outer ring", tkSquareGradient, false, {2, 2}, 'B'},
+        {"line", TToolKind::Line, false, {2, 2}, 'B'},
+        {"rectangle frame", TToolKind::Rectangle, false, {2, 2}, 'B'},
+        {"filled rectangle", TToolKind::Rectangle, true, {3, 3}, 'R'},
+        {"ellipse outline", TToolKind::Ellipse, false, {2, 4}, 'B'},
+        {"filled ellipse inside", TToolKind::Ellipse, true, {4, 4}, 'R'},
+        {"horizontal gradient start", TToolKind::HorizontalGradient, false, {2, 3}, 'B'},
+        {"horizontal gradient end", TToolKind::HorizontalGradient, false, {7, 3}, 'R'},
+        {"square gradient outer ring", TToolKind::SquareGradient, false, {2, 2}, 'B'},
     };
     for (const Case& c : cases) {
         Harness h(9, 9);
@@ -268,7 +268,7 @@ TEST(StrokeEngineLine, Line_LeavesOutItsEndPoint_AndItsBandLeavesNoTrace)
     Harness h(Pattern(12, 6));
     const TBitmap32 before = h.cell;
     // The band passes (6, 5) on the way.
-    h.Drag(tkLine, {{2, 3}, {6, 5}, {10, 3}});
+    h.Drag(TToolKind::Line, {{2, 3}, {6, 5}, {10, 3}});
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 12; ++x) {
             if (y == 3 && x >= 2 && x <= 9) {
@@ -282,7 +282,7 @@ TEST(StrokeEngineLine, Line_LeavesOutItsEndPoint_AndItsBandLeavesNoTrace)
 TEST(StrokeEngineLine, LineBand_InvertsTheLineSoFar)
 {
     Harness h(6, 1);
-    h.engine.SelectTool(tkLine);
+    h.engine.SelectTool(TToolKind::Line);
     h.engine.Press(Qt::LeftButton, {0, 0});
     h.engine.Move({3, 0});
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{"###..."}));
@@ -293,7 +293,7 @@ TEST(StrokeEngineLine, LineBand_InvertsTheLineSoFar)
 TEST(StrokeEnginePen, Click_PaintsNothing_ButRecordsASnapshot)
 {
     Harness h(5, 5);
-    h.Drag(tkPen, {{2, 2}});
+    h.Drag(TToolKind::Pen, {{2, 2}});
     EXPECT_TRUE(SamePixels(h.cell, TBitmap32(5, 5, White)));
     EXPECT_EQ(h.snapshots.size(), 1u);
 }
@@ -301,7 +301,7 @@ TEST(StrokeEnginePen, Click_PaintsNothing_ButRecordsASnapshot)
 TEST(StrokeEnginePen, Stroke_JoinsSegments_AndLeavesTheLastPointUnpainted)
 {
     Harness h(6, 6);
-    h.Drag(tkPen, {{1, 1}, {4, 1}, {4, 4}});
+    h.Drag(TToolKind::Pen, {{1, 1}, {4, 1}, {4, 4}});
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
                                "......",
                                ".RRRR.",
@@ -317,7 +317,7 @@ TEST(StrokeEnginePen, Stroke_JoinsSegments_AndLeavesTheLastPointUnpainted)
 TEST(StrokeEngineMirrorPen, StrokeThroughAPoint_IsMirroredThroughItsHalfTurn)
 {
     Harness h(16, 16);
-    h.Drag(tkMirrorPen, {{2, 4}, {4, 4}});
+    h.Drag(TToolKind::MirrorPen, {{2, 4}, {4, 4}});
     EXPECT_EQ(Rgb(h.cell)[4].substr(0, 6), "..RR..");
     EXPECT_EQ(Rgb(h.cell)[12].substr(10, 6), "...RR.");
     EXPECT_EQ(CountChanged(TBitmap32(16, 16, White), h.cell), 4);
@@ -326,7 +326,7 @@ TEST(StrokeEngineMirrorPen, StrokeThroughAPoint_IsMirroredThroughItsHalfTurn)
 TEST(StrokeEngineMirrorPen, StrokeAlongColumnZero_HasItsMirrorOutsideTheCell)
 {
     Harness h(16, 16);
-    h.Drag(tkMirrorPen, {{0, 2}, {0, 6}});
+    h.Drag(TToolKind::MirrorPen, {{0, 2}, {0, 6}});
     for (int y = 0; y < 16; ++y)
         EXPECT_EQ(Rgb(h.cell)[std::size_t(y)][0], y >= 2 && y < 6 ? 'R' : '.') << y;
     EXPECT_EQ(CountChanged(TBitmap32(16, 16, White), h.cell), 4);
@@ -335,8 +335,8 @@ TEST(StrokeEngineMirrorPen, StrokeAlongColumnZero_HasItsMirrorOutsideTheCell)
 TEST(StrokeEngineMirrorPen, FirstSegment_StartsAtThePressPoint)
 {
     Harness h(10, 10);
-    h.Drag(tkMirrorPen, {{1, 1}, {3, 1}});
-    h.Drag(tkMirrorPen, {{1, 5}, {3, 5}});
+    h.Drag(TToolKind::MirrorPen, {{1, 1}, {3, 1}});
+    h.Drag(TToolKind::MirrorPen, {{1, 5}, {3, 5}});
     // Two segments of two pixels and their mirrors; nothing joins the strokes.
     EXPECT_EQ(CountChanged(TBitmap32(10, 10, White), h.cell), 8);
     EXPECT_EQ(Rgb(h.cell)[5], ".RR.....RR");
@@ -356,7 +356,7 @@ TEST(StrokeEngineRectangle, CoversTheSameArea_InBothDragDirections)
     };
     for (const auto& drag : {std::vector<TPoint>{{2, 2}, {4, 4}, {6, 5}}, std::vector<TPoint>{{6, 5}, {3, 1}, {2, 2}}}) {
         Harness h(8, 6);
-        h.Drag(tkRectangle, drag);
+        h.Drag(TToolKind::Rectangle, drag);
         EXPECT_EQ(Rgb(h.cell), expected) << "from " << drag.front().x << "," << drag.front().y;
         // The frame replaces the pixels with the opaque primary colour.
         EXPECT_EQ(h.cell.Pixel(2, 2), Red);
@@ -367,7 +367,7 @@ TEST(StrokeEngineRectangle, Filled_TakesTheSecondaryColourWithNoFrame)
 {
     Harness h(8, 6);
     h.engine.FillShapes = true;
-    h.Drag(tkRectangle, {{2, 2}, {6, 5}});
+    h.Drag(TToolKind::Rectangle, {{2, 2}, {6, 5}});
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
                                "........",
                                "........",
@@ -385,11 +385,11 @@ TEST(StrokeEngineRectangle, AlphaZeroColour_UnfilledChangesNothing_FilledWritesT
     const TBitmap32 before = h.cell;
     h.fg = 0x00FF0000;
     h.bg = 0x0000FF00;
-    h.Drag(tkRectangle, {{1, 1}, {4, 3}, {6, 5}});
+    h.Drag(TToolKind::Rectangle, {{1, 1}, {4, 3}, {6, 5}});
     // The band came and went; the frame in a transparent colour adds nothing.
     EXPECT_TRUE(SameRgb(h.cell, before));
     h.engine.FillShapes = true;
-    h.Drag(tkRectangle, {{1, 1}, {6, 5}});
+    h.Drag(TToolKind::Rectangle, {{1, 1}, {6, 5}});
     for (int y = 1; y < 5; ++y)
         for (int x = 1; x < 6; ++x)
             ASSERT_EQ(h.cell.Pixel(x, y), 0x0000FF00u) << x << "," << y;
@@ -397,8 +397,9 @@ TEST(StrokeEngineRectangle, AlphaZeroColour_UnfilledChangesNothing_FilledWritesT
 
 TEST(StrokeEngineShapes, Band_IsARectangleOutlineWhileDragging_ForEveryShapeAndGradient)
 {
-    for (const std::uint8_t tool : {tkRectangle, tkEllipse, tkHorizontalGradient, tkVerticalGradient,
-                                    tkDiagonalGradient, tkSquareGradient, tkSunburstGradient}) {
+    using enum TToolKind;
+    for (const TToolKind tool : {Rectangle, Ellipse, HorizontalGradient, VerticalGradient, DiagonalGradient,
+                                 SquareGradient, SunburstGradient}) {
         Harness h(6, 5);
         h.engine.SelectTool(tool);
         h.engine.Press(Qt::LeftButton, {1, 1});
@@ -419,8 +420,9 @@ TEST(StrokeEngineShapes, BandErasedAtRelease_LeavesRgbUnchanged)
 {
     // The drag ends in the start column, so the committed shape is empty and
     // only the band's coming and going can show.
-    for (const std::uint8_t tool : {tkRectangle, tkEllipse, tkHorizontalGradient, tkVerticalGradient,
-                                    tkDiagonalGradient, tkSquareGradient, tkSunburstGradient}) {
+    using enum TToolKind;
+    for (const TToolKind tool : {Rectangle, Ellipse, HorizontalGradient, VerticalGradient, DiagonalGradient,
+                                 SquareGradient, SunburstGradient}) {
         Harness h(Pattern(9, 8));
         const TBitmap32 before = h.cell;
         h.Drag(tool, {{2, 2}, {6, 5}, {7, 1}, {8, 8}, {2, 6}});
@@ -433,7 +435,7 @@ TEST(StrokeEngineEllipse, OutlineInPrimary_InteriorFilledOnlyWhenAsked)
     for (const bool fill : {false, true}) {
         Harness h(10, 10);
         h.engine.FillShapes = fill;
-        h.Drag(tkEllipse, {{1, 1}, {9, 9}});
+        h.Drag(TToolKind::Ellipse, {{1, 1}, {9, 9}});
         const auto rows = Rgb(h.cell);
         EXPECT_EQ(rows[5][1], 'R') << "fill " << fill;
         EXPECT_EQ(rows[1][5], 'R') << "fill " << fill;
@@ -451,8 +453,9 @@ TEST(StrokeEngineEllipse, OutlineInPrimary_InteriorFilledOnlyWhenAsked)
 
 TEST(StrokeEngineShapes, ClickWithoutMovement_PaintsNothing_ButRecordsOneSnapshot)
 {
-    for (const std::uint8_t tool : {tkLine, tkRectangle, tkEllipse, tkHorizontalGradient, tkVerticalGradient,
-                                    tkDiagonalGradient, tkSquareGradient, tkSunburstGradient}) {
+    using enum TToolKind;
+    for (const TToolKind tool : {Line, Rectangle, Ellipse, HorizontalGradient, VerticalGradient, DiagonalGradient,
+                                 SquareGradient, SunburstGradient}) {
         for (const bool fill : {false, true}) {
             Harness h(Pattern(8, 8));
             const TBitmap32 before = h.cell;
@@ -469,20 +472,20 @@ TEST(StrokeEngineShapes, DragEndingOnTheClampedEdge_ReachesTheLastColumnAndRow)
 {
     struct Case {
         const char* name;
-        std::uint8_t tool;
+        TToolKind tool;
         TPoint from;
         TPoint lastPixel;
     };
     const Case cases[] = {
-        {"line", tkLine, {0, 2}, {7, 2}},
-        {"rectangle", tkRectangle, {1, 1}, {7, 5}},
-        {"ellipse", tkEllipse, {0, 0}, {7, 3}},
-        {"horizontal gradient", tkHorizontalGradient, {1, 1}, {7, 5}},
-        {"vertical gradient", tkVerticalGradient, {1, 1}, {7, 5}},
+        {"line", TToolKind::Line, {0, 2}, {7, 2}},
+        {"rectangle", TToolKind::Rectangle, {1, 1}, {7, 5}},
+        {"ellipse", TToolKind::Ellipse, {0, 0}, {7, 3}},
+        {"horizontal gradient", TToolKind::HorizontalGradient, {1, 1}, {7, 5}},
+        {"vertical gradient", TToolKind::VerticalGradient, {1, 1}, {7, 5}},
     };
     for (const Case& c : cases) {
         Harness h(8, 6);
-        const TPoint edge = c.tool == tkLine ? TPoint{8, 2} : TPoint{8, 6};
+        const TPoint edge = c.tool == TToolKind::Line ? TPoint{8, 2} : TPoint{8, 6};
         h.Drag(c.tool, {c.from, edge});
         EXPECT_NE(h.cell.Pixel(c.lastPixel.x, c.lastPixel.y), White) << c.name;
     }
@@ -490,8 +493,9 @@ TEST(StrokeEngineShapes, DragEndingOnTheClampedEdge_ReachesTheLastColumnAndRow)
 
 TEST(StrokeEngineShapes, PaintedPixels_HaveAlphaZero)
 {
-    for (const std::uint8_t tool : {tkPen, tkLine, tkEllipse, tkMirrorPen, tkHorizontalGradient, tkVerticalGradient,
-                                    tkDiagonalGradient, tkSquareGradient, tkSunburstGradient}) {
+    using enum TToolKind;
+    for (const TToolKind tool : {Pen, Line, Ellipse, MirrorPen, HorizontalGradient, VerticalGradient,
+                                 DiagonalGradient, SquareGradient, SunburstGradient}) {
         for (const bool fill : {false, true}) {
             Harness h(12, 12);
             h.engine.FillShapes = fill;
@@ -512,9 +516,9 @@ TEST(StrokeEngineShapes, Gradient_DrawsTheNormalizedDragRectangle)
     // Dragged from bottom right to top left: the primary colour is still on
     // the left.
     Harness h(12, 4);
-    h.Drag(tkHorizontalGradient, {{10, 3}, {0, 0}});
+    h.Drag(TToolKind::HorizontalGradient, {{10, 3}, {0, 0}});
     TBitmap32 expected(12, 4, White);
-    TGradient::DrawGradient(&expected, {0, 0, 10, 3}, WinColor(Red), WinColor(Blue), gkHorizontal);
+    TGradient::DrawGradient(expected, {0, 0, 10, 3}, WinColor(Red), WinColor(Blue), TGradientKind::gkHorizontal);
     EXPECT_TRUE(SamePixels(h.cell, expected));
     EXPECT_EQ(Rgb(h.cell)[0][0], 'R');
 }
@@ -522,7 +526,7 @@ TEST(StrokeEngineShapes, Gradient_DrawsTheNormalizedDragRectangle)
 TEST(StrokeEngineShapes, Snapshot_HoldsTheCommittedShapeWithoutTheBand)
 {
     Harness h(8, 6);
-    h.Drag(tkRectangle, {{1, 1}, {7, 5}, {2, 2}, {6, 5}});
+    h.Drag(TToolKind::Rectangle, {{1, 1}, {7, 5}, {2, 2}, {6, 5}});
     ASSERT_EQ(h.snapshots.size(), 1u);
     EXPECT_TRUE(SamePixels(h.snapshots[0], h.cell));
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
@@ -540,7 +544,7 @@ TEST(StrokeEngineShapes, Snapshot_HoldsTheCommittedShapeWithoutTheBand)
 TEST(StrokeEngineText, LeftPress_AsksTheCallerAtThePoint_RightPressDoesNot)
 {
     Harness h(8, 8);
-    h.engine.SelectTool(tkText);
+    h.engine.SelectTool(TToolKind::Text);
     h.engine.Press(Qt::RightButton, {1, 1});
     h.engine.Release(Qt::RightButton, {1, 1});
     EXPECT_TRUE(h.textPresses.empty());
@@ -563,7 +567,7 @@ TEST(StrokeEngineFill, DoesNotLeakThroughADiagonalGap)
         "#...",
     }));
     h.fg = Black;
-    h.Drag(tkFill, {{0, 0}});
+    h.Drag(TToolKind::Fill, {{0, 0}});
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
                                "####",
                                "###.",
@@ -579,7 +583,7 @@ TEST(StrokeEngineFill, OnThePixelsOwnColour_ChangesNoColour_ButEveryAlphaBecomes
         "R.B.",
     }));
     const TBitmap32 before = h.cell;
-    h.Drag(tkFill, {{0, 0}});
+    h.Drag(TToolKind::Fill, {{0, 0}});
     EXPECT_TRUE(SameRgb(h.cell, before));
     for (std::size_t i = 0; i < h.cell.PixelCount(); ++i)
         EXPECT_EQ(AlphaComponent(h.cell.Bits()[i]), 0);
@@ -596,7 +600,7 @@ TEST(StrokeEngineFill, WithNoPixelOfTheFillColour_ColoursTheWholeCell_RightButto
         "#RR#.",
         "G.#..",
     }));
-    h.Drag(tkFill, {{1, 1}}, Qt::RightButton);
+    h.Drag(TToolKind::Fill, {{1, 1}}, Qt::RightButton);
     EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
                                "BBBBB",
                                "BBBBB",
@@ -608,8 +612,8 @@ TEST(StrokeEngineFill, OnTheClampedEdge_FillsNothing)
 {
     Harness h(Pattern(5, 4));
     const TBitmap32 before = h.cell;
-    h.Drag(tkFill, {{5, 2}});
-    h.Drag(tkFill, {{2, 4}});
+    h.Drag(TToolKind::Fill, {{5, 2}});
+    h.Drag(TToolKind::Fill, {{2, 4}});
     EXPECT_TRUE(SameRgb(h.cell, before));
     EXPECT_EQ(AlphaComponent(h.cell.Pixel(0, 0)), 0);
     EXPECT_EQ(h.snapshots.size(), 4u);
@@ -621,7 +625,7 @@ TEST(StrokeEngineAirbrush, BlackOnWhite_MixesTheDiscHalfway)
 {
     Harness h(16, 16);
     h.fg = Black;
-    h.engine.SelectTool(tkAirbrush);
+    h.engine.SelectTool(TToolKind::Airbrush);
     h.engine.Press(Qt::LeftButton, {8, 8});
     EXPECT_TRUE(h.engine.StrokeActive);
     const TColor32 grey = Color32(128, 128, 128, 0);
@@ -647,7 +651,7 @@ TEST(StrokeEngineAirbrush, WhiteSpray_ChangesNothing)
     const TBitmap32 before = h.cell;
     h.fg = White;
     h.now = 5000;
-    h.engine.SelectTool(tkAirbrush);
+    h.engine.SelectTool(TToolKind::Airbrush);
     h.engine.Press(Qt::LeftButton, {8, 8});
     h.now = 6000;
     h.engine.Move({9, 9});
@@ -659,7 +663,7 @@ TEST(StrokeEngineAirbrush, TimedSprays_NeedMoreThanTenMilliseconds)
 {
     Harness h(16, 16);
     h.fg = Black;
-    h.engine.SelectTool(tkAirbrush);
+    h.engine.SelectTool(TToolKind::Airbrush);
     auto centre = [&] { return RedComponent(h.cell.Pixel(8, 8)); };
     h.now = 1000;
     h.engine.Press(Qt::LeftButton, {8, 8});
@@ -710,7 +714,7 @@ TEST(StrokeEngineEyedropper, TakesAllThirtyTwoBits_ByButton)
         Harness h(3, 3);
         h.cell.SetPixel(1, 1, picked);
         h.engine.DrawColor = {Green, Green};
-        h.engine.SelectTool(tkEyedropper);
+        h.engine.SelectTool(TToolKind::Eyedropper);
         h.engine.Press(c.button, c.at);
         EXPECT_EQ(h.fg, c.fg);
         EXPECT_EQ(h.bg, c.bg);
@@ -736,10 +740,10 @@ TEST(StrokeEngineColourReplace, PickThenPaint_ReplacesOnlyExactThirtyTwoBitMatch
     h.cell.SetPixel(1, 0, halfClear);
     h.cell.SetPixel(2, 0, opaque);
     h.bg = 0x40ABCDEF;
-    h.engine.SelectTool(tkColorReplacePick);
+    h.engine.SelectTool(TToolKind::ColorReplacePick);
     h.engine.Press(Qt::LeftButton, {0, 0});
     EXPECT_EQ(h.engine.PickedColor, opaque);
-    EXPECT_EQ(h.engine.ToolKind, tkColorReplacePaint);
+    EXPECT_EQ(h.engine.ToolKind, TToolKind::ColorReplacePaint);
     EXPECT_FALSE(h.engine.StrokeActive);
     h.engine.Release(Qt::LeftButton, {0, 0});
 
@@ -764,7 +768,7 @@ TEST(StrokeEngineColourReplace, RightPress_PaintsTheBackground)
 {
     Harness h(2, 1);
     h.engine.PickedColor = White;
-    h.Drag(tkColorReplacePaint, {{0, 0}}, Qt::RightButton);
+    h.Drag(TToolKind::ColorReplacePaint, {{0, 0}}, Qt::RightButton);
     EXPECT_EQ(h.cell.Pixel(0, 0), Blue);
     EXPECT_EQ(h.cell.Pixel(1, 0), White);
 }
@@ -773,26 +777,26 @@ TEST(StrokeEngineColourReplace, ChoosingTheToolAgain_ReturnsToPicking)
 {
     Harness h(3, 1);
     h.cell.SetPixel(1, 0, Green);
-    h.Drag(tkColorReplacePick, {{0, 0}});
-    h.Drag(tkColorReplacePaint, {{0, 0}});
+    h.Drag(TToolKind::ColorReplacePick, {{0, 0}});
+    h.Drag(TToolKind::ColorReplacePaint, {{0, 0}});
     EXPECT_EQ(h.cell.Pixel(0, 0), Red);
-    h.engine.SelectTool(tkColorReplacePick);
+    h.engine.SelectTool(TToolKind::ColorReplacePick);
     h.engine.Press(Qt::LeftButton, {1, 0});
     h.engine.Release(Qt::LeftButton, {1, 0});
     EXPECT_EQ(h.engine.PickedColor, Green);
     EXPECT_EQ(h.cell.Pixel(1, 0), Green);
-    EXPECT_EQ(h.engine.ToolKind, tkColorReplacePaint);
+    EXPECT_EQ(h.engine.ToolKind, TToolKind::ColorReplacePaint);
 }
 
 TEST(StrokeEngineColourReplace, OnTheClampedEdge_ReadsAndWritesNothing)
 {
     Harness h(2, 2);
     h.engine.PickedColor = 0x01020304;
-    h.Drag(tkColorReplacePick, {{2, 0}});
+    h.Drag(TToolKind::ColorReplacePick, {{2, 0}});
     EXPECT_EQ(h.engine.PickedColor, 0x01020304u);
-    EXPECT_EQ(h.engine.ToolKind, tkColorReplacePaint);
+    EXPECT_EQ(h.engine.ToolKind, TToolKind::ColorReplacePaint);
     h.engine.PickedColor = White;
-    h.Drag(tkColorReplacePaint, {{0, 2}, {2, 1}});
+    h.Drag(TToolKind::ColorReplacePaint, {{0, 2}, {2, 1}});
     EXPECT_TRUE(SamePixels(h.cell, TBitmap32(2, 2, White)));
 }
 
@@ -804,10 +808,11 @@ TEST(StrokeEngineEmptyCell, EveryTool_IsSafe_AndEveryReleaseRecordsASnapshot)
         for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
             Harness h(0, 0);
             h.engine.FillShapes = kind % 2 == 0;
-            h.Drag(std::uint8_t(kind), {{0, 0}, {0, 0}, {0, 0}}, button);
+            h.Drag(TToolKind(kind), {{0, 0}, {0, 0}, {0, 0}}, button);
             // The fill and colour replace painting record one more snapshot
             // at their press.
-            const std::size_t expected = (kind == tkFill || kind == tkColorReplacePaint) ? 2 : 1;
+            const std::size_t expected =
+                (TToolKind(kind) == TToolKind::Fill || TToolKind(kind) == TToolKind::ColorReplacePaint) ? 2 : 1;
             EXPECT_EQ(h.snapshots.size(), expected) << "tool " << kind;
             EXPECT_TRUE(h.cell.Empty());
             EXPECT_FALSE(h.engine.StrokeActive) << "tool " << kind;
