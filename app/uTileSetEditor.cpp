@@ -837,17 +837,17 @@ void TfrmTileSetEditor::imgViewChange()
 
 // ---------------------------------------------------------------- tools
 
-void TfrmTileSetEditor::btnCursorClick() { Engine->SelectTool(tkCursor); }
-void TfrmTileSetEditor::btnPenClick() { Engine->SelectTool(tkPen); }
-void TfrmTileSetEditor::btnLineClick() { Engine->SelectTool(tkLine); }
-void TfrmTileSetEditor::btnRectangleClick() { Engine->SelectTool(tkRectangle); }
-void TfrmTileSetEditor::btnSprayClick() { Engine->SelectTool(tkAirbrush); }
-void TfrmTileSetEditor::btnFillClick() { Engine->SelectTool(tkFill); }
-void TfrmTileSetEditor::btnEllipseClick() { Engine->SelectTool(tkEllipse); }
-void TfrmTileSetEditor::btnEyeDropperClick() { Engine->SelectTool(tkEyedropper); }
-void TfrmTileSetEditor::btnMirrorPenClick() { Engine->SelectTool(tkMirrorPen); }
-void TfrmTileSetEditor::btnColorReplaceClick() { Engine->SelectTool(tkColorReplacePick); }
-void TfrmTileSetEditor::ToolButton15Click() { Engine->SelectTool(tkText); }
+void TfrmTileSetEditor::btnCursorClick() { Engine->SelectTool(TToolKind::Cursor); }
+void TfrmTileSetEditor::btnPenClick() { Engine->SelectTool(TToolKind::Pen); }
+void TfrmTileSetEditor::btnLineClick() { Engine->SelectTool(TToolKind::Line); }
+void TfrmTileSetEditor::btnRectangleClick() { Engine->SelectTool(TToolKind::Rectangle); }
+void TfrmTileSetEditor::btnSprayClick() { Engine->SelectTool(TToolKind::Airbrush); }
+void TfrmTileSetEditor::btnFillClick() { Engine->SelectTool(TToolKind::Fill); }
+void TfrmTileSetEditor::btnEllipseClick() { Engine->SelectTool(TToolKind::Ellipse); }
+void TfrmTileSetEditor::btnEyeDropperClick() { Engine->SelectTool(TToolKind::Eyedropper); }
+void TfrmTileSetEditor::btnMirrorPenClick() { Engine->SelectTool(TToolKind::MirrorPen); }
+void TfrmTileSetEditor::btnColorReplaceClick() { Engine->SelectTool(TToolKind::ColorReplacePick); }
+void TfrmTileSetEditor::ToolButton15Click() { Engine->SelectTool(TToolKind::Text); }
 void TfrmTileSetEditor::ToolButton17Click(int tag) { Engine->SelectGradient(tag); }
 void TfrmTileSetEditor::Gradient1Click(int tag) { Engine->SelectGradient(tag); }
 

@@ -42,7 +42,7 @@ std::vector<TPoint> Swing(int events, int size)
     return path;
 }
 
-void Drag(Painter& p, std::uint8_t tool, const std::vector<TPoint>& path)
+void Drag(Painter& p, TToolKind tool, const std::vector<TPoint>& path)
 {
     p.engine.SelectTool(tool);
     p.engine.Press(Qt::LeftButton, path.front());
@@ -56,7 +56,7 @@ void Drag(Painter& p, std::uint8_t tool, const std::vector<TPoint>& path)
 void BM_FillTool_2048(benchmark::State& state)
 {
     Painter p(2048, 2048);
-    p.engine.SelectTool(tkFill);
+    p.engine.SelectTool(TToolKind::Fill);
     bool black = true;
     for (auto _ : state) {
         p.fg = black ? 0xFF000000 : 0xFFFFFFFF;
@@ -94,7 +94,7 @@ void BM_PenDrag_1000Events_1024(benchmark::State& state)
     Painter p(1024, 1024);
     const std::vector<TPoint> path = Wander(1000, 1024);
     for (auto _ : state)
-        Drag(p, tkPen, path);
+        Drag(p, TToolKind::Pen, path);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_PenDrag_1000Events_1024)->Unit(benchmark::kMicrosecond);
@@ -104,7 +104,7 @@ void BM_LineDrag_1000Events_1024(benchmark::State& state)
     Painter p(1024, 1024);
     const std::vector<TPoint> path = Swing(1000, 1024);
     for (auto _ : state)
-        Drag(p, tkLine, path);
+        Drag(p, TToolKind::Line, path);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_LineDrag_1000Events_1024)->Unit(benchmark::kMicrosecond);
@@ -114,7 +114,7 @@ void BM_RectangleDrag_1000Events_1024(benchmark::State& state)
     Painter p(1024, 1024);
     const std::vector<TPoint> path = Swing(1000, 1024);
     for (auto _ : state)
-        Drag(p, tkRectangle, path);
+        Drag(p, TToolKind::Rectangle, path);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_RectangleDrag_1000Events_1024)->Unit(benchmark::kMicrosecond);

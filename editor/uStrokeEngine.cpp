@@ -41,31 +41,31 @@ void NormalizeDragRect(TRect& rect, int width, int height)
     rect.Bottom = std::min(rect.Bottom, height);
 }
 
-int CursorIdForTool(std::uint8_t toolKind)
+TCursorId CursorIdForTool(TToolKind toolKind)
 {
     switch (toolKind) {
-    case tkLine:
-        return 117;
-    case tkRectangle:
-        return 120;
-    case tkEllipse:
-        return 113;
-    case tkPen:
-        return 115;
-    case tkVerticalGradient:
-        return 116;
-    case tkFill:
-        return 119;
-    case tkAirbrush:
-        return 110;
-    case tkMirrorPen:
-        return 118;
-    case tkColorReplacePick:
-        return 112;
-    case tkColorReplacePaint:
-        return 111;
+    case TToolKind::Line:
+        return TCursorId::DiagonalLine;
+    case TToolKind::Rectangle:
+        return TCursorId::RectangleOutline;
+    case TToolKind::Ellipse:
+        return TCursorId::Circle;
+    case TToolKind::Pen:
+        return TCursorId::Scribble;
+    case TToolKind::VerticalGradient:
+        return TCursorId::GreyRamp;
+    case TToolKind::Fill:
+        return TCursorId::PaintBucket;
+    case TToolKind::Airbrush:
+        return TCursorId::SprayCan;
+    case TToolKind::MirrorPen:
+        return TCursorId::MirroredScribble;
+    case TToolKind::ColorReplacePick:
+        return TCursorId::ColourArrow;
+    case TToolKind::ColorReplacePaint:
+        return TCursorId::MarkerPen;
     default:
-        return 0;
+        return TCursorId::Default;
     }
 }
 
@@ -73,8 +73,9 @@ TStrokeEngine::TStrokeEngine(TStrokeContext context) : Context(std::move(context
 
 void TStrokeEngine::SelectGradient(int tag)
 {
-    static constexpr std::uint8_t kinds[] = {tkHorizontalGradient, tkVerticalGradient, tkDiagonalGradient,
-                                             tkSquareGradient, tkSunburstGradient};
+    static constexpr TToolKind kinds[] = {TToolKind::HorizontalGradient, TToolKind::VerticalGradient,
+                                          TToolKind::DiagonalGradient, TToolKind::SquareGradient,
+                                          TToolKind::SunburstGradient};
     if (tag >= 0 && tag < int(std::size(kinds)))
         ToolKind = kinds[tag];
 }

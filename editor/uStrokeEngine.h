@@ -3,30 +3,11 @@
 #include <cstdint>
 #include <functional>
 
+#include "editor/uCursorIds.h"
+#include "editor/uToolKind.h"
 #include "platform/TAirBrush.h"
 #include "platform/TBitmap32.h"
 #include "platform/TColor32.h"
-
-// ToolKind values. 15 belongs to no tool.
-enum TToolKind : std::uint8_t {
-    tkCursor = 0,
-    tkText = 1,
-    tkLine = 2,
-    tkRectangle = 3,
-    tkDiagonalGradient = 4,
-    tkEllipse = 5,
-    tkSunburstGradient = 6,
-    tkSquareGradient = 7,
-    tkPen = 8,
-    tkVerticalGradient = 9,
-    tkHorizontalGradient = 10,
-    tkFill = 11,
-    tkEyedropper = 12,
-    tkAirbrush = 13,
-    tkMirrorPen = 14,
-    tkColorReplacePick = 16,
-    tkColorReplacePaint = 17,
-};
 
 // The colours of the current stroke, chosen by the mouse button.
 struct TDrawColor {
@@ -56,8 +37,8 @@ struct TStrokeContext {
 // width x height cell.
 void NormalizeDragRect(TRect& rect, int width, int height);
 
-// The cursor id the cell editor shows for a tool; 0 is the default arrow.
-int CursorIdForTool(std::uint8_t toolKind);
+// The cursor the cell editor shows for a tool.
+TCursorId CursorIdForTool(TToolKind toolKind);
 
 // The stroke engine: the view's press, movement and release, given as cell
 // points already clamped to 0..W and 0..H, each run one step of the active
@@ -74,7 +55,7 @@ public:
 
     // Selecting a tool never ends a stroke in progress: the rest of the
     // stroke follows the new tool.
-    void SelectTool(std::uint8_t kind) { ToolKind = kind; }
+    void SelectTool(TToolKind kind) { ToolKind = kind; }
     // Gradient tags 0..4: horizontal, vertical, diagonal, square, sunburst.
     // Any other tag changes nothing.
     void SelectGradient(int tag);
@@ -91,7 +72,7 @@ public:
     std::int64_t Now() const;
 
     TStrokeContext Context;
-    std::uint8_t ToolKind = tkCursor;
+    TToolKind ToolKind = TToolKind::Cursor;
     bool StrokeActive = false;
     TPoint StartPoint;
     TPoint LastPoint;

@@ -142,30 +142,31 @@ TWinColor TGradient::GradientColorAt(TWinColor ColorFrom, TWinColor ColorTo, lon
     return channel(16) | channel(8) | channel(0);
 }
 
-void TGradient::DrawGradient(TBitmap32* Surface, TRect Rect, TWinColor ColorFrom, TWinColor ColorTo, int Kind)
+void TGradient::DrawGradient(TBitmap32& Surface, TRect Rect, TWinColor ColorFrom, TWinColor ColorTo,
+                             TGradientKind Kind)
 {
-    if (Surface == nullptr || Kind < gkHorizontal || Kind > gkEllipse)
-        return;
     if (std::int64_t(Rect.Right) - Rect.Left <= 0 || std::int64_t(Rect.Bottom) - Rect.Top <= 0)
         return;
     for (const int v : {Rect.Left, Rect.Top, Rect.Right, Rect.Bottom})
         if (std::abs(std::int64_t(v)) > CoordinateLimit)
             return;
+    // The kind is a byte and may hold any value; one outside the five draws
+    // nothing.
     switch (Kind) {
-    case gkHorizontal:
-        DrawHorizontal(*Surface, Rect, ColorFrom, ColorTo);
+    case TGradientKind::gkHorizontal:
+        DrawHorizontal(Surface, Rect, ColorFrom, ColorTo);
         break;
-    case gkVertical:
-        DrawVertical(*Surface, Rect, ColorFrom, ColorTo);
+    case TGradientKind::gkVertical:
+        DrawVertical(Surface, Rect, ColorFrom, ColorTo);
         break;
-    case gkDiagonal:
-        DrawDiagonal(*Surface, Rect, ColorFrom, ColorTo);
+    case TGradientKind::gkDiagonal:
+        DrawDiagonal(Surface, Rect, ColorFrom, ColorTo);
         break;
-    case gkRectangle:
-        DrawRectangleRings(*Surface, Rect, ColorFrom, ColorTo);
+    case TGradientKind::gkRectangle:
+        DrawRectangleRings(Surface, Rect, ColorFrom, ColorTo);
         break;
-    case gkEllipse:
-        DrawEllipseRings(*Surface, Rect, ColorFrom, ColorTo);
+    case TGradientKind::gkEllipse:
+        DrawEllipseRings(Surface, Rect, ColorFrom, ColorTo);
         break;
     default:
         break;

@@ -5,7 +5,7 @@
 #include "platform/TColor32.h"
 
 // The kind numbers equal the tags of the gradient buttons and menu items.
-enum TGradientKind : std::uint8_t {
+enum class TGradientKind : std::uint8_t {
     gkHorizontal = 0,
     gkVertical = 1,
     gkDiagonal = 2,
@@ -23,8 +23,9 @@ public:
     static TWinColor GradientColorAt(TWinColor ColorFrom, TWinColor ColorTo, long double Pos, long double Start,
                                      long double Stop);
 
-    // Draws nothing for a null surface, an empty or inverted rectangle, or a
-    // kind outside gkHorizontal..gkEllipse. The far column (horizontal) or row
-    // (vertical) just outside the rectangle takes ColorTo.
-    static void DrawGradient(TBitmap32* Surface, TRect Rect, TWinColor ColorFrom, TWinColor ColorTo, int Kind);
+    // Draws nothing for an empty or inverted rectangle, or a kind outside
+    // gkHorizontal..gkEllipse. The far column (horizontal) or row (vertical)
+    // just outside the rectangle takes ColorTo.
+    static void DrawGradient(TBitmap32& Surface, TRect Rect, TWinColor ColorFrom, TWinColor ColorTo,
+                             TGradientKind Kind);
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,25 @@ TBitmap32& TBitmap32::operator=(const TBitmap32& other)
 {
     if (this != &other)
         Assign(other);
+    return *this;
+}
+
+TBitmap32::TBitmap32(TBitmap32&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      bits_(std::exchange(other.bits_, {}))
+{
+    other.Changed();
+}
+
+TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    bits_ = std::exchange(other.bits_, {});
+    Changed();
+    other.Changed();
     return *this;
 }
 

@@ -53,6 +53,13 @@ public:
     // Copies size and pixels; listeners and surface state are not copied.
     TBitmap32(const TBitmap32& other);
     TBitmap32& operator=(const TBitmap32& other);
+    // Takes over the pixel buffer and leaves the source an empty 0 x 0 bitmap.
+    // As with a copy, listeners and surface state stay where they were. Each
+    // bitmap whose pixels changed tells its own listeners: the source always,
+    // the target of an assignment as Assign does. They run inside noexcept,
+    // so a listener that throws ends the program.
+    TBitmap32(TBitmap32&& other) noexcept;
+    TBitmap32& operator=(TBitmap32&& other) noexcept;
     ~TBitmap32() = default;
 
     int Width() const { return width_; }

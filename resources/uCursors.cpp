@@ -47,8 +47,8 @@ TCursorPicture Draw(int n)
     c.HotSpot = {3, 2};
     QPainter p(&c.Image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    switch (n) {
-    case 10: { // spray can
+    switch (CursorIdOfPicture(n)) {
+    case TCursorId::SprayCan: {
         c.HotSpot = {0, 0};
         QPainterPath can;
         can.addRect(14, 12, 9, 16);
@@ -59,7 +59,7 @@ TCursorPicture Draw(int n)
             p.drawPoint(d);
         break;
     }
-    case 11: { // marker pen, tip at the bottom left
+    case TCursorId::MarkerPen: { // tip at the bottom left
         c.HotSpot = {0, 31};
         QPainterPath pen;
         pen.moveTo(0, 31);
@@ -71,7 +71,7 @@ TCursorPicture Draw(int n)
         Stroke(p, pen, QColor(40, 40, 200));
         break;
     }
-    case 12: { // arrow from a red square to a blue one
+    case TCursorId::ColourArrow: {
         CrossHair(p, c.HotSpot);
         p.fillRect(8, 14, 8, 8, Qt::red);
         p.fillRect(22, 14, 8, 8, Qt::blue);
@@ -84,18 +84,18 @@ TCursorPicture Draw(int n)
         Stroke(p, arrow);
         break;
     }
-    case 13: { // circle
+    case TCursorId::Circle: {
         CrossHair(p, c.HotSpot);
         QPainterPath circle;
         circle.addEllipse(11, 11, 16, 16);
         Stroke(p, circle);
         break;
     }
-    case 15: // scribble
+    case TCursorId::Scribble:
         CrossHair(p, c.HotSpot);
         Stroke(p, Scribble(9, 12));
         break;
-    case 16: { // grey ramp
+    case TCursorId::GreyRamp: {
         c.HotSpot = {2, 2};
         CrossHair(p, c.HotSpot);
         for (int i = 0; i < 16; ++i)
@@ -104,7 +104,7 @@ TCursorPicture Draw(int n)
         p.drawRect(9, 11, 17, 15);
         break;
     }
-    case 17: { // diagonal line
+    case TCursorId::DiagonalLine: {
         CrossHair(p, c.HotSpot);
         QPainterPath line;
         line.moveTo(10, 27);
@@ -112,12 +112,12 @@ TCursorPicture Draw(int n)
         Stroke(p, line);
         break;
     }
-    case 18: // a scribble and its mirror image
+    case TCursorId::MirroredScribble:
         c.HotSpot = {1, 1};
         Stroke(p, Scribble(2, 2));
         Stroke(p, Scribble(29, 29, -1, -1));
         break;
-    case 19: { // paint bucket
+    case TCursorId::PaintBucket: {
         c.HotSpot = {1, 17};
         QPainterPath bucket;
         bucket.moveTo(8, 10);
@@ -132,7 +132,7 @@ TCursorPicture Draw(int n)
         Stroke(p, paint);
         break;
     }
-    case 20: { // rectangle outline
+    case TCursorId::RectangleOutline: {
         CrossHair(p, c.HotSpot);
         QPainterPath rect;
         rect.addRect(10.5, 12.5, 16, 12);
@@ -149,9 +149,9 @@ TCursorPicture Draw(int n)
     return c;
 }
 
-std::map<int, QCursor>& Registered()
+std::map<TCursorId, QCursor>& Registered()
 {
-    static std::map<int, QCursor> cursors;
+    static std::map<TCursorId, QCursor> cursors;
     return cursors;
 }
 
@@ -161,25 +161,25 @@ TCursorPicture CursorPicture(const QString& name)
 {
     bool ok = false;
     const int n = name.mid(1).toInt(&ok);
-    if (!name.startsWith(u'C') || !ok || n < 10 || n > 45)
+    if (!name.startsWith(u'C') || !ok || n < FirstCursorPicture || n > LastCursorPicture)
         return {};
     return Draw(n);
 }
 
 void RegisterCursors()
 {
-    for (int n = 10; n <= 45; ++n) {
+    for (int n = FirstCursorPicture; n <= LastCursorPicture; ++n) {
         const TCursorPicture c = CursorPicture(QStringLiteral("C%1").arg(n));
-        Registered()[100 + n] = QCursor(QPixmap::fromImage(c.Image), c.HotSpot.x(), c.HotSpot.y());
+        Registered()[CursorIdOfPicture(n)] = QCursor(QPixmap::fromImage(c.Image), c.HotSpot.x(), c.HotSpot.y());
     }
 }
 
-bool IsCursorRegistered(int id)
+bool IsCursorRegistered(TCursorId id)
 {
     return Registered().count(id) != 0;
 }
 
-QCursor CursorById(int id)
+QCursor CursorById(TCursorId id)
 {
     const auto it = Registered().find(id);
     return it != Registered().end() ? it->second : QCursor(Qt::ArrowCursor);

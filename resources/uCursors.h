@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "editor/uCursorIds.h"
+
 // The program's 36 cursor pictures "C10" to "C45". Registering makes the
 // picture named C followed by n the cursor with id 100 + n.
 struct TCursorPicture {
@@ -13,7 +15,7 @@ struct TCursorPicture {
 
 TCursorPicture CursorPicture(const QString& name);
 void RegisterCursors();
-bool IsCursorRegistered(int id);
-// The registered cursor with that id; id 0 (or any id not registered) is the
-// system's default arrow.
-QCursor CursorById(int id);
+bool IsCursorRegistered(TCursorId id);
+// The registered cursor with that id; TCursorId::Default (or any id not
+// registered) is the system's default arrow.
+QCursor CursorById(TCursorId id);

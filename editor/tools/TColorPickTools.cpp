@@ -20,7 +20,7 @@ void TColorReplacePickTool::Press(TStrokeEngine& engine, Qt::MouseButton, TPoint
     const TBitmap32& cell = engine.Cell();
     if (cell.Contains(p.x, p.y))
         engine.PickedColor = cell.Pixel(p.x, p.y);
-    engine.ToolKind = tkColorReplacePaint;
+    engine.ToolKind = TToolKind::ColorReplacePaint;
     engine.StrokeActive = false;
 }
 

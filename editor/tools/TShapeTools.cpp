@@ -44,6 +44,6 @@ void TGradientTool::Commit(TStrokeEngine& engine, TPoint) const
 {
     TRect rect{engine.StartPoint.x, engine.StartPoint.y, engine.LastPoint.x, engine.LastPoint.y};
     NormalizeDragRect(rect, engine.Cell().Width(), engine.Cell().Height());
-    TGradient::DrawGradient(&engine.Cell(), rect, WinColor(engine.DrawColor.Primary),
+    TGradient::DrawGradient(engine.Cell(), rect, WinColor(engine.DrawColor.Primary),
                             WinColor(engine.DrawColor.Secondary), kind_);
 }

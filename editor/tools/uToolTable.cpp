@@ -1,6 +1,8 @@
 #include "editor/tools/uToolTable.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "editor/tools/TAirBrushTool.h"
 #include "editor/tools/TBasicTools.h"
@@ -12,7 +14,13 @@
 
 namespace {
 
+// Every byte has an entry, so a kind without a tool cannot index past the end.
 using TToolTable = std::array<const TTool*, 256>;
+
+constexpr std::size_t Index(TToolKind kind)
+{
+    return static_cast<std::uint8_t>(kind);
+}
 
 TToolTable BuildTable()
 {
@@ -22,11 +30,11 @@ TToolTable BuildTable()
     static const TLineTool line;
     static const TRectangleTool rectangle;
     static const TEllipseTool ellipse;
-    static const TGradientTool horizontal(gkHorizontal);
-    static const TGradientTool vertical(gkVertical);
-    static const TGradientTool diagonal(gkDiagonal);
-    static const TGradientTool square(gkRectangle);
-    static const TGradientTool sunburst(gkEllipse);
+    static const TGradientTool horizontal(TGradientKind::gkHorizontal);
+    static const TGradientTool vertical(TGradientKind::gkVertical);
+    static const TGradientTool diagonal(TGradientKind::gkDiagonal);
+    static const TGradientTool square(TGradientKind::gkRectangle);
+    static const TGradientTool sunburst(TGradientKind::gkEllipse);
     static const TPenTool pen;
     static const TMirrorPenTool mirrorPen;
     static const TFillTool fill;
@@ -37,30 +45,30 @@ TToolTable BuildTable()
 
     TToolTable table;
     table.fill(&unassigned);
-    table[tkCursor] = &cursor;
-    table[tkText] = &text;
-    table[tkLine] = &line;
-    table[tkRectangle] = &rectangle;
-    table[tkDiagonalGradient] = &diagonal;
-    table[tkEllipse] = &ellipse;
-    table[tkSunburstGradient] = &sunburst;
-    table[tkSquareGradient] = &square;
-    table[tkPen] = &pen;
-    table[tkVerticalGradient] = &vertical;
-    table[tkHorizontalGradient] = &horizontal;
-    table[tkFill] = &fill;
-    table[tkEyedropper] = &eyedropper;
-    table[tkAirbrush] = &airbrush;
-    table[tkMirrorPen] = &mirrorPen;
-    table[tkColorReplacePick] = &replacePick;
-    table[tkColorReplacePaint] = &replacePaint;
+    table[Index(TToolKind::Cursor)] = &cursor;
+    table[Index(TToolKind::Text)] = &text;
+    table[Index(TToolKind::Line)] = &line;
+    table[Index(TToolKind::Rectangle)] = &rectangle;
+    table[Index(TToolKind::DiagonalGradient)] = &diagonal;
+    table[Index(TToolKind::Ellipse)] = &ellipse;
+    table[Index(TToolKind::SunburstGradient)] = &sunburst;
+    table[Index(TToolKind::SquareGradient)] = &square;
+    table[Index(TToolKind::Pen)] = &pen;
+    table[Index(TToolKind::VerticalGradient)] = &vertical;
+    table[Index(TToolKind::HorizontalGradient)] = &horizontal;
+    table[Index(TToolKind::Fill)] = &fill;
+    table[Index(TToolKind::Eyedropper)] = &eyedropper;
+    table[Index(TToolKind::Airbrush)] = &airbrush;
+    table[Index(TToolKind::MirrorPen)] = &mirrorPen;
+    table[Index(TToolKind::ColorReplacePick)] = &replacePick;
+    table[Index(TToolKind::ColorReplacePaint)] = &replacePaint;
     return table;
 }
 
 } // namespace
 
-const TTool& ToolForKind(std::uint8_t kind)
+const TTool& ToolForKind(TToolKind kind)
 {
     static const TToolTable table = BuildTable();
-    return *table[kind];
+    return *table[Index(kind)];
 }

@@ -147,26 +147,26 @@ TEST_F(Painting, ColourReplacePicksThenPaintsExactMatches)
     window->CellBitmap().SetPixel(3, 1, 0x7F010203u);
     Choose("btnColorReplace");
     Drag({{1, 1}});
-    EXPECT_EQ(window->Engine->ToolKind, 17);
+    EXPECT_EQ(int(window->Engine->ToolKind), 17);
     Drag({{1, 1}, {2, 1}, {3, 1}});
     EXPECT_EQ(Pixel(1, 1), Red) << "the press paints the foreground";
     EXPECT_EQ(Pixel(2, 1), Blue) << "the drag paints the background";
     EXPECT_EQ(Pixel(3, 1), 0x7F010203u) << "another alpha is not a match";
     Choose("btnColorReplace");
-    EXPECT_EQ(window->Engine->ToolKind, 16);
+    EXPECT_EQ(int(window->Engine->ToolKind), 16);
 }
 
 TEST_F(Painting, GradientToolsRunFromTheMenuAndThePalette)
 {
     window->findChild<QAction*>(QStringLiteral("Gradient1"))->trigger();
-    EXPECT_EQ(window->Engine->ToolKind, 10);
+    EXPECT_EQ(int(window->Engine->ToolKind), 10);
     Drag({{0, 0}, {16, 16}});
     EXPECT_EQ(Pixel(0, 5), Red & 0x00FFFFFFu);
     EXPECT_GT(BlueComponent(Pixel(15, 5)), 200);
     Choose("ToolButton19");
-    EXPECT_EQ(window->Engine->ToolKind, 4);
+    EXPECT_EQ(int(window->Engine->ToolKind), 4);
     Choose("ToolButton22");
-    EXPECT_EQ(window->Engine->ToolKind, 6);
+    EXPECT_EQ(int(window->Engine->ToolKind), 6);
     EXPECT_EQ(Snapshots(), 1);
 }
 
@@ -233,7 +233,7 @@ TEST_F(Painting, EveryToolIsSafeOnAnEmptyCell)
     ASSERT_TRUE(window->CellBitmap().Empty());
     dialogs.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
     for (int kind = 0; kind <= 17; ++kind) {
-        window->Engine->ToolKind = std::uint8_t(kind);
+        window->Engine->ToolKind = TToolKind(kind);
         const int before = window->UndoHistory.UndoIndex();
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
         QTest::mouseMove(View(), QPoint(60, 40));

@@ -417,8 +417,8 @@ TEST_F(MainWindow, ViewScrollsWhenThePictureDoesNotFitAndCentresWhenItDoes)
 TEST_F(MainWindow, CursorFollowsTheToolAtTheNextPointerMovement)
 {
     for (int n = 10; n <= 45; ++n)
-        EXPECT_TRUE(IsCursorRegistered(100 + n)) << n;
-    EXPECT_FALSE(IsCursorRegistered(146));
+        EXPECT_TRUE(IsCursorRegistered(TCursorId(100 + n))) << n;
+    EXPECT_FALSE(IsCursorRegistered(TCursorId(146)));
     struct Case {
         std::uint8_t tool;
         int id;
@@ -428,14 +428,14 @@ TEST_F(MainWindow, CursorFollowsTheToolAtTheNextPointerMovement)
     for (const Case c : {Case{2, 117, {3, 2}}, Case{3, 120, {3, 2}}, Case{5, 113, {3, 2}}, Case{8, 115, {3, 2}},
                          Case{9, 116, {2, 2}}, Case{11, 119, {1, 17}}, Case{13, 110, {0, 0}}, Case{14, 118, {1, 1}},
                          Case{16, 112, {3, 2}}, Case{17, 111, {0, 31}}}) {
-        window->Engine->ToolKind = c.tool;
+        window->Engine->ToolKind = TToolKind(c.tool);
         QTest::mouseMove(vp, QPoint(20, 20 + c.tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::BitmapCursor) << int(c.tool);
         EXPECT_EQ(vp->cursor().hotSpot(), c.hotSpot) << int(c.tool);
-        EXPECT_EQ(vp->cursor().pixmap().toImage(), CursorById(c.id).pixmap().toImage()) << int(c.tool);
+        EXPECT_EQ(vp->cursor().pixmap().toImage(), CursorById(TCursorId(c.id)).pixmap().toImage()) << int(c.tool);
     }
     for (const std::uint8_t tool : {0, 1, 4, 6, 7, 10, 12}) {
-        window->Engine->ToolKind = tool;
+        window->Engine->ToolKind = TToolKind(tool);
         QTest::mouseMove(vp, QPoint(30, 20 + tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::ArrowCursor) << int(tool);
     }

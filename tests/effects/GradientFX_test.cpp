@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -21,9 +22,12 @@ bool SamePixels(const TBitmap32& a, const TBitmap32& b)
     return a.Width() == b.Width() && a.Height() == b.Height() && std::equal(a.Bits(), a.Bits() + a.PixelCount(), b.Bits());
 }
 
-void Draw(TBitmap32& b, TRect r, int kind, TWinColor from = Red, TWinColor to = Blue)
+constexpr TGradientKind Kinds[] = {TGradientKind::gkHorizontal, TGradientKind::gkVertical, TGradientKind::gkDiagonal,
+                                   TGradientKind::gkRectangle, TGradientKind::gkEllipse};
+
+void Draw(TBitmap32& b, TRect r, TGradientKind kind, TWinColor from = Red, TWinColor to = Blue)
 {
-    TGradient::DrawGradient(&b, r, from, to, kind);
+    TGradient::DrawGradient(b, r, from, to, kind);
 }
 
 } // namespace
@@ -77,7 +81,7 @@ TEST(GradientColorAt, ChannelsMoveIndependently)
 TEST(DrawGradient, Horizontal_PaintsNineColumnsWithTheFarColumnInColorTo)
 {
     TBitmap32 b = Canvas(12, 12);
-    Draw(b, {2, 2, 10, 10}, gkHorizontal);
+    Draw(b, {2, 2, 10, 10}, TGradientKind::gkHorizontal);
     for (int y = 0; y < 12; ++y)
         for (int x = 0; x < 12; ++x) {
             const bool inside = x >= 2 && x <= 10 && y >= 2 && y <= 9;
@@ -92,7 +96,7 @@ TEST(DrawGradient, Horizontal_PaintsNineColumnsWithTheFarColumnInColorTo)
 TEST(DrawGradient, Vertical_OnePixelHigh_PaintsTwoRows)
 {
     TBitmap32 b = Canvas(8, 8);
-    Draw(b, {1, 3, 5, 4}, gkVertical);
+    Draw(b, {1, 3, 5, 4}, TGradientKind::gkVertical);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             TColor32 expected = Untouched;
@@ -107,7 +111,7 @@ TEST(DrawGradient, Vertical_OnePixelHigh_PaintsTwoRows)
 TEST(DrawGradient, Rectangle_NineByNine_RingsRunFromColorFromToColorTo)
 {
     TBitmap32 b = Canvas(10, 10);
-    Draw(b, {0, 0, 9, 9}, gkRectangle);
+    Draw(b, {0, 0, 9, 9}, TGradientKind::gkRectangle);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             if (x == 9 || y == 9) {
@@ -124,7 +128,7 @@ TEST(DrawGradient, Rectangle_NineByNine_RingsRunFromColorFromToColorTo)
 TEST(DrawGradient, Rectangle_LeftAtOrBeyondHalfTheRightEdge_InnerRingsAreColorTo)
 {
     TBitmap32 b = Canvas(20, 8);
-    Draw(b, {10, 0, 16, 6}, gkRectangle);
+    Draw(b, {10, 0, 16, 6}, TGradientKind::gkRectangle);
     for (int y = 0; y < 6; ++y)
         for (int x = 10; x < 16; ++x) {
             const bool outer = x == 10 || x == 15 || y == 0 || y == 5;
@@ -147,7 +151,7 @@ TEST(DrawGradient, Diagonal_FourByFour_StopsAtTheRoundedDiagonalLength)
         cornerAfterStep.push_back(b.Pixel(0, 0));
         penOfStep.push_back(b.Pen.Color);
     });
-    Draw(b, {0, 0, 4, 4}, gkDiagonal);
+    Draw(b, {0, 0, 4, 4}, TGradientKind::gkDiagonal);
     auto at = [](int pos) { return TGradient::GradientColorAt(Red, Blue, pos, 0, 6); };
     ASSERT_EQ(penOfStep.size(), 9u);
     EXPECT_EQ(cornerAfterStep[0], Painted(Red));
@@ -166,22 +170,22 @@ TEST(DrawGradient, Diagonal_FourByFour_StopsAtTheRoundedDiagonalLength)
 TEST(DrawGradient, EqualColours_PaintTheAreaInThatColourForEveryKind)
 {
     const TWinColor c = 0x00204060;
-    for (int kind = gkHorizontal; kind <= gkEllipse; ++kind) {
+    for (const TGradientKind kind : Kinds) {
         TBitmap32 b = Canvas(10, 10);
         Draw(b, {1, 1, 7, 7}, kind, c, c);
         for (int y = 1; y < 7; ++y)
             for (int x = 1; x < 7; ++x)
-                ASSERT_EQ(b.Pixel(x, y), Painted(c)) << "kind " << kind << " at " << x << "," << y;
+                ASSERT_EQ(b.Pixel(x, y), Painted(c)) << "kind " << int(kind) << " at " << x << "," << y;
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
-                ASSERT_TRUE(b.Pixel(x, y) == Untouched || b.Pixel(x, y) == Painted(c)) << "kind " << kind;
+                ASSERT_TRUE(b.Pixel(x, y) == Untouched || b.Pixel(x, y) == Painted(c)) << "kind " << int(kind);
     }
 }
 
 TEST(DrawGradient, Ellipse_CornersKeepColorFromAndCentreReachesColorTo)
 {
     TBitmap32 b = Canvas(10, 10);
-    Draw(b, {0, 0, 9, 9}, gkEllipse);
+    Draw(b, {0, 0, 9, 9}, TGradientKind::gkEllipse);
     EXPECT_EQ(b.Pixel(0, 0), Painted(Red));
     EXPECT_EQ(b.Pixel(8, 8), Painted(Red));
     EXPECT_EQ(b.Pixel(4, 4), Painted(Blue));
@@ -190,47 +194,46 @@ TEST(DrawGradient, Ellipse_CornersKeepColorFromAndCentreReachesColorTo)
 
 TEST(DrawGradient, PaintedPixelsHaveAlphaZero)
 {
-    for (int kind = gkHorizontal; kind <= gkEllipse; ++kind) {
+    for (const TGradientKind kind : Kinds) {
         TBitmap32 b = Canvas(9, 9);
         Draw(b, {0, 0, 9, 9}, kind);
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x) {
                 if (b.Pixel(x, y) != Untouched) {
-                    ASSERT_EQ(AlphaComponent(b.Pixel(x, y)), 0) << "kind " << kind;
+                    ASSERT_EQ(AlphaComponent(b.Pixel(x, y)), 0) << "kind " << int(kind);
                 }
             }
     }
 }
 
-TEST(DrawGradient, BadKindEmptyRectOrNoSurface_DrawNothing)
+TEST(DrawGradient, BadKindOrEmptyRect_DrawNothing)
 {
     const TBitmap32 blank = Canvas(8, 8);
-    for (const int kind : {-1, 5, 255}) {
+    for (const std::uint8_t kind : {5, 128, 255}) {
         TBitmap32 b = Canvas(8, 8);
-        Draw(b, {0, 0, 8, 8}, kind);
+        Draw(b, {0, 0, 8, 8}, TGradientKind(kind));
         EXPECT_TRUE(SamePixels(b, blank));
     }
     const TRect empties[] = {{2, 2, 2, 6}, {2, 2, 6, 2}, {6, 2, 2, 6}, {2, 6, 6, 2}};
-    for (int kind = gkHorizontal; kind <= gkEllipse; ++kind)
+    for (const TGradientKind kind : Kinds)
         for (const TRect& r : empties) {
             TBitmap32 b = Canvas(8, 8);
             Draw(b, r, kind);
-            EXPECT_TRUE(SamePixels(b, blank)) << "kind " << kind;
+            EXPECT_TRUE(SamePixels(b, blank)) << "kind " << int(kind);
         }
-    TGradient::DrawGradient(nullptr, {0, 0, 8, 8}, Red, Blue, gkHorizontal);
 }
 
 TEST(DrawGradient, RectangleLargerThanTheSurface_PaintsEveryPixelAndNothingOutside)
 {
-    for (int kind = gkHorizontal; kind <= gkEllipse; ++kind) {
+    for (const TGradientKind kind : Kinds) {
         TBitmap32 b = Canvas(4, 4);
         Draw(b, {-3, -3, 9, 9}, kind);
         for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x)
-                ASSERT_EQ(AlphaComponent(b.Pixel(x, y)), 0) << "kind " << kind << " at " << x << "," << y;
+                ASSERT_EQ(AlphaComponent(b.Pixel(x, y)), 0) << "kind " << int(kind) << " at " << x << "," << y;
     }
     TBitmap32 empty;
-    for (int kind = gkHorizontal; kind <= gkEllipse; ++kind)
+    for (const TGradientKind kind : Kinds)
         Draw(empty, {0, 0, 5, 5}, kind);
     EXPECT_TRUE(empty.Empty());
 }

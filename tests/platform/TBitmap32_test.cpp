@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/TBitmap32.h"
 
@@ -238,4 +241,166 @@ TEST(TBitmap32Notification, ChangesReachListenersOnceAtTheOutermostEndUpdate)
     b.RemoveChangeListener(id);
     b.Clear(0);
     EXPECT_EQ(calls, 2);
+}
+
+// ---- Moves -------------------------------------------------------------------
+
+static_assert(std::is_nothrow_move_constructible_v<TBitmap32>);
+static_assert(std::is_nothrow_move_assignable_v<TBitmap32>);
+
+namespace {
+
+struct MoveCase {
+    int width;
+    int height;
+};
+
+// Large enough that a copy would show as a new buffer; empty and one-pixel
+// bitmaps check the edges.
+const MoveCase MoveCases[] = {{1024, 1024}, {3, 5}, {1, 1}, {0, 0}, {0, 7}};
+
+// Every pixel different, so a partial or shifted copy shows.
+TBitmap32 Numbered(int w, int h)
+{
+    TBitmap32 b(w, h);
+    for (std::size_t i = 0; i < b.PixelCount(); ++i)
+        b.Bits()[i] = TColor32(i * 2654435761u);
+    return b;
+}
+
+bool IsNumbered(const TBitmap32& b, int w, int h)
+{
+    if (b.Width() != w || b.Height() != h || b.PixelCount() != std::size_t(w) * std::size_t(h))
+        return false;
+    for (std::size_t i = 0; i < b.PixelCount(); ++i)
+        if (b.Bits()[i] != TColor32(i * 2654435761u))
+            return false;
+    return true;
+}
+
+void ExpectEmpty(const TBitmap32& b)
+{
+    EXPECT_EQ(b.Width(), 0);
+    EXPECT_EQ(b.Height(), 0);
+    EXPECT_EQ(b.PixelCount(), 0u);
+    EXPECT_TRUE(b.Empty());
+}
+
+} // namespace
+
+TEST(TBitmap32Moves, Construction_TakesTheBuffer_LeavesTheSourceEmpty_AndTakesNoListenersOrSurface)
+{
+    for (const MoveCase c : MoveCases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TBitmap32 source = Numbered(c.width, c.height);
+        int sourceCalls = 0;
+        source.AddChangeListener([&] { ++sourceCalls; });
+        source.Pen.Color = 0x123456;
+        source.Pen.Mode = TPenMode::pmNot;
+        source.Brush.Style = TBrushStyle::bsClear;
+        source.MoveTo(2, 3);
+        const TColor32* buffer = source.Bits();
+
+        TBitmap32 target(std::move(source));
+        EXPECT_EQ(target.Bits(), buffer);
+        EXPECT_TRUE(IsNumbered(target, c.width, c.height));
+        ExpectEmpty(source);
+        EXPECT_EQ(sourceCalls, 1) << "the source's pixels changed";
+
+        // The new bitmap starts with the surface of a fresh one.
+        EXPECT_EQ(target.Pen.Color, TBitmap32().Pen.Color);
+        EXPECT_EQ(target.Pen.Mode, TPenMode::pmCopy);
+        EXPECT_EQ(target.Brush.Style, TBrushStyle::bsSolid);
+        EXPECT_EQ(target.PenPos, (TPoint{0, 0}));
+
+        // The listener stays with the source.
+        target.Clear(0);
+        EXPECT_EQ(sourceCalls, 1);
+        source.SetSize(2, 2);
+        EXPECT_EQ(sourceCalls, 2);
+        source.FillRectS(0, 0, 2, 2, 7);
+        EXPECT_EQ(source.Pixel(1, 1), 7u) << "a moved-from bitmap is usable";
+    }
+}
+
+TEST(TBitmap32Moves, Assignment_TakesTheBuffer_TellsEachSideOnce_AndKeepsTheTargetsListenersAndSurface)
+{
+    for (const MoveCase c : MoveCases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TBitmap32 source = Numbered(c.width, c.height);
+        TBitmap32 target(2, 9, Grey);
+        int sourceCalls = 0;
+        int targetCalls = 0;
+        source.AddChangeListener([&] { ++sourceCalls; });
+        target.AddChangeListener([&] { ++targetCalls; });
+        source.Pen.Color = 0x123456;
+        target.Pen.Color = 0x654321;
+        target.Brush.Style = TBrushStyle::bsClear;
+        target.MoveTo(4, 5);
+        const TColor32* buffer = source.Bits();
+
+        target = std::move(source);
+        EXPECT_EQ(target.Bits(), buffer);
+        EXPECT_TRUE(IsNumbered(target, c.width, c.height));
+        ExpectEmpty(source);
+        EXPECT_EQ(targetCalls, 1);
+        EXPECT_EQ(sourceCalls, 1);
+        EXPECT_EQ(target.Pen.Color, 0x654321u);
+        EXPECT_EQ(target.Brush.Style, TBrushStyle::bsClear);
+        EXPECT_EQ(target.PenPos, (TPoint{4, 5}));
+
+        // Each side keeps its own listeners.
+        target.Clear(0);
+        EXPECT_EQ(targetCalls, 2);
+        EXPECT_EQ(sourceCalls, 1);
+        source.SetSize(1, 1);
+        EXPECT_EQ(targetCalls, 2);
+        EXPECT_EQ(sourceCalls, 2);
+    }
+}
+
+TEST(TBitmap32Moves, Assignment_DuringAnUpdate_TellsTheTargetAtTheOutermostEndUpdate)
+{
+    TBitmap32 target(2, 2);
+    int calls = 0;
+    target.AddChangeListener([&] { ++calls; });
+    target.BeginUpdate();
+    target = Numbered(5, 4);
+    target.FillRectS(0, 0, 1, 1, 3);
+    EXPECT_EQ(calls, 0);
+    target.EndUpdate();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(target.Width(), 5);
+    EXPECT_EQ(target.Pixel(0, 0), 3u);
+}
+
+TEST(TBitmap32Moves, SelfAssignment_KeepsThePicture_AndTellsNoOne)
+{
+    TBitmap32 b = Numbered(64, 32);
+    int calls = 0;
+    b.AddChangeListener([&] { ++calls; });
+    const TColor32* buffer = b.Bits();
+    TBitmap32& alias = b;
+    b = std::move(alias);
+    EXPECT_EQ(b.Bits(), buffer);
+    EXPECT_TRUE(IsNumbered(b, 64, 32));
+    b = alias;
+    EXPECT_TRUE(IsNumbered(b, 64, 32));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TBitmap32Moves, GrowingAVectorOfBitmaps_KeepsEveryBuffer)
+{
+    // With a noexcept move the vector relocates its bitmaps instead of
+    // copying them.
+    std::vector<TBitmap32> bitmaps;
+    std::vector<const TColor32*> buffers;
+    for (int i = 1; i <= 20; ++i) {
+        bitmaps.push_back(Numbered(i, 3));
+        buffers.push_back(bitmaps.back().Bits());
+    }
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        EXPECT_EQ(bitmaps[i].Bits(), buffers[i]) << i;
+        EXPECT_TRUE(IsNumbered(bitmaps[i], int(i) + 1, 3)) << i;
+    }
 }

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "tests/editor/AsciiPicture.h"
+#include "tests/editor/tools/StrokeTestHelpers.h"
+
+using namespace StrokeTest;
 
 namespace {
 
@@ -84,4 +87,67 @@ TEST(BorderFill, EmptyBitmap_IsLeftAlone)
     TBitmap32 b;
     BorderFill(b, 0, 0, Fill);
     EXPECT_TRUE(b.Empty());
+}
+
+// ---- The tool --------------------------------------------------------------
+
+TEST(TFillTool, DoesNotLeakThroughADiagonalGap)
+{
+    Harness h(RgbPicture({
+        "..G#",
+        ".G#.",
+        "G#..",
+        "#...",
+    }));
+    h.fg = Black;
+    h.Drag(TToolKind::Fill, {{0, 0}});
+    EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
+                               "####",
+                               "###.",
+                               "##..",
+                               "#...",
+                           }));
+}
+
+TEST(TFillTool, OnThePixelsOwnColour_ChangesNoColour_ButEveryAlphaBecomesZero)
+{
+    Harness h(RgbPicture({
+        "RR..",
+        "R.B.",
+    }));
+    const TBitmap32 before = h.cell;
+    h.Drag(TToolKind::Fill, {{0, 0}});
+    EXPECT_TRUE(SameRgb(h.cell, before));
+    for (std::size_t i = 0; i < h.cell.PixelCount(); ++i)
+        EXPECT_EQ(AlphaComponent(h.cell.Bits()[i]), 0);
+    ASSERT_EQ(h.snapshots.size(), 2u);
+    EXPECT_TRUE(SamePixels(h.snapshots[0], before));
+    EXPECT_TRUE(SamePixels(h.snapshots[1], h.cell));
+    EXPECT_FALSE(h.engine.StrokeActive);
+}
+
+TEST(TFillTool, WithNoPixelOfTheFillColour_ColoursTheWholeCell_RightButtonUsesBackground)
+{
+    Harness h(RgbPicture({
+        ".G#R.",
+        "#RR#.",
+        "G.#..",
+    }));
+    h.Drag(TToolKind::Fill, {{1, 1}}, Qt::RightButton);
+    EXPECT_EQ(Rgb(h.cell), (std::vector<std::string>{
+                               "BBBBB",
+                               "BBBBB",
+                               "BBBBB",
+                           }));
+}
+
+TEST(TFillTool, OnTheClampedEdge_FillsNothing)
+{
+    Harness h(Pattern(5, 4));
+    const TBitmap32 before = h.cell;
+    h.Drag(TToolKind::Fill, {{5, 2}});
+    h.Drag(TToolKind::Fill, {{2, 4}});
+    EXPECT_TRUE(SameRgb(h.cell, before));
+    EXPECT_EQ(AlphaComponent(h.cell.Pixel(0, 0)), 0);
+    EXPECT_EQ(h.snapshots.size(), 4u);
 }
