@@ -9,16 +9,26 @@
 
 namespace {
 
-// Change listeners hear of one step once, not of every line it draws.
-class TUpdateScope {
+// Whoever shows the cell hears of a step once, when it ends, also when it
+// ends by a failure halfway: what was drawn by then stays drawn.
+class TStepScope {
 public:
-    explicit TUpdateScope(TBitmap32& bitmap) : bitmap_(bitmap) { bitmap_.BeginUpdate(); }
-    ~TUpdateScope() { bitmap_.EndUpdate(); }
-    TUpdateScope(const TUpdateScope&) = delete;
-    TUpdateScope& operator=(const TUpdateScope&) = delete;
+    explicit TStepScope(const std::function<void()>& changed) : changed_(changed) {}
+    ~TStepScope()
+    {
+        if (!changed_)
+            return;
+        try {
+            changed_();
+        } catch (...) {
+            // A view that cannot repaint is no reason to lose the step.
+        }
+    }
+    TStepScope(const TStepScope&) = delete;
+    TStepScope& operator=(const TStepScope&) = delete;
 
 private:
-    TBitmap32& bitmap_;
+    const std::function<void()>& changed_;
 };
 
 } // namespace
@@ -82,7 +92,7 @@ void TStrokeEngine::SelectGradient(int tag)
 
 void TStrokeEngine::Press(Qt::MouseButton button, TPoint p)
 {
-    const TUpdateScope update(Cell());
+    const TStepScope step(Context.CellChanged);
     ChooseDrawColor(button);
     ToolForKind(ToolKind).Press(*this, button, p);
 }
@@ -91,13 +101,13 @@ void TStrokeEngine::Move(TPoint p)
 {
     if (!StrokeActive)
         return;
-    const TUpdateScope update(Cell());
+    const TStepScope step(Context.CellChanged);
     ToolForKind(ToolKind).Move(*this, p);
 }
 
 void TStrokeEngine::Release(Qt::MouseButton button, TPoint p)
 {
-    const TUpdateScope update(Cell());
+    const TStepScope step(Context.CellChanged);
     ChooseDrawColor(button);
     // The stroke ends at every release, also with the cursor tool chosen
     // during a drag, so no later movement paints without a button held.

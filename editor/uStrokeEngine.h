@@ -31,6 +31,9 @@ struct TStrokeContext {
     // The text tool's left press: ask for text and draw it at the point.
     std::function<void(TPoint)> TextPress;
     std::function<std::int64_t()> Clock = SteadyClockMs;
+    // A press, a movement of an active stroke or a release has run: the
+    // cell may have changed. Called once per step, however much it drew.
+    std::function<void()> CellChanged;
 };
 
 // Orders the rectangle (Left <= Right, Top <= Bottom) and limits it to a

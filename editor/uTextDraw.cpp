@@ -28,5 +28,4 @@ void DrawCellText(TBitmap32& bitmap, int x, int y, const QString& text, const QF
             if (qAlpha(coverage[col]) != 0)
                 out[col] = painted;
     }
-    bitmap.Changed();
 }

@@ -26,7 +26,6 @@ void TAirBrush::Spray(TBitmap32& bitmap, int x, int y) const
     const int left = x - Size / 2;
     const int top = y - Size / 2;
     const TColor32 c = Color32FromWin(Color);
-    bool painted = false;
     for (const TEllipseSpan& span : EllipseSpans(left, top, left + Size, top + Size)) {
         if (span.y < 0 || span.y >= bitmap.Height())
             continue;
@@ -38,11 +37,8 @@ void TAirBrush::Spray(TBitmap32& bitmap, int x, int y) const
             row[px] = Color32(int(MixChannel(RedComponent(old), RedComponent(c), k)),
                               int(MixChannel(GreenComponent(old), GreenComponent(c), k)),
                               int(MixChannel(BlueComponent(old), BlueComponent(c), k)), 0);
-            painted = true;
         }
     }
-    if (painted)
-        bitmap.Changed();
 }
 
 bool TAirBrush::TimedSpray(TBitmap32& bitmap, int x, int y, std::int64_t nowMs)

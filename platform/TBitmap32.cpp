@@ -50,7 +50,6 @@ TBitmap32::TBitmap32(TBitmap32&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
       bits_(std::exchange(other.bits_, {}))
 {
-    other.Changed();
 }
 
 TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept
@@ -60,8 +59,6 @@ TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     bits_ = std::exchange(other.bits_, {});
-    Changed();
-    other.Changed();
     return *this;
 }
 
@@ -74,7 +71,6 @@ void TBitmap32::SetSize(int width, int height)
     bits_.assign(area, 0);
     width_ = width;
     height_ = height;
-    Changed();
 }
 
 void TBitmap32::Assign(const TBitmap32& source)
@@ -84,45 +80,11 @@ void TBitmap32::Assign(const TBitmap32& source)
     width_ = source.width_;
     height_ = source.height_;
     bits_.assign(source.bits_.begin(), source.bits_.end());
-    Changed();
 }
 
 void TBitmap32::Clear(TColor32 color)
 {
     std::fill(bits_.begin(), bits_.end(), color);
-    Changed();
-}
-
-int TBitmap32::AddChangeListener(Listener listener)
-{
-    const int id = nextListenerId_++;
-    listeners_.emplace_back(id, std::move(listener));
-    return id;
-}
-
-void TBitmap32::RemoveChangeListener(int id)
-{
-    std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void TBitmap32::Changed()
-{
-    if (updateDepth_ > 0) {
-        changedWhileUpdating_ = true;
-        return;
-    }
-    // A listener may add or remove listeners; walk a copy.
-    const auto listeners = listeners_;
-    for (const auto& entry : listeners)
-        entry.second();
-}
-
-void TBitmap32::EndUpdate()
-{
-    if (updateDepth_ > 0 && --updateDepth_ == 0 && changedWhileUpdating_) {
-        changedWhileUpdating_ = false;
-        Changed();
-    }
 }
 
 void TBitmap32::PaintPen(int x, int y)
@@ -201,7 +163,6 @@ void TBitmap32::Line(int x1, int y1, int x2, int y2)
         }
         a += step;
     }
-    Changed();
 }
 
 TBitmap32::Clip TBitmap32::Clipped(int x1, int y1, int x2, int y2) const
@@ -231,7 +192,6 @@ void TBitmap32::Rectangle(int x1, int y1, int x2, int y2)
         if (r - 1 != l)
             PaintPen(r - 1, y);
     }
-    Changed();
 }
 
 std::vector<TEllipseSpan> EllipseSpans(int x1, int y1, int x2, int y2)
@@ -288,7 +248,6 @@ void TBitmap32::Ellipse(int x1, int y1, int x2, int y2)
         if (fill)
             PaintSpan(s.y, inFirst, inLast, Brush.Color);
     }
-    Changed();
 }
 
 void TBitmap32::FillRect(int x1, int y1, int x2, int y2)
@@ -298,7 +257,6 @@ void TBitmap32::FillRect(int x1, int y1, int x2, int y2)
         return;
     for (int y = c.y1; y < c.y2; ++y)
         PaintSpan(y, c.x1, c.x2 - 1, Brush.Color);
-    Changed();
 }
 
 void TBitmap32::SurfacePixel(int x, int y, TWinColor color)
@@ -306,7 +264,6 @@ void TBitmap32::SurfacePixel(int x, int y, TWinColor color)
     if (!Contains(x, y))
         return;
     SetPixel(x, y, SurfaceColor(color));
-    Changed();
 }
 
 void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 color)
@@ -319,7 +276,6 @@ void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 color)
         return;
     for (int y = c.y1; y < c.y2; ++y)
         std::fill(ScanLine(y) + c.x1, ScanLine(y) + c.x2, color);
-    Changed();
 }
 
 void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color)
@@ -351,7 +307,6 @@ void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color)
         if (x2 - 1 != x1)
             blend(x2 - 1, y);
     }
-    Changed();
 }
 
 void TBitmap32::Roll(int dx, int dy, TColor32 fill)
@@ -371,27 +326,23 @@ void TBitmap32::Roll(int dx, int dy, TColor32 fill)
             row[x] = old.Contains(sx, sy) ? old.Pixel(sx, sy) : fill;
         }
     }
-    Changed();
 }
 
 void TBitmap32::FlipHorz()
 {
     for (int y = 0; y < height_; ++y)
         std::reverse(ScanLine(y), ScanLine(y) + width_);
-    Changed();
 }
 
 void TBitmap32::FlipVert()
 {
     for (int y = 0; y < height_ / 2; ++y)
         std::swap_ranges(ScanLine(y), ScanLine(y) + width_, ScanLine(height_ - 1 - y));
-    Changed();
 }
 
 void TBitmap32::Rotate180()
 {
     std::reverse(bits_.begin(), bits_.end());
-    Changed();
 }
 
 void TBitmap32::Rotate90()
@@ -403,7 +354,6 @@ void TBitmap32::Rotate90()
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
-    Changed();
 }
 
 void TBitmap32::Rotate270()
@@ -415,5 +365,4 @@ void TBitmap32::Rotate270()
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
-    Changed();
 }

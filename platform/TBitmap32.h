@@ -1,6 +1,5 @@
 #pragma once
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "platform/TColor32.h"
@@ -50,14 +49,12 @@ public:
 
     TBitmap32() = default;
     TBitmap32(int width, int height, TColor32 fill = 0);
-    // Copies size and pixels; listeners and surface state are not copied.
+    // Copies size and pixels; the surface state (pen, brush, position) stays
+    // with each bitmap.
     TBitmap32(const TBitmap32& other);
     TBitmap32& operator=(const TBitmap32& other);
-    // Takes over the pixel buffer and leaves the source an empty 0 x 0 bitmap.
-    // As with a copy, listeners and surface state stay where they were. Each
-    // bitmap whose pixels changed tells its own listeners: the source always,
-    // the target of an assignment as Assign does. They run inside noexcept,
-    // so a listener that throws ends the program.
+    // Takes over the pixel buffer and leaves the source an empty 0 x 0 bitmap;
+    // as with a copy, the surface state stays where it was.
     TBitmap32(TBitmap32&& other) noexcept;
     TBitmap32& operator=(TBitmap32&& other) noexcept;
     ~TBitmap32() = default;
@@ -81,15 +78,6 @@ public:
     TColor32* Bits() { return bits_.data(); }
     const TColor32* Bits() const { return bits_.data(); }
     std::size_t PixelCount() const { return bits_.size(); }
-
-    // Change notification: every change made through these operations calls
-    // the listeners once (or once at the outermost EndUpdate).
-    using Listener = std::function<void()>;
-    int AddChangeListener(Listener listener);
-    void RemoveChangeListener(int id);
-    void Changed();
-    void BeginUpdate() { ++updateDepth_; }
-    void EndUpdate();
 
     // Drawing surface.
     TPen Pen;
@@ -126,10 +114,6 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<TColor32> bits_;
-    std::vector<std::pair<int, Listener>> listeners_;
-    int nextListenerId_ = 1;
-    int updateDepth_ = 0;
-    bool changedWhileUpdating_ = false;
 };
 
 // The rows of the ellipse inscribed in columns x1..x2-1, rows y1..y2-1: for

@@ -7,12 +7,12 @@
 TImage32::TImage32(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
-    listener_ = bitmap_.AddChangeListener([this] { update(); });
 }
 
-TImage32::~TImage32()
+void TImage32::SetBitmap(TBitmap32 bitmap)
 {
-    bitmap_.RemoveChangeListener(listener_);
+    bitmap_ = std::move(bitmap);
+    update();
 }
 
 void TImage32::SetScaleMode(TScaleMode mode)

@@ -12,10 +12,10 @@ public:
     enum class TScaleMode { smNormal, smStretch, smTile };
 
     explicit TImage32(QWidget* parent = nullptr);
-    ~TImage32() override;
 
-    TBitmap32& Bitmap() { return bitmap_; }
     const TBitmap32& Bitmap() const { return bitmap_; }
+    // Shows another bitmap.
+    void SetBitmap(TBitmap32 bitmap);
     TScaleMode ScaleMode() const { return mode_; }
     void SetScaleMode(TScaleMode mode);
 
@@ -33,5 +33,4 @@ protected:
 private:
     TBitmap32 bitmap_;
     TScaleMode mode_ = TScaleMode::smNormal;
-    int listener_ = 0;
 };

@@ -19,12 +19,18 @@ TImgView32::TImgView32(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    listener_ = bitmap_.AddChangeListener([this] { BitmapChanged(); });
 }
 
-TImgView32::~TImgView32()
+void TImgView32::SetBitmap(const TBitmap32* bitmap)
 {
-    bitmap_.RemoveChangeListener(listener_);
+    bitmap_ = bitmap;
+    BitmapChanged();
+}
+
+const TBitmap32& TImgView32::Bitmap() const
+{
+    static const TBitmap32 none;
+    return bitmap_ ? *bitmap_ : none;
 }
 
 void TImgView32::SetScale(float scale)
@@ -42,8 +48,8 @@ void TImgView32::BitmapChanged()
     emit Changed();
 }
 
-int TImgView32::DisplayedWidth() const { return DisplayedExtent(bitmap_.Width(), scale_); }
-int TImgView32::DisplayedHeight() const { return DisplayedExtent(bitmap_.Height(), scale_); }
+int TImgView32::DisplayedWidth() const { return DisplayedExtent(Bitmap().Width(), scale_); }
+int TImgView32::DisplayedHeight() const { return DisplayedExtent(Bitmap().Height(), scale_); }
 
 QPoint TImgView32::PictureOrigin() const
 {
@@ -57,8 +63,8 @@ QPoint TImgView32::PictureOrigin() const
 QPoint TImgView32::ViewToBitmap(QPoint viewPos) const
 {
     const QPoint o = PictureOrigin();
-    return {ViewToCellAxis(viewPos.x(), o.x(), bitmap_.Width(), DisplayedWidth()),
-            ViewToCellAxis(viewPos.y(), o.y(), bitmap_.Height(), DisplayedHeight())};
+    return {ViewToCellAxis(viewPos.x(), o.x(), Bitmap().Width(), DisplayedWidth()),
+            ViewToCellAxis(viewPos.y(), o.y(), Bitmap().Height(), DisplayedHeight())};
 }
 
 TPoint TImgView32::ViewToCellPoint(QPoint viewPos) const
@@ -68,14 +74,14 @@ TPoint TImgView32::ViewToCellPoint(QPoint viewPos) const
 
 TPoint TImgView32::ClampToCell(QPoint pixel) const
 {
-    return {::ClampToCell(pixel.x(), bitmap_.Width()), ::ClampToCell(pixel.y(), bitmap_.Height())};
+    return {::ClampToCell(pixel.x(), Bitmap().Width()), ::ClampToCell(pixel.y(), Bitmap().Height())};
 }
 
 QPoint TImgView32::BitmapToView(QPoint pixel) const
 {
     const QPoint o = PictureOrigin();
-    return {int(std::floor(CellToViewAxis(pixel.x(), o.x(), bitmap_.Width(), DisplayedWidth()))),
-            int(std::floor(CellToViewAxis(pixel.y(), o.y(), bitmap_.Height(), DisplayedHeight())))};
+    return {int(std::floor(CellToViewAxis(pixel.x(), o.x(), Bitmap().Width(), DisplayedWidth()))),
+            int(std::floor(CellToViewAxis(pixel.y(), o.y(), Bitmap().Height(), DisplayedHeight())))};
 }
 
 void TImgView32::UpdateScrollBars()
@@ -116,9 +122,10 @@ void TImgView32::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.fillRect(event->rect(), AppWorkspaceColor());
-    if (bitmap_.Empty())
+    const TBitmap32& bitmap = Bitmap();
+    if (bitmap.Empty())
         return;
-    const int w = bitmap_.Width(), h = bitmap_.Height();
+    const int w = bitmap.Width(), h = bitmap.Height();
     const int dw = DisplayedWidth(), dh = DisplayedHeight();
     const QPoint o = PictureOrigin();
     // Only the bitmap pixels under the exposed area are drawn.
@@ -130,7 +137,7 @@ void TImgView32::paintEvent(QPaintEvent* event)
     const int sx2 = std::clamp(int(std::ceil(double(exposed.right() + 1 - o.x()) * w / dw)), sx1 + 1, w);
     const int sy2 = std::clamp(int(std::ceil(double(exposed.bottom() + 1 - o.y()) * h / dh)), sy1 + 1, h);
     // RGB32 ignores the alpha byte: every pixel is shown opaque.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap_.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
                        qsizetype(w) * 4, QImage::Format_RGB32);
     const QRectF target(CellToViewAxis(sx1, o.x(), w, dw), CellToViewAxis(sy1, o.y(), h, dh),
                         double(sx2 - sx1) * dw / w, double(sy2 - sy1) * dh / h);

@@ -4,18 +4,22 @@
 
 #include "platform/TBitmap32.h"
 
-// The zoomable cell view: shows its bitmap scaled by a single-precision
-// factor, each pixel as a solid block, alpha not shown, centred while it
-// fits and scrolled otherwise. It owns the mapping between view positions
-// and bitmap pixels.
+// The zoomable cell view: shows a bitmap it does not own scaled by a
+// single-precision factor, each pixel as a solid block, alpha not shown,
+// centred while it fits and scrolled otherwise. It owns the mapping between
+// view positions and bitmap pixels. Whoever changes the bitmap tells the
+// view with BitmapChanged.
 class TImgView32 : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TImgView32(QWidget* parent = nullptr);
-    ~TImgView32() override;
 
-    TBitmap32& Bitmap() { return bitmap_; }
-    const TBitmap32& Bitmap() const { return bitmap_; }
+    // The bitmap shown; nullptr shows nothing. It must outlive the view or
+    // be replaced first.
+    void SetBitmap(const TBitmap32* bitmap);
+    const TBitmap32& Bitmap() const;
+    // The bitmap's pixels or size changed: repaints and raises Changed.
+    void BitmapChanged();
 
     float Scale() const { return scale_; }
     // Scales below 0.001 become 0.001.
@@ -56,11 +60,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void BitmapChanged();
     void UpdateScrollBars();
 
-    TBitmap32 bitmap_;
+    const TBitmap32* bitmap_ = nullptr;
     float scale_ = 1.0f;
-    int listener_ = 0;
     int wheelRemainder_ = 0;
 };

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "app/uTileSetEditor.h"
+#include "platform/uProgramFiles.h"
 
 int main(int argc, char** argv)
 {
@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     // Each test process has its own settings store, so tests may run side by side.
     const QTemporaryDir beside;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, beside.path());
-    TfrmTileSetEditor::SetExecutablePath(beside.filePath(QStringLiteral("tessarel")));
+    SetExecutablePath(beside.filePath(QStringLiteral("tessarel")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

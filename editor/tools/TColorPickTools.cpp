@@ -47,5 +47,4 @@ void ReplaceColorAt(TStrokeEngine& engine, bool useBackground, TPoint p)
     if (!cell.Contains(p.x, p.y) || cell.Pixel(p.x, p.y) != engine.PickedColor)
         return;
     cell.SetPixel(p.x, p.y, c);
-    cell.Changed();
 }

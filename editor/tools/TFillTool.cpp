@@ -52,8 +52,6 @@ void TFillTool::Press(TStrokeEngine& engine, Qt::MouseButton, TPoint p) const
     TColor32* bits = cell.Bits();
     std::transform(bits, bits + cell.PixelCount(), bits, [](TColor32 c) { return c & 0x00FFFFFFu; });
     BorderFill(cell, p.x, p.y, engine.DrawColor.Primary & 0x00FFFFFFu);
-    if (!cell.Empty())
-        cell.Changed();
     engine.StrokeActive = false;
 }
 

@@ -7,17 +7,19 @@
 #include <memory>
 
 #include "app/uTileSetEditor.h"
-#include "platform/TTilesetImage.h"
+#include "platform/uProgramFiles.h"
 #include "tests/app/FakeDialogs.h"
+#include "tileset/TTilesetImage.h"
 
 // A fresh main window on a clean settings store, its boxes answered by the
-// test, and a temporary folder for files.
+// test, and a temporary folder for files. Tests drive the window through its
+// controls, found by their object names, and look at its document.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         QSettings().clear();
-        QFile::remove(TfrmTileSetEditor::SiblingFile(QStringLiteral(".setPre")));
+        QFile::remove(SiblingFile(QStringLiteral(".setPre")));
         window = MakeWindow();
     }
 
@@ -31,10 +33,20 @@ protected:
 
     QString TempPath(const QString& name) const { return dir.filePath(name); }
 
+    TTilesetDocument& Doc() const { return window->Document(); }
+
+    template <typename T>
+    T* Control(const char* name) const
+    {
+        T* control = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << "no control " << name;
+        return control;
+    }
+
     void ClickTileset(int x, int y, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mousePress(window->Image1, button, Qt::NoModifier, QPoint(x, y));
-        QTest::mouseRelease(window->Image1, button, Qt::NoModifier, QPoint(x, y));
+        QTest::mousePress(Control<TTilesetImage>("Image1"), button, Qt::NoModifier, QPoint(x, y));
+        QTest::mouseRelease(Control<TTilesetImage>("Image1"), button, Qt::NoModifier, QPoint(x, y));
     }
 
     // A 24-bit picture whose pixel (x, y) has red x, green y and blue 100.
@@ -47,11 +59,7 @@ protected:
         return b;
     }
 
-    void UsePicture(const TBitmap& picture)
-    {
-        window->TilesetImage = picture;
-        window->seTWChange();
-    }
+    void UsePicture(const TBitmap& picture) { Doc().SetTilesetImage(picture); }
 
     QTemporaryDir dir;
     TFakeDialogs dialogs;

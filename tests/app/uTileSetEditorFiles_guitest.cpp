@@ -25,7 +25,7 @@ protected:
                      const TTilesetGeometry& header = {8, 9, 10, -2, 4, 3})
     {
         const QString path = TempPath(name);
-        WriteTilesetPicture(QFile::encodeName(path).toStdString(), picture, header);
+        WriteTilesetPicture(path.toStdString(), picture, header);
         return path;
     }
 
@@ -51,29 +51,29 @@ TEST_F(Files, OpeningATilesetFileSetsTheGridCaptionTitleAndRecentList)
     const QString path = MakeFile(QStringLiteral("level.sets"));
     Open(path);
     ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
-    EXPECT_EQ(window->Geometry(), (TTilesetGeometry{8, 9, 10, -2, 4, 3}));
-    EXPECT_EQ(window->TilesetImage.PixelRGB(31, 5), Color32(31, 5, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(Doc().Geometry(), (TTilesetGeometry{8, 9, 10, -2, 4, 3}));
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(31, 5), Color32(31, 5, 100) & 0x00FFFFFFu);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("level.sets - Tessarel"));
     EXPECT_EQ(ApplicationTitle(), QStringLiteral("level.sets"));
-    EXPECT_EQ(window->CurrentFileName, path);
-    EXPECT_EQ(window->sysMRU.Items(), QStringList{path});
+    EXPECT_EQ(Doc().CurrentFileName(), path);
+    EXPECT_EQ(window->RecentFiles().Items(), QStringList{path});
 
-    ASSERT_NE(window->dlgOpen, nullptr);
-    EXPECT_EQ(window->dlgOpen->windowTitle(), QStringLiteral("Load Tileset"));
-    EXPECT_EQ(window->dlgOpen->nameFilters(),
+    ASSERT_NE(Control<QFileDialog>("dlgOpen"), nullptr);
+    EXPECT_EQ(Control<QFileDialog>("dlgOpen")->windowTitle(), QStringLiteral("Load Tileset"));
+    EXPECT_EQ(Control<QFileDialog>("dlgOpen")->nameFilters(),
               (QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets)"),
                            QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
                            QStringLiteral("Portable Network Graphic (*.png)")}));
-    EXPECT_EQ(window->dlgOpen->fileMode(), QFileDialog::AnyFile) << "the typed file need not exist";
+    EXPECT_EQ(Control<QFileDialog>("dlgOpen")->fileMode(), QFileDialog::AnyFile) << "the typed file need not exist";
 }
 
 TEST_F(Files, OpeningBitmapsAndPngsLeavesTheGridAloneWhateverTheCaseOfTheExtension)
 {
-    const TTilesetGeometry before = window->Geometry();
+    const TTilesetGeometry before = Doc().Geometry();
     for (const char* name : {"a.BMP", "b.png"}) {
         Open(MakeFile(QString::fromLatin1(name), Gradient(24, 20)));
-        EXPECT_EQ(window->Geometry(), before) << name;
-        EXPECT_EQ(window->TilesetImage.Width(), 24) << name;
+        EXPECT_EQ(Doc().Geometry(), before) << name;
+        EXPECT_EQ(Doc().TilesetImage().Width(), 24) << name;
     }
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
@@ -82,7 +82,7 @@ TEST_F(Files, AFailedOpenChangesNothing)
 {
     const QString good = MakeFile(QStringLiteral("good.sets"));
     Open(good);
-    const TTilesetGeometry geometry = window->Geometry();
+    const TTilesetGeometry geometry = Doc().Geometry();
     const QString missing = TempPath(QStringLiteral("missing.sets"));
     Open(missing);
     ASSERT_EQ(dialogs.Stops.size(), 1);
@@ -94,10 +94,10 @@ TEST_F(Files, AFailedOpenChangesNothing)
     Open(garbage.fileName());
     ASSERT_EQ(dialogs.Stops.size(), 2);
     EXPECT_EQ(dialogs.Stops[1], QStringLiteral("Bitmap image is not valid"));
-    EXPECT_EQ(window->Geometry(), geometry);
+    EXPECT_EQ(Doc().Geometry(), geometry);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("good.sets - Tessarel"));
-    EXPECT_EQ(window->CurrentFileName, good);
-    EXPECT_EQ(window->sysMRU.Items(), QStringList{good});
+    EXPECT_EQ(Doc().CurrentFileName(), good);
+    EXPECT_EQ(window->RecentFiles().Items(), QStringList{good});
 
     // Save after a failed open still writes to the file that was current.
     window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
@@ -112,21 +112,21 @@ TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat
     const QString saved = TempPath(QStringLiteral("plain.sets"));
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_EQ(QFileInfo(saved).size(), 102482) << "the default tileset";
-    EXPECT_EQ(window->CurrentFileName, saved);
+    EXPECT_EQ(Doc().CurrentFileName(), saved);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("plain.sets - Tessarel"));
-    ASSERT_NE(window->dlgSave, nullptr);
-    EXPECT_EQ(window->dlgSave->windowTitle(), QStringLiteral("Save Tile Set To File"));
-    EXPECT_EQ(window->dlgSave->defaultSuffix(), QStringLiteral("sets"));
-    EXPECT_EQ(window->dlgSave->nameFilters(),
+    ASSERT_NE(Control<QFileDialog>("dlgSave"), nullptr);
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->windowTitle(), QStringLiteral("Save Tile Set To File"));
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->defaultSuffix(), QStringLiteral("sets"));
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->nameFilters(),
               (QStringList{QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
                            QStringLiteral("Portable Network Graphic (*.png)")}));
 
     dialogs.FileAnswers << TempPath(QStringLiteral("notes.txt"));
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
-    const TTilesetPicture back = ReadTilesetPicture(QFile::encodeName(TempPath(QStringLiteral("notes.txt"))).toStdString());
+    const TTilesetPicture back = ReadTilesetPicture(TempPath(QStringLiteral("notes.txt")).toStdString());
     ASSERT_TRUE(back.Grid.has_value()) << "saved in the tileset format whatever the extension";
     EXPECT_EQ(back.Grid->Cols, 30);
-    EXPECT_EQ(window->sysMRU.Items().first(), TempPath(QStringLiteral("notes.txt")));
+    EXPECT_EQ(window->RecentFiles().Items().first(), TempPath(QStringLiteral("notes.txt")));
 }
 
 TEST_F(Files, AFailedSaveKeepsTheOldFileAndTheCaption)
@@ -136,8 +136,8 @@ TEST_F(Files, AFailedSaveKeepsTheOldFileAndTheCaption)
     ASSERT_EQ(dialogs.Stops.size(), 1);
     EXPECT_TRUE(dialogs.Stops[0].startsWith(QStringLiteral("Cannot create file "))) << dialogs.Stops[0].toStdString();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
-    EXPECT_TRUE(window->sysMRU.Items().isEmpty());
-    EXPECT_EQ(window->CurrentFileName, TempPath(QStringLiteral("nowhere/x.sets"))) << "Save As set it before writing";
+    EXPECT_TRUE(window->RecentFiles().Items().isEmpty());
+    EXPECT_EQ(Doc().CurrentFileName(), TempPath(QStringLiteral("nowhere/x.sets"))) << "Save As set it before writing";
 }
 
 TEST_F(Files, RecentListKeepsTwentyIgnoresCaseAndDropsVanishedFiles)
@@ -147,16 +147,16 @@ TEST_F(Files, RecentListKeepsTwentyIgnoresCaseAndDropsVanishedFiles)
         paths << MakeFile(QStringLiteral("f%1.sets").arg(i));
     for (const QString& p : paths)
         Open(p);
-    ASSERT_EQ(window->sysMRU.Items().size(), 20);
-    EXPECT_FALSE(window->sysMRU.Items().contains(paths[0]));
-    EXPECT_EQ(window->sysMRU.Items().first(), paths[20]);
+    ASSERT_EQ(window->RecentFiles().Items().size(), 20);
+    EXPECT_FALSE(window->RecentFiles().Items().contains(paths[0]));
+    EXPECT_EQ(window->RecentFiles().Items().first(), paths[20]);
 
     const QString upper = TempPath(QStringLiteral("F6.SETS"));
     QFile::copy(paths[5], upper);
     Open(upper);
-    EXPECT_EQ(window->sysMRU.Items().first(), upper);
-    EXPECT_EQ(window->sysMRU.Items().size(), 20) << "held once";
-    EXPECT_EQ(window->sysMRU.Items().filter(QStringLiteral("f6.sets"), Qt::CaseInsensitive).size(), 1);
+    EXPECT_EQ(window->RecentFiles().Items().first(), upper);
+    EXPECT_EQ(window->RecentFiles().Items().size(), 20) << "held once";
+    EXPECT_EQ(window->RecentFiles().Items().filter(QStringLiteral("f6.sets"), Qt::CaseInsensitive).size(), 1);
 
     QFile::remove(paths[10]);
     QAction* entry = nullptr;
@@ -166,7 +166,7 @@ TEST_F(Files, RecentListKeepsTwentyIgnoresCaseAndDropsVanishedFiles)
     ASSERT_NE(entry, nullptr);
     const QString caption = window->windowTitle();
     entry->trigger();
-    EXPECT_FALSE(window->sysMRU.Items().contains(paths[10]));
+    EXPECT_FALSE(window->RecentFiles().Items().contains(paths[10]));
     EXPECT_EQ(window->windowTitle(), caption);
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
@@ -184,9 +184,9 @@ TEST_F(Files, RecentSubmenuPutsASeparatorAfterEveryFiveEntries)
     EXPECT_EQ(entries[10], QStringLiteral("&7 ") + paths[0]);
 
     // Choosing an entry opens it and makes it the current file.
-    window->CurrentFileName.clear();
+    Doc().SetCurrentFileName({});
     window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))->actions()[5]->trigger();
-    EXPECT_EQ(window->CurrentFileName, paths[4]);
+    EXPECT_EQ(Doc().CurrentFileName(), paths[4]);
 
     window->findChild<QAction*>(QStringLiteral("Clear1"))->trigger();
     window->close();
@@ -201,7 +201,7 @@ TEST_F(Files, RecentListAndPlacementSurviveARestart)
     window->move(300, 310);
     window->close();
     window = MakeWindow();
-    EXPECT_EQ(window->sysMRU.Items(), QStringList{path});
+    EXPECT_EQ(window->RecentFiles().Items(), QStringList{path});
     EXPECT_EQ(window->pos(), QPoint(300, 310));
     EXPECT_EQ(QSettings().value(QStringLiteral("Settings/TfrmTileSetEditor.sysMRU/Item_0")).toString(), path);
 }
@@ -212,9 +212,9 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     window.reset();
     window = MakeWindow({path});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("start.sets - Tessarel"));
-    EXPECT_EQ(window->Geometry().CellWidth, 8);
-    EXPECT_TRUE(window->CurrentFileName.isEmpty());
-    EXPECT_TRUE(window->sysMRU.Items().isEmpty()) << "the stored list replaced it at first display";
+    EXPECT_EQ(Doc().Geometry().CellWidth, 8);
+    EXPECT_TRUE(Doc().CurrentFileName().isEmpty());
+    EXPECT_TRUE(window->RecentFiles().Items().isEmpty()) << "the stored list replaced it at first display";
     window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
     EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Save Tile Set To File")});
     EXPECT_TRUE(dialogs.Stops.isEmpty());
@@ -237,16 +237,16 @@ TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
     const QString small = MakeFile(QStringLiteral("red.png.bmp"), red);
     dialogs.FileAnswers << small;
     window->findChild<QAction*>(QStringLiteral("AddfromFile1"))->trigger();
-    EXPECT_EQ(window->TilesetImage.PixelRGB(16, 16), 0x00FF0000u);
-    EXPECT_EQ(window->TilesetImage.PixelRGB(31, 31), 0x00FF0000u) << "stretched over the whole cell";
-    EXPECT_EQ(window->TilesetImage.PixelRGB(32, 32), Color32(32, 32, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(16, 16), 0x00FF0000u);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(31, 31), 0x00FF0000u) << "stretched over the whole cell";
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(32, 32), Color32(32, 32, 100) & 0x00FFFFFFu);
 
     TBitmap big(24, 24, 24);
     const QString large = MakeFile(QStringLiteral("big.bmp"), big);
     dialogs.FileAnswers << large;
     window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
-    EXPECT_EQ(window->TilesetImage.PixelRGB(39, 39), 0u) << "neighbouring cells overwritten";
-    EXPECT_EQ(window->TilesetImage.PixelRGB(40, 40), Color32(40, 40, 100) & 0x00FFFFFFu);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(39, 39), 0u) << "neighbouring cells overwritten";
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(40, 40), Color32(40, 40, 100) & 0x00FFFFFFu);
 
     dialogs.FileAnswers << MakeFile(QStringLiteral("real.png"), red);
     window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
@@ -268,14 +268,14 @@ TEST_F(Files, NewTilesetLabelAndResult)
         label = dialog.lblSize->text();
         return int(QDialog::Accepted);
     };
-    window->CurrentFileName = QStringLiteral("/old.sets");
+    Doc().SetCurrentFileName(QStringLiteral("/old.sets"));
     window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
     EXPECT_EQ(label, QStringLiteral("Image Size\n\rWidth :264\n\rHeight :132"));
-    EXPECT_EQ(window->TilesetImage.Width(), 264);
-    EXPECT_EQ(window->TilesetImage.Height(), 132);
-    EXPECT_EQ(window->TilesetImage.PixelRGB(263, 131), 0x00FF00FFu);
-    EXPECT_EQ(window->Geometry(), (TTilesetGeometry{16, 16, 32, 1, 30, 16}));
-    EXPECT_TRUE(window->CurrentFileName.isEmpty());
+    EXPECT_EQ(Doc().TilesetImage().Width(), 264);
+    EXPECT_EQ(Doc().TilesetImage().Height(), 132);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(263, 131), 0x00FF00FFu);
+    EXPECT_EQ(Doc().Geometry(), (TTilesetGeometry{16, 16, 32, 1, 30, 16}));
+    EXPECT_TRUE(Doc().CurrentFileName().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
 }
 
@@ -283,28 +283,28 @@ TEST_F(Files, NewTilesetCancelChangesNothingButRestartsTheHistory)
 {
     UsePicture(Gradient(64, 64));
     ClickTileset(5, 5);
-    window->UndoHistory.PushUndo(window->CellBitmap());
-    ASSERT_EQ(window->UndoHistory.UndoIndex(), 1);
+    Doc().RecordSnapshot();
+    ASSERT_EQ(Doc().UndoHistory().UndoIndex(), 1);
     window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
     EXPECT_EQ(dialogs.Execs, 1);
-    EXPECT_EQ(window->TilesetImage.Width(), 64);
-    EXPECT_EQ(window->UndoHistory.UndoIndex(), 0);
+    EXPECT_EQ(Doc().TilesetImage().Width(), 64);
+    EXPECT_EQ(Doc().UndoHistory().UndoIndex(), 0);
 
     dialogs.OnExec = [](QDialog& d) {
         dynamic_cast<TfrmNewTileSet&>(d).seCols->SetValue(-5);
         return int(QDialog::Accepted);
     };
-    window->CurrentFileName = QStringLiteral("/kept.sets");
+    Doc().SetCurrentFileName(QStringLiteral("/kept.sets"));
     window->findChild<QAction*>(QStringLiteral("New1"))->trigger();
     EXPECT_EQ(dialogs.Stops.size(), 1) << "a size that cannot be held is refused";
-    EXPECT_EQ(window->TilesetImage.Width(), 64);
+    EXPECT_EQ(Doc().TilesetImage().Width(), 64);
 }
 
 TEST_F(Files, HelpAboutAndMakerPage)
 {
     window->findChild<QAction*>(QStringLiteral("Contents1"))->trigger();
     ASSERT_EQ(dialogs.Opened.size(), 1);
-    EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(TfrmTileSetEditor::SiblingFile(QStringLiteral(".chm"))));
+    EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(SiblingFile(QStringLiteral(".chm"))));
     EXPECT_TRUE(dialogs.Opened[0].toLocalFile().endsWith(QStringLiteral("/tessarel.chm")));
     window->findChild<QAction*>(QStringLiteral("Quillmoor1"))->trigger();
     ASSERT_EQ(dialogs.Opened.size(), 2);

@@ -25,16 +25,16 @@ protected:
         ClickTileset(5, 5); // the cell at (0, 0), shown at scale 10
         window->SetForegroundColor(Red);
         window->SetBackgroundColor(Blue);
-        start = window->UndoHistory.UndoIndex();
+        start = Doc().UndoHistory().UndoIndex();
     }
 
     // The view position at the middle of cell pixel (x, y); x = 16 lies just
     // right of the picture and clamps to its edge.
-    QPoint At(int x, int y) const { return window->imgView->BitmapToView({x, y}) + QPoint(5, 5); }
-    QWidget* View() const { return window->imgView->viewport(); }
-    TColor32 Pixel(int x, int y) const { return window->CellBitmap().Pixel(x, y); }
+    QPoint At(int x, int y) const { return Control<TImgView32>("imgView")->BitmapToView({x, y}) + QPoint(5, 5); }
+    QWidget* View() const { return Control<TImgView32>("imgView")->viewport(); }
+    TColor32 Pixel(int x, int y) const { return Doc().CellBitmap().Pixel(x, y); }
     TColor32 Taken(int x, int y) const { return Color32(x, y, 100); }
-    int Snapshots() const { return window->UndoHistory.UndoIndex() - start; }
+    int Snapshots() const { return Doc().UndoHistory().UndoIndex() - start; }
 
     void Choose(const char* button) { QTest::mouseClick(window->findChild<QToolButton*>(QString::fromLatin1(button)), Qt::LeftButton); }
 
@@ -83,7 +83,7 @@ TEST_F(Painting, RectangleFrameAndFilledRectangleWithTheRightButton)
     EXPECT_EQ(Pixel(3, 3), Taken(3, 3));
     EXPECT_EQ(Pixel(6, 5), Taken(6, 5));
 
-    window->chkFill->setChecked(true);
+    Control<QCheckBox>("chkFill")->setChecked(true);
     Drag({{8, 8}, {16, 16}}, Qt::RightButton);
     EXPECT_EQ(Pixel(8, 8), Red) << "filled with the secondary colour, which the right button makes red";
     EXPECT_EQ(Pixel(15, 15), Red) << "a drag beyond the edge reaches the last pixel";
@@ -93,7 +93,7 @@ TEST_F(Painting, RectangleFrameAndFilledRectangleWithTheRightButton)
 TEST_F(Painting, FilledEllipseKeepsAnOutlineInThePrimaryColour)
 {
     window->findChild<QAction*>(QStringLiteral("Ellipsde1"))->trigger();
-    window->chkFill->setChecked(true);
+    Control<QCheckBox>("chkFill")->setChecked(true);
     Drag({{0, 0}, {16, 16}});
     EXPECT_EQ(Pixel(8, 8), Blue & 0x00FFFFFFu);
     EXPECT_EQ(Pixel(0, 8), Red & 0x00FFFFFFu);
@@ -113,17 +113,17 @@ TEST_F(Painting, FillRecordsBeforeAndAfterAndColoursTheRegion)
 
 TEST_F(Painting, EyedropperTakesAll32BitsIntoTheBackground)
 {
-    window->CellBitmap().SetPixel(3, 4, 0x12345678u);
+    Doc().CellBitmap().SetPixel(3, 4, 0x12345678u);
     Choose("btnEyeDropper");
     Drag({{3, 4}}, Qt::RightButton);
-    EXPECT_EQ(window->BackgroundColor, 0x12345678u);
-    EXPECT_EQ(window->pnlBack->palette().color(QPalette::Window), QColor(0x34, 0x56, 0x78));
-    EXPECT_EQ(window->ForegroundColor, Red);
+    EXPECT_EQ(window->BackgroundColor(), 0x12345678u);
+    EXPECT_EQ(Control<QFrame>("pnlBack")->palette().color(QPalette::Window), QColor(0x34, 0x56, 0x78));
+    EXPECT_EQ(window->ForegroundColor(), Red);
 }
 
 TEST_F(Painting, AirbrushMixesHalfwayInOneSpray)
 {
-    window->CellBitmap().Clear(0xFFFFFFFFu);
+    Doc().CellBitmap().Clear(0xFFFFFFFFu);
     window->SetForegroundColor(0xFF000000u);
     Choose("btnSpray");
     Drag({{8, 8}});
@@ -142,31 +142,31 @@ TEST_F(Painting, MirrorPenPaintsTheHalfTurnedStroke)
 
 TEST_F(Painting, ColourReplacePicksThenPaintsExactMatches)
 {
-    window->CellBitmap().SetPixel(1, 1, 0xFF010203u);
-    window->CellBitmap().SetPixel(2, 1, 0xFF010203u);
-    window->CellBitmap().SetPixel(3, 1, 0x7F010203u);
+    Doc().CellBitmap().SetPixel(1, 1, 0xFF010203u);
+    Doc().CellBitmap().SetPixel(2, 1, 0xFF010203u);
+    Doc().CellBitmap().SetPixel(3, 1, 0x7F010203u);
     Choose("btnColorReplace");
     Drag({{1, 1}});
-    EXPECT_EQ(int(window->Engine->ToolKind), 17);
+    EXPECT_EQ(int(window->StrokeEngine().ToolKind), 17);
     Drag({{1, 1}, {2, 1}, {3, 1}});
     EXPECT_EQ(Pixel(1, 1), Red) << "the press paints the foreground";
     EXPECT_EQ(Pixel(2, 1), Blue) << "the drag paints the background";
     EXPECT_EQ(Pixel(3, 1), 0x7F010203u) << "another alpha is not a match";
     Choose("btnColorReplace");
-    EXPECT_EQ(int(window->Engine->ToolKind), 16);
+    EXPECT_EQ(int(window->StrokeEngine().ToolKind), 16);
 }
 
 TEST_F(Painting, GradientToolsRunFromTheMenuAndThePalette)
 {
     window->findChild<QAction*>(QStringLiteral("Gradient1"))->trigger();
-    EXPECT_EQ(int(window->Engine->ToolKind), 10);
+    EXPECT_EQ(int(window->StrokeEngine().ToolKind), 10);
     Drag({{0, 0}, {16, 16}});
     EXPECT_EQ(Pixel(0, 5), Red & 0x00FFFFFFu);
     EXPECT_GT(BlueComponent(Pixel(15, 5)), 200);
     Choose("ToolButton19");
-    EXPECT_EQ(int(window->Engine->ToolKind), 4);
+    EXPECT_EQ(int(window->StrokeEngine().ToolKind), 4);
     Choose("ToolButton22");
-    EXPECT_EQ(int(window->Engine->ToolKind), 6);
+    EXPECT_EQ(int(window->StrokeEngine().ToolKind), 6);
     EXPECT_EQ(Snapshots(), 1);
 }
 
@@ -184,14 +184,14 @@ TEST_F(Painting, TextToolDrawsAtThePressedPointWithTheDefaultFont)
         dialog.txtEditor->setText(QStringLiteral("HH"));
         return int(QDialog::Accepted);
     };
-    window->CellBitmap().Clear(0xFFFFFFFFu);
+    Doc().CellBitmap().Clear(0xFFFFFFFFu);
     QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, At(2, 3));
     EXPECT_EQ(asked, 0) << "the right button does not ask";
     QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, At(2, 3));
-    const int before = window->UndoHistory.UndoIndex();
+    const int before = Doc().UndoHistory().UndoIndex();
     QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(2, 3));
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(window->UndoHistory.UndoIndex(), before) << "the text records no snapshot of its own";
+    EXPECT_EQ(Doc().UndoHistory().UndoIndex(), before) << "the text records no snapshot of its own";
     int painted = 0;
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
@@ -204,10 +204,10 @@ TEST_F(Painting, TextToolDrawsAtThePressedPointWithTheDefaultFont)
     EXPECT_GT(painted, 4);
 
     dialogs.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
-    const TBitmap32 drawn(window->CellBitmap());
+    const TBitmap32 drawn(Doc().CellBitmap());
     QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, At(8, 8));
     for (int i = 0; i < 256; ++i)
-        ASSERT_EQ(window->CellBitmap().Bits()[i], drawn.Bits()[i]) << "Cancel draws nothing";
+        ASSERT_EQ(Doc().CellBitmap().Bits()[i], drawn.Bits()[i]) << "Cancel draws nothing";
 }
 
 TEST_F(Painting, AddTextStylesToggleAndACancelledColourKeepsThePreviousOne)
@@ -230,16 +230,16 @@ TEST_F(Painting, EveryToolIsSafeOnAnEmptyCell)
 {
     window.reset();
     window = MakeWindow();
-    ASSERT_TRUE(window->CellBitmap().Empty());
+    ASSERT_TRUE(Doc().CellBitmap().Empty());
     dialogs.OnExec = [](QDialog&) { return int(QDialog::Rejected); };
     for (int kind = 0; kind <= 17; ++kind) {
-        window->Engine->ToolKind = TToolKind(kind);
-        const int before = window->UndoHistory.UndoIndex();
+        window->StrokeEngine().ToolKind = TToolKind(kind);
+        const int before = Doc().UndoHistory().UndoIndex();
         QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
         QTest::mouseMove(View(), QPoint(60, 40));
         QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, QPoint(60, 40));
-        EXPECT_TRUE(window->CellBitmap().Empty()) << kind;
-        EXPECT_GE(window->UndoHistory.UndoIndex(), std::min(before + 1, 25)) << kind;
+        EXPECT_TRUE(Doc().CellBitmap().Empty()) << kind;
+        EXPECT_GE(Doc().UndoHistory().UndoIndex(), std::min(before + 1, 25)) << kind;
     }
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }

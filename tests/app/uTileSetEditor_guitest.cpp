@@ -20,7 +20,7 @@
 #include "platform/TImage32.h"
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
-#include "platform/TTilesetImage.h"
+#include "tileset/TTilesetImage.h"
 #include "resources/uCursors.h"
 #include "tests/app/MainWindowFixture.h"
 
@@ -29,7 +29,7 @@ namespace {
 class MainWindow : public MainWindowTest {
 protected:
     // The displayed tileset as the screen shows it.
-    QImage Shown() const { return window->Image1->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QImage Shown() const { return Control<TTilesetImage>("Image1")->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 };
 
 QString Entries(const QMenu* menu)
@@ -47,41 +47,41 @@ TEST_F(MainWindow, StartsWithCaptionLayoutAndEmptyCellEditor)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
     EXPECT_EQ(window->size(), QSize(721, 589));
     EXPECT_EQ(window->pos(), QPoint(281, 291));
-    EXPECT_EQ(window->tbMain->height(), 22);
-    EXPECT_EQ(window->pcMain->width(), 112);
-    EXPECT_EQ(window->pcMain->tabText(0), QStringLiteral("&Basic"));
-    EXPECT_EQ(window->pcMain->tabText(1), QStringLiteral("&Other"));
+    EXPECT_EQ(Control<QToolBar>("tbMain")->height(), 22);
+    EXPECT_EQ(Control<QTabWidget>("pcMain")->width(), 112);
+    EXPECT_EQ(Control<QTabWidget>("pcMain")->tabText(0), QStringLiteral("&Basic"));
+    EXPECT_EQ(Control<QTabWidget>("pcMain")->tabText(1), QStringLiteral("&Other"));
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("Panel3"))->width(), 129);
-    EXPECT_EQ(window->imgGamma->size(), QSize(129, 156));
-    EXPECT_EQ(window->pnlFore->size(), QSize(30, 30));
-    EXPECT_EQ(window->Label2->text(), QStringLiteral("X"));
-    EXPECT_EQ(window->Splitter1->handleWidth(), 5);
+    EXPECT_EQ(Control<TImage32>("imgGamma")->size(), QSize(129, 156));
+    EXPECT_EQ(Control<QFrame>("pnlFore")->size(), QSize(30, 30));
+    EXPECT_EQ(Control<QLabel>("Label2")->text(), QStringLiteral("X"));
+    EXPECT_EQ(Control<QSplitter>("Splitter1")->handleWidth(), 5);
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("gbTilesetOptions"))->height(), 201);
-    EXPECT_FALSE(window->chkFill->isChecked());
+    EXPECT_FALSE(Control<QCheckBox>("chkFill")->isChecked());
 
-    EXPECT_TRUE(window->CellBitmap().Empty());
-    EXPECT_FLOAT_EQ(window->imgView->Scale(), 20.0f);
-    EXPECT_EQ(window->lblRed->text(), QStringLiteral("R: ---"));
-    EXPECT_EQ(window->lblGreen->text(), QStringLiteral("G: ---"));
-    EXPECT_EQ(window->lblBlue->text(), QStringLiteral("B: ---"));
-    EXPECT_LT(window->lblGreen->y(), window->lblRed->y()) << "green above red";
-    EXPECT_LT(window->lblRed->y(), window->lblBlue->y()) << "red above blue";
-    EXPECT_TRUE(window->imgTile->Bitmap().Empty());
+    EXPECT_TRUE(Doc().CellBitmap().Empty());
+    EXPECT_FLOAT_EQ(Control<TImgView32>("imgView")->Scale(), 20.0f);
+    EXPECT_EQ(Control<QLabel>("lblRed")->text(), QStringLiteral("R: ---"));
+    EXPECT_EQ(Control<QLabel>("lblGreen")->text(), QStringLiteral("G: ---"));
+    EXPECT_EQ(Control<QLabel>("lblBlue")->text(), QStringLiteral("B: ---"));
+    EXPECT_LT(Control<QLabel>("lblGreen")->y(), Control<QLabel>("lblRed")->y()) << "green above red";
+    EXPECT_LT(Control<QLabel>("lblRed")->y(), Control<QLabel>("lblBlue")->y()) << "red above blue";
+    EXPECT_TRUE(Control<TImage32>("imgTile")->Bitmap().Empty());
 
-    const TTilesetGeometry g = window->Geometry();
+    const TTilesetGeometry g = Doc().Geometry();
     EXPECT_EQ(g, (TTilesetGeometry{16, 16, 16, 0, 30, 16}));
-    EXPECT_FALSE(window->seCell->isEnabled());
-    EXPECT_EQ(window->seTW->toolTip(), QStringLiteral("Tile Width"));
-    EXPECT_EQ(window->seCell->toolTip(), QStringLiteral("Actual Cell Size "));
+    EXPECT_FALSE(Control<TSpinEdit>("seCell")->isEnabled());
+    EXPECT_EQ(Control<TSpinEdit>("seTW")->toolTip(), QStringLiteral("Tile Width"));
+    EXPECT_EQ(Control<TSpinEdit>("seCell")->toolTip(), QStringLiteral("Actual Cell Size "));
 }
 
 TEST_F(MainWindow, DefaultTilesetShowsMagentaWithInvertedGrid)
 {
-    EXPECT_EQ(window->TilesetImage.Width(), 160);
-    EXPECT_EQ(window->TilesetImage.Height(), 160);
-    EXPECT_EQ(window->TilesetImage.BitsPerPixel(), 32);
-    EXPECT_EQ(window->TilesetImage.ScanLine(7)[4 * 9 + 3], 0) << "alpha byte 0";
-    EXPECT_EQ(window->TilesetImage.PixelRGB(0, 0), 0x00FF00FFu) << "the picture carries no grid";
+    EXPECT_EQ(Doc().TilesetImage().Width(), 160);
+    EXPECT_EQ(Doc().TilesetImage().Height(), 160);
+    EXPECT_EQ(Doc().TilesetImage().BitsPerPixel(), 32);
+    EXPECT_EQ(Doc().TilesetImage().ScanLine(7)[4 * 9 + 3], 0) << "alpha byte 0";
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(0, 0), 0x00FF00FFu) << "the picture carries no grid";
 
     const QImage shown = Shown();
     ASSERT_EQ(shown.size(), QSize(160, 160));
@@ -97,11 +97,11 @@ TEST_F(MainWindow, DefaultTilesetShowsMagentaWithInvertedGrid)
 
 TEST_F(MainWindow, EditingAGridSettingRedrawsTheGridAtOnce)
 {
-    window->seTW->SetValue(8);
+    Control<TSpinEdit>("seTW")->SetValue(8);
     EXPECT_EQ(Shown().pixel(8, 5), qRgb(0, 255, 0));
-    EXPECT_EQ(window->Geometry().Cols, 30) << "Cols is not recomputed";
-    QTest::keyClick(window->Skip, Qt::Key_Up);
-    EXPECT_EQ(window->Skip->Value(), 1);
+    EXPECT_EQ(Doc().Geometry().Cols, 30) << "Cols is not recomputed";
+    QTest::keyClick(Control<TSpinEdit>("Skip"), Qt::Key_Up);
+    EXPECT_EQ(Control<TSpinEdit>("Skip")->Value(), 1);
     EXPECT_EQ(Shown().pixel(9, 5), qRgb(0, 255, 0));
     EXPECT_EQ(Shown().pixel(8, 5), qRgb(255, 0, 255));
 }
@@ -211,12 +211,12 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         EXPECT_EQ(window->findChild<QAction*>(QString::fromLatin1(name))->property("tag").toInt(), tag++);
 
     QStringList bar;
-    for (QAction* a : window->tbMain->actions()) {
+    for (QAction* a : Control<QToolBar>("tbMain")->actions()) {
         if (a->isSeparator()) {
             bar << QStringLiteral("|");
             continue;
         }
-        const QWidget* w = window->tbMain->widgetForAction(a);
+        const QWidget* w = Control<QToolBar>("tbMain")->widgetForAction(a);
         bar << w->objectName() + QLatin1Char(':') + w->toolTip() + QLatin1Char(':') + w->property("handler").toString();
     }
     EXPECT_EQ(bar.join(u' '),
@@ -250,21 +250,21 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
                          Tool{"ToolButton20", "Square Gradient", "ToolButton17Click", 1},
                          Tool{"ToolButton22", "Sunburst Gradient", "ToolButton17Click", 1}}) {
         SCOPED_TRACE(t.name);
-        const auto* b = window->pcMain->widget(t.tab)->findChild<QToolButton*>(QString::fromLatin1(t.name));
+        const auto* b = Control<QTabWidget>("pcMain")->widget(t.tab)->findChild<QToolButton*>(QString::fromLatin1(t.name));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->toolTip(), QString::fromLatin1(t.hint));
         EXPECT_EQ(b->property("handler").toString(), QString::fromLatin1(t.handler));
         EXPECT_TRUE(b->isEnabled());
     }
-    EXPECT_EQ(window->chkFill->toolTip(), QStringLiteral("Fill Shapes?"));
+    EXPECT_EQ(Control<QCheckBox>("chkFill")->toolTip(), QStringLiteral("Fill Shapes?"));
 }
 
 TEST_F(MainWindow, ClashingShortcutsStayWithTheFirstItemInMenuOrder)
 {
     auto* zoomIn = window->findChild<QAction*>(QStringLiteral("ZoomIn1"));
-    window->imgView->SetScale(10.0f);
+    Control<TImgView32>("imgView")->SetScale(10.0f);
     QTest::keyClick(window.get(), Qt::Key_I, Qt::ControlModifier);
-    EXPECT_NEAR(window->imgView->Scale(), 11.0f, 1e-5) << "Ctrl+I runs the Zoom In item";
+    EXPECT_NEAR(Control<TImgView32>("imgView")->Scale(), 11.0f, 1e-5) << "Ctrl+I runs the Zoom In item";
     EXPECT_EQ(zoomIn->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("Open1"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("Redo1"))->shortcut(),
@@ -279,14 +279,14 @@ TEST_F(MainWindow, SelectingACellFollowsTheBoundaryRule)
         int left;
     };
     for (const Case c : {Case{0, 0}, Case{16, 0}, Case{17, 16}, Case{33, 32}}) {
-        window->imgView->SetScale(33.0f);
+        Control<TImgView32>("imgView")->SetScale(33.0f);
         ClickTileset(c.x, 20);
         SCOPED_TRACE(c.x);
-        EXPECT_EQ(window->CellRect, (TRect{c.left, 16, c.left + 16, 32}));
-        EXPECT_FLOAT_EQ(window->imgView->Scale(), 10.0f);
-        ASSERT_EQ(window->CellBitmap().Width(), 16);
-        EXPECT_EQ(window->CellBitmap().Pixel(0, 0), Color32(c.left, 16, 100)) << "alpha 255 after the cut";
-        EXPECT_EQ(window->imgTile->Bitmap().Pixel(3, 3), window->CellBitmap().Pixel(3, 3)) << "tiled preview follows";
+        EXPECT_EQ(Doc().CellRect(), (TRect{c.left, 16, c.left + 16, 32}));
+        EXPECT_FLOAT_EQ(Control<TImgView32>("imgView")->Scale(), 10.0f);
+        ASSERT_EQ(Doc().CellBitmap().Width(), 16);
+        EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), Color32(c.left, 16, 100)) << "alpha 255 after the cut";
+        EXPECT_EQ(Control<TImage32>("imgTile")->Bitmap().Pixel(3, 3), Doc().CellBitmap().Pixel(3, 3)) << "tiled preview follows";
     }
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
@@ -295,14 +295,14 @@ TEST_F(MainWindow, ZeroPitchReportsDivisionByZeroAndChangesNothing)
 {
     UsePicture(Gradient(64, 64));
     ClickTileset(20, 20);
-    const TRect rect = window->CellRect;
-    const TColor32 pixel = window->CellBitmap().Pixel(0, 0);
-    window->seTW->SetValue(0);
+    const TRect rect = Doc().CellRect();
+    const TColor32 pixel = Doc().CellBitmap().Pixel(0, 0);
+    Control<TSpinEdit>("seTW")->SetValue(0);
     ClickTileset(40, 40);
     ASSERT_EQ(dialogs.Stops, QStringList{QStringLiteral("Division by zero")});
     EXPECT_EQ(dialogs.StopTitles, QStringList{QStringLiteral("Tessarel")});
-    EXPECT_EQ(window->CellRect, rect);
-    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), pixel);
+    EXPECT_EQ(Doc().CellRect(), rect);
+    EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), pixel);
     EXPECT_TRUE(window->isVisible()) << "the program goes on";
 }
 
@@ -310,14 +310,14 @@ TEST_F(MainWindow, ColumnPastTheCutterSpillsIntoTheNextRowOrFailsInTheLastRow)
 {
     UsePicture(Gradient(170, 32));
     ClickTileset(165, 5);
-    EXPECT_EQ(window->CellRect, (TRect{160, 0, 176, 16}));
-    ASSERT_EQ(window->CellBitmap().Width(), 17);
-    EXPECT_EQ(window->CellBitmap().Pixel(0, 0), Color32(0, 16, 100)) << "first cell of the next row";
+    EXPECT_EQ(Doc().CellRect(), (TRect{160, 0, 176, 16}));
+    ASSERT_EQ(Doc().CellBitmap().Width(), 17);
+    EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), Color32(0, 16, 100)) << "first cell of the next row";
 
     ClickTileset(165, 20);
     EXPECT_EQ(dialogs.Stops, QStringList{QStringLiteral("List index out of bounds (20)")});
-    EXPECT_EQ(window->CellRect, (TRect{160, 16, 176, 32})) << "the rectangle has already moved";
-    EXPECT_TRUE(window->CellBitmap().Empty()) << "the cell editor is left empty";
+    EXPECT_EQ(Doc().CellRect(), (TRect{160, 16, 176, 32})) << "the rectangle has already moved";
+    EXPECT_TRUE(Doc().CellBitmap().Empty()) << "the cell editor is left empty";
 }
 
 TEST_F(MainWindow, ReplaceCellWritesTheUneditedCellBackAndUpdatesColsAndRows)
@@ -325,22 +325,22 @@ TEST_F(MainWindow, ReplaceCellWritesTheUneditedCellBackAndUpdatesColsAndRows)
     const TBitmap picture = Gradient(64, 48);
     UsePicture(picture);
     ClickTileset(20, 40);
-    window->btnUpdateClick();
+    window->findChild<QAction*>(QStringLiteral("ReplaceCell1"))->trigger();
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
-            ASSERT_EQ(window->TilesetImage.PixelRGB(x, y), picture.PixelRGB(x, y));
-    EXPECT_EQ(window->seCols->Value(), 4);
-    EXPECT_EQ(window->seRows->Value(), 3);
+            ASSERT_EQ(Doc().TilesetImage().PixelRGB(x, y), picture.PixelRGB(x, y));
+    EXPECT_EQ(Control<TSpinEdit>("seCols")->Value(), 4);
+    EXPECT_EQ(Control<TSpinEdit>("seRows")->Value(), 3);
 }
 
 TEST_F(MainWindow, ReplaceCellWithAnEmptyEditorPaintsAWhiteBlockAtTheOrigin)
 {
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnUpdate")), Qt::LeftButton);
-    EXPECT_EQ(window->TilesetImage.PixelRGB(0, 0), 0x00FFFFFFu);
-    EXPECT_EQ(window->TilesetImage.PixelRGB(15, 15), 0x00FFFFFFu);
-    EXPECT_EQ(window->TilesetImage.PixelRGB(16, 15), 0x00FF00FFu);
-    EXPECT_EQ(window->seCols->Value(), 10);
-    EXPECT_EQ(window->seRows->Value(), 10);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(0, 0), 0x00FFFFFFu);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(15, 15), 0x00FFFFFFu);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(16, 15), 0x00FF00FFu);
+    EXPECT_EQ(Control<TSpinEdit>("seCols")->Value(), 10);
+    EXPECT_EQ(Control<TSpinEdit>("seRows")->Value(), 10);
     EXPECT_EQ(Shown().pixel(5, 5), qRgb(255, 255, 255)) << "the display follows";
 }
 
@@ -352,66 +352,66 @@ TEST_F(MainWindow, ZoomButtonsAndWheelKeepTheirLimits)
     const float expected[] = {11.0f, 12.1f, 13.31f};
     for (const float e : expected) {
         QTest::mouseClick(zoomIn, Qt::LeftButton);
-        EXPECT_NEAR(window->imgView->Scale(), e, 1e-4);
+        EXPECT_NEAR(Control<TImgView32>("imgView")->Scale(), e, 1e-4);
     }
     for (int i = 3; i < 16; ++i)
         QTest::mouseClick(zoomIn, Qt::LeftButton);
-    EXPECT_LT(window->imgView->Scale(), 50.0f);
+    EXPECT_LT(Control<TImgView32>("imgView")->Scale(), 50.0f);
     QTest::mouseClick(zoomIn, Qt::LeftButton);
-    EXPECT_EQ(window->imgView->Scale(), 50.0f) << "the 17th press";
+    EXPECT_EQ(Control<TImgView32>("imgView")->Scale(), 50.0f) << "the 17th press";
 
     auto wheel = [this](int delta) {
         const QPointF at(10, 10);
-        QWheelEvent e(at, window->imgView->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+        QWheelEvent e(at, Control<TImgView32>("imgView")->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(window->imgView->viewport(), &e);
+        QApplication::sendEvent(Control<TImgView32>("imgView")->viewport(), &e);
     };
     wheel(-120);
-    EXPECT_EQ(window->imgView->Scale(), 20.0f) << "toward the user above 20 sets 20";
-    window->imgView->SetScale(0.15f);
+    EXPECT_EQ(Control<TImgView32>("imgView")->Scale(), 20.0f) << "toward the user above 20 sets 20";
+    Control<TImgView32>("imgView")->SetScale(0.15f);
     wheel(120);
-    EXPECT_EQ(window->imgView->Scale(), 0.2f) << "away from the user below 0.2 sets 0.2";
+    EXPECT_EQ(Control<TImgView32>("imgView")->Scale(), 0.2f) << "away from the user below 0.2 sets 0.2";
 
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnActualSize")), Qt::LeftButton);
-    EXPECT_EQ(window->imgView->Scale(), 1.0f);
-    EXPECT_EQ(window->imgView->DisplayedWidth(), 16);
+    EXPECT_EQ(Control<TImgView32>("imgView")->Scale(), 1.0f);
+    EXPECT_EQ(Control<TImgView32>("imgView")->DisplayedWidth(), 16);
     for (int i = 0; i < 100; ++i)
         QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("btnZoomOut")), Qt::LeftButton);
-    EXPECT_GE(window->imgView->DisplayedWidth(), 1) << "the picture never vanishes";
+    EXPECT_GE(Control<TImgView32>("imgView")->DisplayedWidth(), 1) << "the picture never vanishes";
 }
 
 TEST_F(MainWindow, ReadOutMapsAPointerJustLeftOfThePictureToColumnZero)
 {
     UsePicture(Gradient(64, 64));
     ClickTileset(40, 20); // cell at (32, 16), scale 10
-    const QPoint origin = window->imgView->PictureOrigin();
+    const QPoint origin = Control<TImgView32>("imgView")->PictureOrigin();
     ASSERT_GT(origin.x(), 0) << "the 160-pixel cell is centred";
-    QWidget* vp = window->imgView->viewport();
+    QWidget* vp = Control<TImgView32>("imgView")->viewport();
     QTest::mouseMove(vp, origin + QPoint(-1, 5 * 10 + 3));
-    EXPECT_EQ(window->lblRed->text(), QStringLiteral("R:32"));
-    EXPECT_EQ(window->lblGreen->text(), QStringLiteral("G:21"));
-    EXPECT_EQ(window->lblBlue->text(), QStringLiteral("B:100"));
-    EXPECT_EQ(window->pbMouseOver->palette().color(QPalette::Window), QColor(32, 21, 100));
+    EXPECT_EQ(Control<QLabel>("lblRed")->text(), QStringLiteral("R:32"));
+    EXPECT_EQ(Control<QLabel>("lblGreen")->text(), QStringLiteral("G:21"));
+    EXPECT_EQ(Control<QLabel>("lblBlue")->text(), QStringLiteral("B:100"));
+    EXPECT_EQ(Control<QFrame>("pbMouseOver")->palette().color(QPalette::Window), QColor(32, 21, 100));
 
     QTest::mouseMove(vp, origin + QPoint(7 * 10 + 9, 2 * 10));
-    EXPECT_EQ(window->lblRed->text(), QStringLiteral("R:39"));
-    EXPECT_EQ(window->lblGreen->text(), QStringLiteral("G:18"));
+    EXPECT_EQ(Control<QLabel>("lblRed")->text(), QStringLiteral("R:39"));
+    EXPECT_EQ(Control<QLabel>("lblGreen")->text(), QStringLiteral("G:18"));
 
     QTest::mouseMove(vp, origin + QPoint(160 + 2, 2 * 10));
-    EXPECT_EQ(window->lblRed->text(), QStringLiteral("R:39")) << "right of the picture: unchanged";
+    EXPECT_EQ(Control<QLabel>("lblRed")->text(), QStringLiteral("R:39")) << "right of the picture: unchanged";
 }
 
 TEST_F(MainWindow, ViewScrollsWhenThePictureDoesNotFitAndCentresWhenItDoes)
 {
     UsePicture(Gradient(64, 64));
     ClickTileset(5, 5);
-    window->imgView->SetScale(50.0f);
-    EXPECT_EQ(window->imgView->DisplayedWidth(), 800);
-    EXPECT_GT(window->imgView->horizontalScrollBar()->maximum(), 0);
-    EXPECT_LE(window->imgView->PictureOrigin().x(), 0);
-    window->imgView->SetScale(1.0f);
-    EXPECT_EQ(window->imgView->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(window->imgView->PictureOrigin().x(), (window->imgView->viewport()->width() - 16) / 2);
+    Control<TImgView32>("imgView")->SetScale(50.0f);
+    EXPECT_EQ(Control<TImgView32>("imgView")->DisplayedWidth(), 800);
+    EXPECT_GT(Control<TImgView32>("imgView")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(Control<TImgView32>("imgView")->PictureOrigin().x(), 0);
+    Control<TImgView32>("imgView")->SetScale(1.0f);
+    EXPECT_EQ(Control<TImgView32>("imgView")->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(Control<TImgView32>("imgView")->PictureOrigin().x(), (Control<TImgView32>("imgView")->viewport()->width() - 16) / 2);
 }
 
 TEST_F(MainWindow, CursorFollowsTheToolAtTheNextPointerMovement)
@@ -424,18 +424,18 @@ TEST_F(MainWindow, CursorFollowsTheToolAtTheNextPointerMovement)
         int id;
         QPoint hotSpot;
     };
-    QWidget* vp = window->imgView->viewport();
+    QWidget* vp = Control<TImgView32>("imgView")->viewport();
     for (const Case c : {Case{2, 117, {3, 2}}, Case{3, 120, {3, 2}}, Case{5, 113, {3, 2}}, Case{8, 115, {3, 2}},
                          Case{9, 116, {2, 2}}, Case{11, 119, {1, 17}}, Case{13, 110, {0, 0}}, Case{14, 118, {1, 1}},
                          Case{16, 112, {3, 2}}, Case{17, 111, {0, 31}}}) {
-        window->Engine->ToolKind = TToolKind(c.tool);
+        window->StrokeEngine().ToolKind = TToolKind(c.tool);
         QTest::mouseMove(vp, QPoint(20, 20 + c.tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::BitmapCursor) << int(c.tool);
         EXPECT_EQ(vp->cursor().hotSpot(), c.hotSpot) << int(c.tool);
         EXPECT_EQ(vp->cursor().pixmap().toImage(), CursorById(TCursorId(c.id)).pixmap().toImage()) << int(c.tool);
     }
     for (const std::uint8_t tool : {0, 1, 4, 6, 7, 10, 12}) {
-        window->Engine->ToolKind = TToolKind(tool);
+        window->StrokeEngine().ToolKind = TToolKind(tool);
         QTest::mouseMove(vp, QPoint(30, 20 + tool));
         EXPECT_EQ(vp->cursor().shape(), Qt::ArrowCursor) << int(tool);
     }

@@ -81,13 +81,17 @@ TEST(TilesetDocument, OpenSelectPaintReplaceAndSave_WithoutAWindow)
     EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(8, 16, 100));
 
     TColor32 foreground = 0xFF0000FFu, background = 0;
+    int repaints = 0;
+    QObject::connect(&doc, &TTilesetDocument::CellChanged, [&repaints] { ++repaints; });
     TStrokeEngine engine(TStrokeContext{doc.CellBitmap(), foreground, background,
-                                        [&doc](const TBitmap32&) { doc.RecordSnapshot(); }, {}, {}});
-    engine.SelectTool(tkLine);
+                                        [&doc](const TBitmap32&) { doc.RecordSnapshot(); }, {}, {}, SteadyClockMs,
+                                        [&doc] { doc.CellEdited(); }});
+    engine.SelectTool(TToolKind::Line);
     engine.Press(Qt::LeftButton, {0, 3});
     engine.Move({8, 3});
     engine.Release(Qt::LeftButton, {8, 3});
     EXPECT_EQ(doc.UndoHistory().UndoIndex(), 1);
+    EXPECT_EQ(repaints, 3) << "the view hears of each step";
     EXPECT_EQ(doc.CellBitmap().Pixel(7, 3) & 0x00FFFFFFu, 0x0000FFu);
 
     doc.ReplaceCell();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -124,12 +126,11 @@ TEST(ClipboardImage, ClipboardImageToCell_TranslucentPixel_KeepsItsColour)
 TEST(ClipboardImage, ClipboardImageToCell_NullImage_LeavesCellAlone)
 {
     TBitmap32 cell = SampleCell();
-    int changes = 0;
-    cell.AddChangeListener([&changes] { ++changes; });
     EXPECT_FALSE(ClipboardImageToCell(QImage(), cell));
-    EXPECT_EQ(changes, 0);
-    EXPECT_EQ(cell.Width(), 4);
-    EXPECT_EQ(cell.Pixel(1, 0), SampleCell().Pixel(1, 0));
+    const TBitmap32 sample = SampleCell();
+    ASSERT_EQ(cell.Width(), sample.Width());
+    ASSERT_EQ(cell.Height(), sample.Height());
+    EXPECT_TRUE(std::equal(cell.Bits(), cell.Bits() + cell.PixelCount(), sample.Bits()));
 }
 
 QByteArray Encode(const QImage& image, const char* format)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +87,37 @@ TEST(StrokeEngineSelection, ReleaseWithTheCursorChosenMidStroke_EndsTheStroke)
     h.engine.SelectTool(TToolKind::Pen);
     h.engine.Move({6, 1});
     EXPECT_TRUE(SamePixels(h.cell, TBitmap32(8, 3, White)));
+}
+
+TEST(StrokeEngineSteps, EachStepTellsTheViewOnce_HoweverMuchItDraws)
+{
+    // A rectangle drag erases and redraws its band at every movement, many
+    // lines a step; the view hears of each step once.
+    Harness h(16, 16);
+    h.engine.SelectTool(TToolKind::Rectangle);
+    h.engine.Press(Qt::LeftButton, {1, 1});
+    EXPECT_EQ(h.cellChanges, 1);
+    h.engine.Move({9, 9});
+    h.engine.Move({12, 4});
+    EXPECT_EQ(h.cellChanges, 3);
+    h.engine.Release(Qt::LeftButton, {12, 4});
+    EXPECT_EQ(h.cellChanges, 4);
+    // Movement without a stroke draws nothing and says nothing.
+    h.engine.Move({3, 3});
+    EXPECT_EQ(h.cellChanges, 4);
+}
+
+TEST(StrokeEngineSteps, AStepThatFailsHalfwayStillTellsTheView)
+{
+    Harness h(8, 8);
+    TStrokeEngine engine(TStrokeContext{h.cell, h.fg, h.bg, [](const TBitmap32&) { throw std::runtime_error("full"); },
+                                        {}, {}, [] { return std::int64_t(0); }, [&h] { ++h.cellChanges; }});
+    engine.SelectTool(TToolKind::Pen);
+    engine.Press(Qt::LeftButton, {1, 1});
+    engine.Move({5, 1});
+    EXPECT_THROW(engine.Release(Qt::LeftButton, {5, 1}), std::runtime_error);
+    EXPECT_EQ(h.cellChanges, 3);
+    EXPECT_EQ(Rgb(h.cell)[1], ".RRRR...") << "what was drawn stays";
 }
 
 // ---- Colours of a stroke ---------------------------------------------------

@@ -221,20 +221,20 @@ TEST(UndoHistory, RetainedBytes_CountsEmptiedSlotsAndLargestPicture)
     EXPECT_EQ(history.RetainedBytes(), (64u + 16u) * sizeof(TColor32));
 }
 
-TEST(UndoHistory, Undo_RaisesCellChange_SoTheViewFollows)
+TEST(UndoHistory, Undo_SaysWhetherItSetTheCell_SoTheViewCanFollow)
 {
     TUndoHistory history;
     history.InitUndoHistory();
     TBitmap32 cell = State(0);
-    int changes = 0;
-    cell.AddChangeListener([&changes] { ++changes; });
     history.ResetUndo(cell);
     cell.Clear(0xFF00FF00u);
     history.PushUndo(cell);
-    changes = 0;
     EXPECT_TRUE(history.Undo(cell));
-    EXPECT_GE(changes, 1);
     EXPECT_TRUE(SameBitmap(cell, State(0)));
+    EXPECT_TRUE(history.Redo(cell));
+    EXPECT_FALSE(history.Redo(cell)) << "nothing above the newest state";
+    history.InitUndoHistory();
+    EXPECT_FALSE(history.Undo(cell)) << "an empty history sets nothing";
 }
 
 TEST(UndoHistory, InitUndoHistory_EmptiesAllSlots)

@@ -142,21 +142,13 @@ TEST(DrawGradient, Diagonal_FourByFour_StopsAtTheRoundedDiagonalLength)
 {
     // D = round(sqrt(32)) = 6: after the corner pixel in ColorFrom, the
     // eight lines take 1/6 .. 4/6, then 5/6 four times; ColorTo is never
-    // reached. Every drawing step reports a change, so a listener sees the
-    // pen colour of each line.
+    // reached. The first line paints over the corner; no line paints over
+    // another's first pixel, so the picture shows the colour of every line.
     TBitmap32 b = Canvas(6, 6);
-    std::vector<TColor32> cornerAfterStep;
-    std::vector<TWinColor> penOfStep;
-    b.AddChangeListener([&] {
-        cornerAfterStep.push_back(b.Pixel(0, 0));
-        penOfStep.push_back(b.Pen.Color);
-    });
     Draw(b, {0, 0, 4, 4}, TGradientKind::gkDiagonal);
     auto at = [](int pos) { return TGradient::GradientColorAt(Red, Blue, pos, 0, 6); };
-    ASSERT_EQ(penOfStep.size(), 9u);
-    EXPECT_EQ(cornerAfterStep[0], Painted(Red));
-    const std::vector<TWinColor> lines(penOfStep.begin() + 1, penOfStep.end());
-    EXPECT_EQ(lines, (std::vector<TWinColor>{at(1), at(2), at(3), at(4), at(5), at(5), at(5), at(5)}));
+    EXPECT_EQ(b.Pixel(0, 0), Painted(at(1)));
+    EXPECT_EQ(b.Pen.Color, at(5)) << "the pen is left in the last line's colour";
     // Each line's first pixel, on the left edge or on row 4, keeps its colour.
     for (int y = 1; y <= 4; ++y)
         EXPECT_EQ(b.Pixel(0, y), Painted(at(y))) << y;

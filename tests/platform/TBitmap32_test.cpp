@@ -224,25 +224,6 @@ TEST(TBitmap32Empty, EveryOperationOnAZeroSizedBitmapChangesNothing)
     }
 }
 
-TEST(TBitmap32Notification, ChangesReachListenersOnceAtTheOutermostEndUpdate)
-{
-    TBitmap32 b(4, 4);
-    int calls = 0;
-    const int id = b.AddChangeListener([&] { ++calls; });
-    b.SetSize(4, 4);
-    EXPECT_EQ(calls, 0) << "the same size changes nothing";
-    b.FillRectS(0, 0, 2, 2, 1);
-    EXPECT_EQ(calls, 1);
-    b.BeginUpdate();
-    b.Line(0, 0, 3, 3);
-    b.Rectangle(0, 0, 3, 3);
-    b.EndUpdate();
-    EXPECT_EQ(calls, 2);
-    b.RemoveChangeListener(id);
-    b.Clear(0);
-    EXPECT_EQ(calls, 2);
-}
-
 // ---- Moves -------------------------------------------------------------------
 
 static_assert(std::is_nothrow_move_constructible_v<TBitmap32>);
@@ -288,13 +269,11 @@ void ExpectEmpty(const TBitmap32& b)
 
 } // namespace
 
-TEST(TBitmap32Moves, Construction_TakesTheBuffer_LeavesTheSourceEmpty_AndTakesNoListenersOrSurface)
+TEST(TBitmap32Moves, Construction_TakesTheBuffer_LeavesTheSourceEmpty_AndTakesNoSurface)
 {
     for (const MoveCase c : MoveCases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         TBitmap32 source = Numbered(c.width, c.height);
-        int sourceCalls = 0;
-        source.AddChangeListener([&] { ++sourceCalls; });
         source.Pen.Color = 0x123456;
         source.Pen.Mode = TPenMode::pmNot;
         source.Brush.Style = TBrushStyle::bsClear;
@@ -305,7 +284,6 @@ TEST(TBitmap32Moves, Construction_TakesTheBuffer_LeavesTheSourceEmpty_AndTakesNo
         EXPECT_EQ(target.Bits(), buffer);
         EXPECT_TRUE(IsNumbered(target, c.width, c.height));
         ExpectEmpty(source);
-        EXPECT_EQ(sourceCalls, 1) << "the source's pixels changed";
 
         // The new bitmap starts with the surface of a fresh one.
         EXPECT_EQ(target.Pen.Color, TBitmap32().Pen.Color);
@@ -313,26 +291,18 @@ TEST(TBitmap32Moves, Construction_TakesTheBuffer_LeavesTheSourceEmpty_AndTakesNo
         EXPECT_EQ(target.Brush.Style, TBrushStyle::bsSolid);
         EXPECT_EQ(target.PenPos, (TPoint{0, 0}));
 
-        // The listener stays with the source.
-        target.Clear(0);
-        EXPECT_EQ(sourceCalls, 1);
         source.SetSize(2, 2);
-        EXPECT_EQ(sourceCalls, 2);
         source.FillRectS(0, 0, 2, 2, 7);
         EXPECT_EQ(source.Pixel(1, 1), 7u) << "a moved-from bitmap is usable";
     }
 }
 
-TEST(TBitmap32Moves, Assignment_TakesTheBuffer_TellsEachSideOnce_AndKeepsTheTargetsListenersAndSurface)
+TEST(TBitmap32Moves, Assignment_TakesTheBuffer_AndKeepsTheTargetsSurface)
 {
     for (const MoveCase c : MoveCases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         TBitmap32 source = Numbered(c.width, c.height);
         TBitmap32 target(2, 9, Grey);
-        int sourceCalls = 0;
-        int targetCalls = 0;
-        source.AddChangeListener([&] { ++sourceCalls; });
-        target.AddChangeListener([&] { ++targetCalls; });
         source.Pen.Color = 0x123456;
         target.Pen.Color = 0x654321;
         target.Brush.Style = TBrushStyle::bsClear;
@@ -343,42 +313,22 @@ TEST(TBitmap32Moves, Assignment_TakesTheBuffer_TellsEachSideOnce_AndKeepsTheTarg
         EXPECT_EQ(target.Bits(), buffer);
         EXPECT_TRUE(IsNumbered(target, c.width, c.height));
         ExpectEmpty(source);
-        EXPECT_EQ(targetCalls, 1);
-        EXPECT_EQ(sourceCalls, 1);
         EXPECT_EQ(target.Pen.Color, 0x654321u);
         EXPECT_EQ(target.Brush.Style, TBrushStyle::bsClear);
         EXPECT_EQ(target.PenPos, (TPoint{4, 5}));
 
-        // Each side keeps its own listeners.
+        // Both stay usable on their own.
         target.Clear(0);
-        EXPECT_EQ(targetCalls, 2);
-        EXPECT_EQ(sourceCalls, 1);
         source.SetSize(1, 1);
-        EXPECT_EQ(targetCalls, 2);
-        EXPECT_EQ(sourceCalls, 2);
+        source.SetPixel(0, 0, 9);
+        EXPECT_EQ(target.PixelCount(), std::size_t(c.width) * std::size_t(c.height));
+        EXPECT_EQ(source.Pixel(0, 0), 9u);
     }
 }
 
-TEST(TBitmap32Moves, Assignment_DuringAnUpdate_TellsTheTargetAtTheOutermostEndUpdate)
-{
-    TBitmap32 target(2, 2);
-    int calls = 0;
-    target.AddChangeListener([&] { ++calls; });
-    target.BeginUpdate();
-    target = Numbered(5, 4);
-    target.FillRectS(0, 0, 1, 1, 3);
-    EXPECT_EQ(calls, 0);
-    target.EndUpdate();
-    EXPECT_EQ(calls, 1);
-    EXPECT_EQ(target.Width(), 5);
-    EXPECT_EQ(target.Pixel(0, 0), 3u);
-}
-
-TEST(TBitmap32Moves, SelfAssignment_KeepsThePicture_AndTellsNoOne)
+TEST(TBitmap32Moves, SelfAssignment_KeepsThePicture)
 {
     TBitmap32 b = Numbered(64, 32);
-    int calls = 0;
-    b.AddChangeListener([&] { ++calls; });
     const TColor32* buffer = b.Bits();
     TBitmap32& alias = b;
     b = std::move(alias);
@@ -386,7 +336,6 @@ TEST(TBitmap32Moves, SelfAssignment_KeepsThePicture_AndTellsNoOne)
     EXPECT_TRUE(IsNumbered(b, 64, 32));
     b = alias;
     EXPECT_TRUE(IsNumbered(b, 64, 32));
-    EXPECT_EQ(calls, 0);
 }
 
 TEST(TBitmap32Moves, GrowingAVectorOfBitmaps_KeepsEveryBuffer)

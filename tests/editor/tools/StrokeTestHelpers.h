@@ -94,14 +94,14 @@ inline int CountChanged(const TBitmap32& before, const TBitmap32& after)
 }
 
 // The caller's side of the engine: the cell, the two colours, the undo
-// history (kept as a list of snapshots), the swatches, the text prompt and a
-// clock the test sets.
+// history (kept as a list of snapshots), the swatches, the text prompt, a
+// clock the test sets and the view that repaints after each step.
 struct Harness {
     explicit Harness(TBitmap32 picture)
         : cell(std::move(picture)),
           engine(TStrokeContext{cell, fg, bg, [this](const TBitmap32& b) { snapshots.push_back(b); },
                                 [this] { ++colorsChanged; }, [this](TPoint p) { textPresses.push_back(p); },
-                                [this] { return now; }})
+                                [this] { return now; }, [this] { ++cellChanges; }})
     {
     }
     Harness(int w, int h, TColor32 fill = White) : Harness(TBitmap32(w, h, fill)) {}
@@ -123,6 +123,8 @@ struct Harness {
     int colorsChanged = 0;
     std::vector<TPoint> textPresses;
     std::int64_t now = 1000;
+    // How often the engine said the cell may have changed.
+    int cellChanges = 0;
     TStrokeEngine engine;
 };
 

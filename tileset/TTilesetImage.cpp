@@ -1,4 +1,4 @@
-#include "platform/TTilesetImage.h"
+#include "tileset/TTilesetImage.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,0 +1,331 @@
+#include "app/uCommandTable.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <vector>
+
+#include "app/uGuard.h"
+#include "app/uTileSetEditor.h"
+#include "app/uTileSetEditorUi.h"
+
+namespace {
+
+using TCommand = TCommandTable::TCommand;
+using TMenuRow = TCommandTable::TMenuRow;
+using TKind = TCommandTable::TMenuRowKind;
+
+// The handler's name is written once: it names the member and the text.
+#define RUN(handler) TCommand{&TfrmTileSetEditor::handler, nullptr, #handler}
+#define RUN_TAGGED(handler) TCommand{nullptr, &TfrmTileSetEditor::handler, #handler}
+#define NOT_BUILT(handler) TCommand{nullptr, nullptr, #handler}
+
+using TToolBarRow = TCommandTable::TToolBarRow;
+using TPaletteRow = TCommandTable::TPaletteRow;
+
+constexpr TMenuRow Menu(const char* name, const char* caption)
+{
+    return {TKind::Menu, name, caption, "", TCommand{}, 0, false};
+}
+constexpr TMenuRow Submenu(const char* name, const char* caption)
+{
+    return {TKind::Submenu, name, caption, "", TCommand{}, 0, false};
+}
+constexpr TMenuRow End() { return {TKind::EndMenu, "", "", "", TCommand{}, 0, false}; }
+constexpr TMenuRow Separator() { return {TKind::Separator, "", "", "", TCommand{}, 0, false}; }
+constexpr TMenuRow Item(const char* name, const char* caption, const char* shortCut, TCommand command, int tag = 0)
+{
+    return {TKind::Item, name, caption, shortCut, command, tag, false};
+}
+// An item that stays disabled although its handler exists.
+constexpr TMenuRow DisabledItem(const char* name, const char* caption, const char* shortCut, TCommand command)
+{
+    return {TKind::Item, name, caption, shortCut, command, 0, true};
+}
+
+constexpr TToolBarRow Button(const char* name, const char* hint, TCommand command, QStyle::StandardPixmap icon)
+{
+    return {name, hint, command, icon, ""};
+}
+constexpr TToolBarRow GlyphButton(const char* name, const char* hint, TCommand command, const char* glyph)
+{
+    return {name, hint, command, QStyle::SP_CustomBase, glyph};
+}
+constexpr TToolBarRow BarSeparator() { return {"", "", TCommand{}, QStyle::SP_CustomBase, ""}; }
+
+constexpr TPaletteRow Tool(int page, const char* name, const char* hint, const char* glyph, TCommand command,
+                           int tag = 0)
+{
+    return {page, name, hint, glyph, command, tag};
+}
+
+QString Text(const char* text)
+{
+    return QString::fromLatin1(text);
+}
+
+// What pressing an item or button runs: its handler, through the guard.
+void Connect(QObject* sender, void (QAction::*signal)(bool), TfrmTileSetEditor& window, const TCommand& command,
+             int tag)
+{
+    if (command.Run)
+        ConnectGuarded(qobject_cast<QAction*>(sender), signal, &window,
+                       [&window, run = command.Run] { (window.*run)(); });
+    else
+        ConnectGuarded(qobject_cast<QAction*>(sender), signal, &window,
+                       [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+}
+
+void Connect(QToolButton* button, TfrmTileSetEditor& window, const TCommand& command, int tag)
+{
+    if (command.Run)
+        ConnectGuarded(button, &QToolButton::clicked, &window, [&window, run = command.Run] { (window.*run)(); });
+    else
+        ConnectGuarded(button, &QToolButton::clicked, &window,
+                       [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+}
+
+} // namespace
+
+std::span<const TMenuRow> TCommandTable::Menus()
+{
+    static const TMenuRow rows[] = {
+        Menu("File1", "&File"),
+            Item("New1", "&New", "Ctrl+N", RUN(btnNewClick)),
+            Separator(),
+            Item("Open1", "&Open...", "Ctrl+O", RUN(btnOpenClick)),
+            Separator(),
+            Item("Save1", "&Save", "Ctrl+S", RUN(btnSaveClick)),
+            Item("SaveAs1", "Save &As...", "F12", RUN(btnSaveAsClick)),
+            Separator(),
+            // The recent files follow Clear and a separator.
+            Submenu("RecentFiles1", "&Recent Files"),
+                Item("Clear1", "&Clear", "", RUN(Clear1Click)),
+                Separator(),
+            End(),
+            Separator(),
+            Item("Exit1", "E&xit", "Alt+F4", RUN(Exit1Click)),
+        End(),
+        Menu("Edit1", "&Edit"),
+            Item("Undo1", "&Undo", "Ctrl+Z", RUN(Undo1Click)),
+            Item("Redo1", "&Redo", "Shift+Ctrl+Z", RUN(Redo1Click)),
+            Separator(),
+            Item("Copy1", "&Copy", "Ctrl+C", RUN(Copy1Click)),
+            Item("Paste1", "&Paste", "Ctrl+V", RUN(Paste1Click)),
+        End(),
+        Menu("Editing1", "E&diting"),
+            Item("ReplaceCell1", "&Replace Cell", "Ctrl+U", RUN(btnUpdateClick)),
+            Separator(),
+            Item("ZoomIn1", "Zoom In", "Ctrl+I", RUN(btnZoomInClick)),
+            Item("ZoomOut1", "Zoom Out", "Ctrl+O", RUN(btnZoomOutClick)),
+            Item("ActualSize1", "Actual Size", "Shift+Ctrl+Z", RUN(btnActualSizeClick)),
+            Separator(),
+            Item("AddfromFile1", "&Add from File", "Ctrl+A", RUN(btnAddTileFromFileClick)),
+            Item("Add1", "&Replace From File", "Shift+Ctrl+A", RUN(ToolButton14Click)),
+            Separator(),
+            Item("ColorReduce1", "&Color Reduce", "Ctrl+R", NOT_BUILT(ToolButton13Click)),
+        End(),
+        Menu("Tools1", "&Tools"),
+            Item("Cursor1", "Cursor", "Ctrl+1", RUN(btnCursorClick)),
+            Item("Pen1", "Pen", "Ctrl+2", RUN(btnPenClick)),
+            Item("Line1", "Line", "Ctrl+3", RUN(btnLineClick)),
+            Item("Rectangle1", "Rectangle", "Ctrl+4", RUN(btnRectangleClick)),
+            Item("Fill1", "Fill", "Ctrl+5", RUN(btnFillClick)),
+            Item("Spray1", "Spray", "Ctrl+6", RUN(btnSprayClick)),
+            Item("Ellipsde1", "Ellipse", "Ctrl+7", RUN(btnEllipseClick)),
+            Separator(),
+            Submenu("Gradients1", "Gradients"),
+                Item("Gradient1", "&Horizontal", "Alt+1", RUN_TAGGED(Gradient1Click), 0),
+                Item("GradientVertical1", "&Vertical", "Alt+2", RUN_TAGGED(Gradient1Click), 1),
+                Item("GradientDiagonal1", "&Diagonal", "Alt+3", RUN_TAGGED(Gradient1Click), 2),
+                Item("Rectangle2", "&Rectangle", "Alt+4", RUN_TAGGED(Gradient1Click), 3),
+                Item("Ellipse1", "&Ellipse", "Alt+5", RUN_TAGGED(Gradient1Click), 4),
+            End(),
+            Separator(),
+            Item("MirrorPen1", "Mirror Pen", "Shift+1", RUN(btnMirrorPenClick)),
+            Item("EyeDropper1", "Eye Dropper", "Shift+2", RUN(btnEyeDropperClick)),
+            Item("Other1", "Color Replace", "Shift+3", RUN(btnColorReplaceClick)),
+            // Never enabled: text is drawn with the "Draw Text" button.
+            DisabledItem("Text1", "Text", "Shift+5", RUN(btnTextClick)),
+        End(),
+        Menu("Effects1", "Effects"),
+            Item("ColorRotate1", "&Color Rotate", "", NOT_BUILT(ColorRotate1Click)),
+            Item("Invert1", "&Invert", "", NOT_BUILT(Invert1Click)),
+            Separator(),
+            Submenu("Nudge1", "&Nudge"),
+                Item("Up1", "&Up", "Alt+U", NOT_BUILT(Up1Click)),
+                Item("Down1", "&Down", "Alt+D", NOT_BUILT(Down1Click)),
+                Item("Left1", "&Left", "Alt+L", NOT_BUILT(Left1Click)),
+                Item("Right1", "&Right", "Alt+R", NOT_BUILT(Right1Click)),
+            End(),
+            Submenu("Rotate1", "&Rotate"),
+                Item("N90Degrees1", "90 Degrees", "", NOT_BUILT(N90Degrees1Click)),
+                Item("N1801", "180 Degrees", "", NOT_BUILT(N1801Click)),
+                Item("N270Degrees1", "270 Degrees", "", NOT_BUILT(N270Degrees1Click)),
+            End(),
+            Submenu("Flip1", "&Flip"),
+                Item("Horizontal1", "&Horizontal", "", NOT_BUILT(Horizontal1Click)),
+                Item("Vertical1", "&Vertical", "", NOT_BUILT(Vertical1Click)),
+            End(),
+            Separator(),
+            Item("Convolve5x51", "Special Effects Engine", "", NOT_BUILT(Convolve5x51Click)),
+        End(),
+        Menu("Help1", "&Help"),
+            Item("Contents1", "&Contents", "F1", RUN(btnHelpClick)),
+            Submenu("OnTheInternet1", "On The Internet"),
+                Item("Quillmoor1", "&Quillmoor", "", RUN(Quillmoor1Click)),
+            End(),
+            Separator(),
+            Item("About1", "&About...", "Ctrl+F1", RUN(btnAboutClick)),
+        End(),
+    };
+    return rows;
+}
+
+std::span<const TCommandTable::TToolBarRow> TCommandTable::ToolBar()
+{
+    static const TToolBarRow rows[] = {
+        Button("btnNew", "Create New Tileset", RUN(btnNewClick), QStyle::SP_FileIcon),
+        BarSeparator(),
+        Button("btnOpen", "Open Tileset", RUN(btnOpenClick), QStyle::SP_DialogOpenButton),
+        Button("btnSave", "Save Tileset", RUN(btnSaveClick), QStyle::SP_DialogSaveButton),
+        Button("btnSaveAs", "Save Tileset As", RUN(btnSaveAsClick), QStyle::SP_DriveFDIcon),
+        BarSeparator(),
+        Button("ToolButton5", "", RUN(Undo1Click), QStyle::SP_ArrowBack),
+        Button("ToolButton7", "", RUN(Redo1Click), QStyle::SP_ArrowForward),
+        BarSeparator(),
+        GlyphButton("ToolButton10", "", RUN(Copy1Click), "Cp"),
+        GlyphButton("ToolButton8", "", RUN(Paste1Click), "Ps"),
+        BarSeparator(),
+        Button("btnUpdate", "Upate Tileset", RUN(btnUpdateClick), QStyle::SP_BrowserReload),
+        BarSeparator(),
+        GlyphButton("btnZoomIn", "Zoom In", RUN(btnZoomInClick), "+"),
+        GlyphButton("btnZoomOut", "Zoom Out", RUN(btnZoomOutClick), "-"),
+        GlyphButton("btnActualSize", "Actual Size", RUN(btnActualSizeClick), "1:1"),
+        BarSeparator(),
+        Button("btnAddTileFromFile", "Add From File To Tileset", RUN(btnAddTileFromFileClick),
+               QStyle::SP_FileDialogNewFolder),
+        Button("ToolButton14", "", RUN(ToolButton14Click), QStyle::SP_FileDialogDetailedView),
+        BarSeparator(),
+        GlyphButton("ToolButton13", "", NOT_BUILT(ToolButton13Click), "CR"),
+        BarSeparator(),
+        Button("btnHelp", "Show Help", RUN(btnHelpClick), QStyle::SP_DialogHelpButton),
+        Button("btnAbout", "About This Application", RUN(btnAboutClick), QStyle::SP_MessageBoxInformation),
+    };
+    return rows;
+}
+
+std::span<const TCommandTable::TPaletteRow> TCommandTable::Palette()
+{
+    static const TPaletteRow rows[] = {
+        Tool(0, "btnCursor", "Cursor Tool", "Cursor", RUN(btnCursorClick)),
+        Tool(0, "btnPen", "Freehand Tool", "Pen", RUN(btnPenClick)),
+        Tool(0, "btnLine", "Line Tool", "Line", RUN(btnLineClick)),
+        Tool(0, "btnRectangle", "Rectangle Tool", "Rect", RUN(btnRectangleClick)),
+        Tool(0, "btnSpray", "Airbrush Tool", "Spray", RUN(btnSprayClick)),
+        Tool(0, "btnFill", "Fill Tool", "Fill", RUN(btnFillClick)),
+        Tool(0, "btnEllipse", "Ellipse Tool", "Ellipse", RUN(btnEllipseClick)),
+        Tool(0, "btnEyeDropper", "Eyedropper Tool", "Picker", RUN(btnEyeDropperClick)),
+        Tool(1, "ToolButton15", "Draw Text", "Text", RUN(ToolButton15Click)),
+        Tool(1, "btnMirrorPen", "Mirror Line Tool", "Mirror", RUN(btnMirrorPenClick)),
+        Tool(1, "btnColorReplace", "Color Replacer Tool", "Replace", RUN(btnColorReplaceClick)),
+        Tool(1, "ToolButton17", "Horizontal Gradient", "Horz", RUN_TAGGED(ToolButton17Click), 0),
+        Tool(1, "ToolButton18", "Vertical Gradient", "Vert", RUN_TAGGED(ToolButton17Click), 1),
+        Tool(1, "ToolButton19", "Diagonal Gradient", "Diag", RUN_TAGGED(ToolButton17Click), 2),
+        Tool(1, "ToolButton20", "Square Gradient", "Square", RUN_TAGGED(ToolButton17Click), 3),
+        Tool(1, "ToolButton22", "Sunburst Gradient", "Sun", RUN_TAGGED(ToolButton17Click), 4),
+    };
+    return rows;
+}
+
+#undef RUN
+#undef RUN_TAGGED
+#undef NOT_BUILT
+
+void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
+{
+    QSet<QKeySequence> taken;
+    std::vector<QMenu*> open;
+    auto name = [](QObject* object, const char* objectName) { object->setObjectName(Text(objectName)); };
+    for (const TMenuRow& row : Menus()) {
+        switch (row.Kind) {
+        case TKind::Menu:
+        case TKind::Submenu: {
+            QMenu* menu = row.Kind == TKind::Menu ? window.menuBar()->addMenu(Text(row.Caption))
+                                                  : open.back()->addMenu(Text(row.Caption));
+            menu->setObjectName(Text(row.Name) + QStringLiteral("Menu"));
+            name(menu->menuAction(), row.Name);
+            open.push_back(menu);
+            break;
+        }
+        case TKind::EndMenu:
+            open.pop_back();
+            break;
+        case TKind::Separator:
+            open.back()->addSeparator();
+            break;
+        case TKind::Item: {
+            auto* action = new QAction(Text(row.Caption), &window);
+            name(action, row.Name);
+            action->setProperty("handler", Text(row.Command.Name));
+            action->setProperty("designShortcut", Text(row.ShortCut));
+            action->setProperty("tag", row.Tag);
+            const QKeySequence keys(Text(row.ShortCut));
+            if (!keys.isEmpty() && !taken.contains(keys)) {
+                taken.insert(keys);
+                action->setShortcut(keys);
+                action->setShortcutContext(Qt::ApplicationShortcut);
+            }
+            if (row.Command.Built())
+                Connect(action, &QAction::triggered, window, row.Command, row.Tag);
+            action->setEnabled(row.Command.Built() && !row.Disabled);
+            open.back()->addAction(action);
+            break;
+        }
+        }
+    }
+
+    for (const TToolBarRow& row : ToolBar()) {
+        if (!*row.Name) {
+            ui.tbMain->addSeparator();
+            continue;
+        }
+        auto* button = new QToolButton(ui.tbMain);
+        name(button, row.Name);
+        button->setToolTip(Text(row.Hint));
+        button->setProperty("handler", Text(row.Command.Name));
+        button->setAutoRaise(true);
+        if (*row.Glyph)
+            button->setText(Text(row.Glyph));
+        else
+            button->setIcon(window.style()->standardIcon(row.Icon));
+        if (row.Command.Built())
+            Connect(button, window, row.Command, 0);
+        button->setEnabled(row.Command.Built());
+        ui.tbMain->addWidget(button);
+    }
+
+    int placed[2] = {0, 0};
+    for (const TPaletteRow& row : Palette()) {
+        QGridLayout* grid = row.Page == 0 ? ui.tsBasicTools : ui.tsOtherTools;
+        auto* button = new QToolButton(grid->parentWidget());
+        name(button, row.Name);
+        button->setToolTip(Text(row.Hint));
+        button->setText(Text(row.Glyph));
+        button->setProperty("handler", Text(row.Command.Name));
+        button->setProperty("tag", row.Tag);
+        button->setAutoRaise(true);
+        button->setFixedSize(50, 26);
+        if (row.Command.Built())
+            Connect(button, window, row.Command, row.Tag);
+        button->setEnabled(row.Command.Built());
+        const int i = placed[row.Page]++;
+        grid->addWidget(button, i / 2, i % 2);
+    }
+}

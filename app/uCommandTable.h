@@ -1,0 +1,68 @@
+#pragma once
+#include <QStyle>
+#include <span>
+
+class TfrmTileSetEditor;
+struct TTileSetEditorUi;
+
+// Every command of the main window in one place: the menus, the tool bar and
+// the tool palette are built from these rows, each naming its handler by a
+// member pointer, so a misspelt handler does not compile. A command whose
+// handler is not built yet keeps its row, with the handler's name only, and
+// its item or button is disabled.
+class TCommandTable {
+public:
+    using THandler = void (TfrmTileSetEditor::*)();
+    using TTagHandler = void (TfrmTileSetEditor::*)(int);
+
+    // The handler a row runs: a plain one, or one told the row's tag (the
+    // gradient items and buttons share one). Name is kept on the item as its
+    // "handler" property.
+    struct TCommand {
+        THandler Run = nullptr;
+        TTagHandler RunTagged = nullptr;
+        const char* Name = "";
+        bool Built() const { return Run || RunTagged; }
+    };
+
+    enum class TMenuRowKind { Menu, Submenu, EndMenu, Item, Separator };
+    struct TMenuRow {
+        TMenuRowKind Kind;
+        const char* Name = "";
+        const char* Caption = "";
+        const char* ShortCut = "";
+        TCommand Command;
+        int Tag = 0;
+        // The item stays disabled although its handler exists.
+        bool Disabled = false;
+    };
+
+    struct TToolBarRow {
+        // An empty name stands for a separator.
+        const char* Name = "";
+        const char* Hint = "";
+        TCommand Command;
+        QStyle::StandardPixmap Icon = QStyle::SP_CustomBase;
+        // Text shown instead of an icon.
+        const char* Glyph = "";
+    };
+
+    struct TPaletteRow {
+        int Page = 0; // 0: Basic, 1: Other
+        const char* Name = "";
+        const char* Hint = "";
+        const char* Glyph = "";
+        TCommand Command;
+        int Tag = 0;
+    };
+
+    static std::span<const TMenuRow> Menus();
+    static std::span<const TToolBarRow> ToolBar();
+    static std::span<const TPaletteRow> Palette();
+
+    // Makes the menus, tool-bar buttons and palette buttons of the window,
+    // each run through the error guard. A short-cut already taken by an
+    // earlier item in menu order stays with that item; the later one gets
+    // none (its written short-cut is kept as the "designShortcut" property).
+    static void Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui);
+};

@@ -1,0 +1,92 @@
+// The main window's construction: its controls, its commands, and the wiring
+// of controls and document to the handlers in uTileSetEditor.cpp.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+
+#include "app/uCommandTable.h"
+#include "app/uGuard.h"
+#include "app/uTileSetEditor.h"
+#include "app/uWindowSettings.h"
+#include "platform/TImage32.h"
+#include "platform/TImgView32.h"
+#include "platform/TSpinEdit.h"
+#include "tileset/TTilesetImage.h"
+
+TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
+{
+    setAcceptDrops(true);
+    ui_.Setup(*this);
+    engine_ = std::make_unique<TStrokeEngine>(TStrokeContext{
+        document_.CellBitmap(), foregroundColor_, backgroundColor_,
+        [this](const TBitmap32&) { document_.RecordSnapshot(); },
+        [this] {
+            SetSwatch(ui_.pnlFore, foregroundColor_);
+            SetSwatch(ui_.pnlBack, backgroundColor_);
+        },
+        [this](TPoint point) { TextToolPress(point); }, SteadyClockMs, [this] { document_.CellEdited(); }});
+    TCommandTable::Build(*this, ui_);
+    recentFiles_ = new TRecentFilesMenu(*findChild<QMenu*>(QStringLiteral("RecentFiles1Menu")),
+                                        *findChild<QAction*>(QStringLiteral("Clear1")), this);
+    ui_.imgView->SetBitmap(&document_.CellBitmap());
+    ConnectControls();
+    ConnectDocument();
+    FormCreate(arguments);
+}
+
+TfrmTileSetEditor::~TfrmTileSetEditor()
+{
+    // Settings not saved by a close are saved when the window goes.
+    if (shownOnce_ && !settingsSaved_)
+        Guarded(nullptr, [this] { SaveSettings(); });
+    // The view shows the document's cell, which goes before the controls.
+    ui_.imgView->SetBitmap(nullptr);
+}
+
+const TMRUList& TfrmTileSetEditor::RecentFiles() const
+{
+    return recentFiles_->Files();
+}
+
+void TfrmTileSetEditor::ConnectControls()
+{
+    TImgView32* view = ui_.imgView;
+    connect(view, &TImgView32::Changed, this, [this] { imgViewChange(); });
+    ConnectGuarded(view, &TImgView32::MouseDown, this,
+                   [this](Qt::MouseButton b, Qt::KeyboardModifiers k, QPoint p) { imgViewMouseDown(b, k, p); });
+    ConnectGuarded(view, &TImgView32::MouseMove, this,
+                   [this](Qt::KeyboardModifiers k, QPoint p) { imgViewMouseMove(k, p); });
+    ConnectGuarded(view, &TImgView32::MouseUp, this,
+                   [this](Qt::MouseButton b, Qt::KeyboardModifiers k, QPoint p) { imgViewMouseUp(b, k, p); });
+    connect(view, &TImgView32::MouseEnter, this, [this] { imgViewMouseEnter(); });
+    ConnectGuarded(view, &TImgView32::WheelDown, this, [this] { imgViewMouseWheelDown(); });
+    ConnectGuarded(view, &TImgView32::WheelUp, this, [this] { imgViewMouseWheelUp(); });
+
+    connect(ui_.chkFill, &QCheckBox::toggled, this, [this](bool on) { engine_->FillShapes = on; });
+    ConnectGuarded(ui_.cboPal, &QComboBox::activated, this, [this](int index) { cboPalChange(index); });
+    // A press and a release both pick: the colour under the release wins.
+    auto pick = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { imgGammaMouseDown(b, p); };
+    ConnectGuarded(ui_.imgGamma, &TImage32::MouseDown, this, pick);
+    ConnectGuarded(ui_.imgGamma, &TImage32::MouseUp, this, pick);
+    ConnectGuarded(ui_.imgGamma, &TImage32::MouseMove, this,
+                   [this](Qt::KeyboardModifiers, QPoint p) { imgGammaMouseMove(p); });
+    ui_.Label2->installEventFilter(this);
+
+    for (TSpinEdit* edit : {ui_.seTW, ui_.seTH, ui_.seCell, ui_.Skip, ui_.seCols, ui_.seRows})
+        connect(edit, &TSpinEdit::Changed, this, [this] { seTWChange(); });
+    ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
+                   [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });
+    ConnectGuarded(recentFiles_, &TRecentFilesMenu::Picked, this, [this](const QString& path) { sysMRUClick(path); });
+}
+
+void TfrmTileSetEditor::ConnectDocument()
+{
+    connect(&document_, &TTilesetDocument::PictureChanged, this, [this] { RedrawGrid(); });
+    connect(&document_, &TTilesetDocument::GridChanged, this, [this] {
+        ShowGeometry();
+        RedrawGrid();
+    });
+    connect(&document_, &TTilesetDocument::CellChanged, ui_.imgView, &TImgView32::BitmapChanged);
+}

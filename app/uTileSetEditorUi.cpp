@@ -1,0 +1,220 @@
+#include "app/uTileSetEditorUi.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "platform/TImage32.h"
+#include "platform/TImgView32.h"
+#include "platform/TSpinEdit.h"
+#include "platform/uSystemColors.h"
+#include "tileset/TTilesetImage.h"
+
+namespace {
+
+QLabel* FixedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+void UseWorkspaceBackground(QWidget* widget)
+{
+    QPalette p = widget->palette();
+    p.setColor(QPalette::Window, AppWorkspaceColor());
+    widget->setPalette(p);
+}
+
+} // namespace
+
+void TTileSetEditorUi::Setup(QMainWindow& window)
+{
+    window.setObjectName(QStringLiteral("frmTileSetEditor"));
+    window.setWindowTitle(QStringLiteral("Tessarel"));
+
+    tbMain = new QToolBar(QStringLiteral("tbMain"), &window);
+    tbMain->setObjectName(QStringLiteral("tbMain"));
+    tbMain->setMovable(false);
+    tbMain->setFloatable(false);
+    tbMain->setIconSize(QSize(16, 16));
+    tbMain->setFixedHeight(22);
+    tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    window.addToolBar(Qt::TopToolBarArea, tbMain);
+
+    auto* top = new QWidget(&window);
+    top->setObjectName(QStringLiteral("pnlEditor"));
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(ToolPalette(top));
+    imgView = new TImgView32(top);
+    imgView->setObjectName(QStringLiteral("imgView"));
+    UseWorkspaceBackground(imgView);
+    imgView->SetScale(20.0f);
+    row->addWidget(imgView, 1);
+    row->addWidget(RightColumn(top));
+
+    Splitter1 = new QSplitter(Qt::Vertical, &window);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setHandleWidth(5);
+    Splitter1->setChildrenCollapsible(false);
+    Splitter1->setStyleSheet(QStringLiteral("QSplitter#Splitter1::handle { background-color: #000080; }"));
+    Splitter1->addWidget(top);
+    Splitter1->addWidget(TilesetOptions(Splitter1));
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    Splitter1->setSizes({589 - 22 - 201 - 5, 201});
+    window.setCentralWidget(Splitter1);
+    window.resize(721, 589);
+    window.move(281, 291);
+}
+
+QWidget* TTileSetEditorUi::ToolPalette(QWidget* parent)
+{
+    pcMain = new QTabWidget(parent);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->setFixedWidth(112);
+    pcMain->setDocumentMode(true);
+    pcMain->setUsesScrollButtons(false);
+    pcMain->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 6px; }"));
+
+    auto page = [this](const QString& name, const QString& caption) {
+        auto* w = new QWidget(pcMain);
+        w->setObjectName(name);
+        auto* grid = new QGridLayout(w);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setSpacing(2);
+        grid->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        pcMain->addTab(w, caption);
+        return grid;
+    };
+    tsBasicTools = page(QStringLiteral("tsBasic"), QStringLiteral("&Basic"));
+    tsOtherTools = page(QStringLiteral("tsOther"), QStringLiteral("&Other"));
+    chkFill = new QCheckBox(QStringLiteral("Fill"), tsBasicTools->parentWidget());
+    chkFill->setObjectName(QStringLiteral("chkFill"));
+    chkFill->setToolTip(QStringLiteral("Fill Shapes?"));
+    // Below the eight tools of the page, after a free row.
+    tsBasicTools->addWidget(chkFill, 5, 0, 1, 2);
+    return pcMain;
+}
+
+QWidget* TTileSetEditorUi::RightColumn(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel3"));
+    panel->setFixedWidth(129);
+    auto* col = new QVBoxLayout(panel);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+
+    cboPal = new QComboBox(panel);
+    cboPal->setObjectName(QStringLiteral("cboPal"));
+    cboPal->setToolTip(QStringLiteral("Selection Box For Palletes"));
+    cboPal->setFixedSize(129, 24);
+    col->addWidget(cboPal);
+
+    imgGamma = new TImage32(panel);
+    imgGamma->setObjectName(QStringLiteral("imgGamma"));
+    imgGamma->setToolTip(QStringLiteral("Color Picker"));
+    imgGamma->setFixedSize(129, 156);
+    imgGamma->SetScaleMode(TImage32::TScaleMode::smStretch);
+    col->addWidget(imgGamma);
+
+    auto* band = new QWidget(panel);
+    band->setObjectName(QStringLiteral("pnlColors"));
+    band->setFixedSize(129, 30);
+    auto swatch = [band](const QString& name, const QString& hint, int x) {
+        auto* f = new QFrame(band);
+        f->setObjectName(name);
+        f->setToolTip(hint);
+        f->setFrameShape(QFrame::Panel);
+        f->setFrameShadow(QFrame::Sunken);
+        f->setAutoFillBackground(true);
+        f->setGeometry(x, 0, 30, 30);
+        return f;
+    };
+    pnlFore = swatch(QStringLiteral("pnlFore"), QStringLiteral("Foreground Color"), 0);
+    pnlBack = swatch(QStringLiteral("pnlBack"), QStringLiteral("Background Color"), 30);
+    Label2 = FixedLabel(QStringLiteral("Label2"), QStringLiteral("X"), band);
+    Label2->setToolTip(QStringLiteral("Swap Fore>Back"));
+    Label2->move(61, 8);
+    col->addWidget(band);
+
+    Panel5 = new QFrame(panel);
+    Panel5->setObjectName(QStringLiteral("Panel5"));
+    Panel5->setFrameShape(QFrame::Box);
+    Panel5->setFixedSize(129, 43);
+    pbMouseOver = new QFrame(Panel5);
+    pbMouseOver->setObjectName(QStringLiteral("pbMouseOver"));
+    pbMouseOver->setAutoFillBackground(true);
+    pbMouseOver->setGeometry(1, 3, 82, 37);
+    lblGreen = FixedLabel(QStringLiteral("lblGreen"), QStringLiteral("G: ---"), Panel5);
+    lblRed = FixedLabel(QStringLiteral("lblRed"), QStringLiteral("R: ---"), Panel5);
+    lblBlue = FixedLabel(QStringLiteral("lblBlue"), QStringLiteral("B: ---"), Panel5);
+    lblGreen->setGeometry(87, 1, 41, 13);
+    lblRed->setGeometry(87, 14, 41, 13);
+    lblBlue->setGeometry(87, 27, 41, 13);
+    col->addWidget(Panel5);
+
+    imgTile = new TImage32(panel);
+    imgTile->setObjectName(QStringLiteral("imgTile"));
+    imgTile->setToolTip(QStringLiteral("Tiled Preview"));
+    imgTile->SetScaleMode(TImage32::TScaleMode::smTile);
+    col->addWidget(imgTile, 1);
+    return panel;
+}
+
+QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
+{
+    auto* group = new QGroupBox(QStringLiteral("Tileset Options"), parent);
+    group->setObjectName(QStringLiteral("gbTilesetOptions"));
+    auto* col = new QVBoxLayout(group);
+    col->setContentsMargins(4, 4, 4, 4);
+    auto* row = new QHBoxLayout;
+    col->addLayout(row);
+    auto spin = [group, row](const QString& name, const QString& label, const QString& hint, int value) {
+        auto* caption = new QLabel(label, group);
+        caption->setObjectName(QStringLiteral("lbl") + name);
+        auto* edit = new TSpinEdit(group);
+        edit->setObjectName(name);
+        edit->setToolTip(hint);
+        edit->SetValue(value);
+        caption->setBuddy(edit);
+        row->addWidget(caption);
+        row->addWidget(edit);
+        return edit;
+    };
+    seTW = spin(QStringLiteral("seTW"), QStringLiteral("Width"), QStringLiteral("Tile Width"), 16);
+    seTH = spin(QStringLiteral("seTH"), QStringLiteral("Height"), QStringLiteral("Tile Height"), 16);
+    seCell = spin(QStringLiteral("seCell"), QStringLiteral("Cell Size"), QStringLiteral("Actual Cell Size "), 16);
+    Skip = spin(QStringLiteral("Skip"), QStringLiteral("Skip"), QStringLiteral("Skip Value"), 0);
+    seCols = spin(QStringLiteral("seCols"), QStringLiteral("Cols"), QString(), 30);
+    seRows = spin(QStringLiteral("seRows"), QStringLiteral("Rows"), QString(), 16);
+    row->addStretch(1);
+    seTW->SetLimits(0, 10000);
+    seTH->SetLimits(0, 10000);
+    seCell->setEnabled(false);
+
+    sbTileSet = new QScrollArea(group);
+    sbTileSet->setObjectName(QStringLiteral("sbTileSet"));
+    sbTileSet->setWidgetResizable(false);
+    sbTileSet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    UseWorkspaceBackground(sbTileSet);
+    UseWorkspaceBackground(sbTileSet->viewport());
+    sbTileSet->viewport()->setAutoFillBackground(true);
+    Image1 = new TTilesetImage;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    sbTileSet->setWidget(Image1);
+    col->addWidget(sbTileSet, 1);
+    return group;
+}

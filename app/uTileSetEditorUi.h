@@ -1,0 +1,59 @@
+#pragma once
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLabel;
+class QMainWindow;
+class QScrollArea;
+class QSplitter;
+class QTabWidget;
+class QWidget;
+class QToolBar;
+class TImage32;
+class TImgView32;
+class TSpinEdit;
+class TTilesetImage;
+
+// The main window's controls, made and laid out as the form shows them,
+// each with its object name. Nothing here is connected: the command table
+// adds the menus, the tool-bar buttons and the tool palette's buttons, and
+// the window wires the controls to its handlers.
+struct TTileSetEditorUi {
+    void Setup(QMainWindow& window);
+
+    QToolBar* tbMain = nullptr;
+    // The tool palette: two pages whose grids take the tool buttons two to
+    // a row; the Basic page keeps its last rows for chkFill.
+    QTabWidget* pcMain = nullptr;
+    QGridLayout* tsBasicTools = nullptr;
+    QGridLayout* tsOtherTools = nullptr;
+    QCheckBox* chkFill = nullptr;
+    TImgView32* imgView = nullptr;
+    QComboBox* cboPal = nullptr;
+    TImage32* imgGamma = nullptr;
+    QFrame* pnlFore = nullptr;
+    QFrame* pnlBack = nullptr;
+    QLabel* Label2 = nullptr;
+    QFrame* Panel5 = nullptr;
+    QFrame* pbMouseOver = nullptr;
+    QLabel* lblRed = nullptr;
+    QLabel* lblGreen = nullptr;
+    QLabel* lblBlue = nullptr;
+    TImage32* imgTile = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    TSpinEdit* seTW = nullptr;
+    TSpinEdit* seTH = nullptr;
+    TSpinEdit* seCell = nullptr;
+    TSpinEdit* Skip = nullptr;
+    TSpinEdit* seCols = nullptr;
+    TSpinEdit* seRows = nullptr;
+    QScrollArea* sbTileSet = nullptr;
+    TTilesetImage* Image1 = nullptr;
+
+private:
+    QWidget* ToolPalette(QWidget* parent);
+    QWidget* RightColumn(QWidget* parent);
+    QWidget* TilesetOptions(QWidget* parent);
+};

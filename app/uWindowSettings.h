@@ -1,0 +1,46 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "platform/TMRUList.h"
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+// What the main window keeps in the per-user settings store between runs:
+// its placement and the recent-files list.
+
+// Moves and sizes the window as it was stored (when stored for a screen of
+// the same density) and restores its maximised or minimised state.
+void RestoreWindowPlacement(QMainWindow& window);
+// Stores the placement and the recent files; fails with "Cannot save the
+// window settings" when the store cannot be written.
+void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles);
+
+// The recent-files list and its submenu: the menu's fixed items (Clear),
+// a separator, then the files in groups of five, each with its accelerator.
+// Picking a file hands its path to the window.
+class TRecentFilesMenu : public QObject {
+    Q_OBJECT
+public:
+    TRecentFilesMenu(QMenu& menu, QAction& clear, QObject* parent = nullptr);
+
+    const TMRUList& Files() const { return files_; }
+    void Add(const QString& path);
+    void Remove(const QString& path);
+    void Clear();
+    // The list kept in the settings store.
+    void Restore();
+
+signals:
+    void Picked(const QString& path);
+
+private:
+    void Rebuild();
+
+    QMenu& menu_;
+    QAction& clear_;
+    TMRUList files_;
+};
