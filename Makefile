@@ -1,16 +1,17 @@
 # One-command set-up, build, run and test on a fresh Debian machine.
-#   make run   - install what is missing, build, start the editor (ARGS="file.sets")
-#   make test  - install what is missing, build, run every test
+#   make run   - install what is missing, optimised build, start the editor (ARGS="file.sets")
+#   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
 
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
 BUILD    := build
+RELEASE  := build-release
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build release run test bench clean
 
 all: build
 
@@ -31,8 +32,14 @@ configure: deps $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	./$(BUILD)/tessarel $(ARGS)
+$(RELEASE)/build.ninja:
+	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF
+
+release: deps $(RELEASE)/build.ninja
+	cmake --build $(RELEASE) -j $(JOBS)
+
+run: release
+	./$(RELEASE)/tessarel $(ARGS)
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
@@ -43,4 +50,4 @@ bench: deps
 	./build-bench/bench/tessarel_bench
 
 clean:
-	rm -rf $(BUILD) build-bench
+	rm -rf $(BUILD) $(RELEASE) build-bench

@@ -1,0 +1,33 @@
+# Fails when a source folder includes a header from a folder above it.
+# Layers, lowest first: platform < tileset, colours, effects < editor <
+# app, resources. Run with -DSOURCE_DIR=<the project's folder>.
+set(rank_platform 0)
+set(rank_tileset 1)
+set(rank_colours 1)
+set(rank_effects 1)
+set(rank_editor 2)
+set(rank_app 3)
+set(rank_resources 3)
+
+set(violations "")
+foreach(folder platform tileset colours effects editor app resources)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"[a-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
+      if(NOT DEFINED rank_${target})
+        continue()
+      endif()
+      if(rank_${target} GREATER rank_${folder})
+        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+        list(APPEND violations "${shown}: ${line}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes from a higher layer:\n  ${text}")
+endif()
