@@ -71,24 +71,13 @@ QString Text(const char* text)
 }
 
 // What pressing an item or button runs: its handler, through the guard.
-void Connect(QObject* sender, void (QAction::*signal)(bool), TfrmTileSetEditor& window, const TCommand& command,
-             int tag)
+template <typename Sender, typename Signal>
+void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCommand& command, int tag)
 {
     if (command.Run)
-        ConnectGuarded(qobject_cast<QAction*>(sender), signal, &window,
-                       [&window, run = command.Run] { (window.*run)(); });
+        ConnectGuarded(sender, signal, &window, [&window, run = command.Run] { (window.*run)(); });
     else
-        ConnectGuarded(qobject_cast<QAction*>(sender), signal, &window,
-                       [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
-}
-
-void Connect(QToolButton* button, TfrmTileSetEditor& window, const TCommand& command, int tag)
-{
-    if (command.Run)
-        ConnectGuarded(button, &QToolButton::clicked, &window, [&window, run = command.Run] { (window.*run)(); });
-    else
-        ConnectGuarded(button, &QToolButton::clicked, &window,
-                       [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+        ConnectGuarded(sender, signal, &window, [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
 }
 
 } // namespace
@@ -306,7 +295,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         else
             button->setIcon(window.style()->standardIcon(row.Icon));
         if (row.Command.Built())
-            Connect(button, window, row.Command, 0);
+            Connect(button, &QToolButton::clicked, window, row.Command, 0);
         button->setEnabled(row.Command.Built());
         ui.tbMain->addWidget(button);
     }
@@ -323,7 +312,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         button->setAutoRaise(true);
         button->setFixedSize(50, 26);
         if (row.Command.Built())
-            Connect(button, window, row.Command, row.Tag);
+            Connect(button, &QToolButton::clicked, window, row.Command, row.Tag);
         button->setEnabled(row.Command.Built());
         const int i = placed[row.Page]++;
         grid->addWidget(button, i / 2, i % 2);
