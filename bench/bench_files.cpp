@@ -4,10 +4,10 @@
 #include <string>
 
 #include "platform/TBitmap.h"
-#include "platform/uBmpCodec.h"
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uPngFormat.h"
 #include "tileset/uTilesetFiles.h"
-#include "tileset/uTilesetFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/uBmpCodec.h"
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uPngFormat.h"
 
 namespace {
 

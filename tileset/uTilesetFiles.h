@@ -4,7 +4,7 @@
 
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
-#include "tileset/uTilesetFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
 
 // The format of a tileset file follows from its extension alone, compared
 // without regard to letter case: ".bmp" and ".png", and the tileset format

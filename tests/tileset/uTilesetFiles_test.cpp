@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/EError.h"
-#include "platform/uBmpCodec.h"
+#include "tileset/formats/uBmpFormat.h"
 #include "tests/platform/FileTestHelpers.h"
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uPngFormat.h"
 
 namespace {
 

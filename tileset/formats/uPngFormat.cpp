@@ -1,4 +1,4 @@
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uPngFormat.h"
 
 #include <png.h>
 

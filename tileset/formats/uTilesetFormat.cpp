@@ -1,7 +1,7 @@
-#include "tileset/uTilesetFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
 
 #include "platform/EError.h"
-#include "platform/uBmpCodec.h"
+#include "tileset/formats/uBmpFormat.h"
 #include "platform/uSafeSave.h"
 
 namespace {
