@@ -49,6 +49,7 @@
 #include "platform/uDialogs.h"
 #include "platform/uSystemColors.h"
 #include "resources/uCursors.h"
+#include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"
 #include "tileset/uNewTilesetDialog.h"
 #include "tileset/uTilesetFiles.h"

@@ -4,10 +4,7 @@
 #include <string>
 
 #include "platform/TBitmap.h"
-#include "tileset/formats/uBmpFormat.h"
-#include "tileset/formats/uPngFormat.h"
-#include "tileset/uTilesetFiles.h"
-#include "tileset/formats/uTilesetFormat.h"
+#include "tileset/formats/uFileFormats.h"
 
 namespace {
 

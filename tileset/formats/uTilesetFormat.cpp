@@ -1,60 +1,44 @@
 #include "tileset/formats/uTilesetFormat.h"
 
-#include "platform/EError.h"
-#include "tileset/formats/uBmpFormat.h"
+#include <array>
+
 #include "platform/uSafeSave.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uLittleEndian.h"
 
 namespace {
 
-constexpr std::size_t HeaderBytes = 24;
-constexpr std::size_t PrefixBytes = HeaderBytes + 4;
-
-void PutInt(std::uint8_t* p, std::int32_t value)
-{
-    const auto v = std::uint32_t(value);
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-    p[2] = std::uint8_t(v >> 16);
-    p[3] = std::uint8_t(v >> 24);
-}
-
-std::int32_t GetInt(const std::uint8_t* p)
-{
-    return std::int32_t(std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-                        (std::uint32_t(p[3]) << 24));
-}
+constexpr std::size_t LengthAt = 24;
 
 } // namespace
 
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture)
 {
-    std::vector<std::uint8_t> out(PrefixBytes);
-    AppendBmp(out, picture, TBmpForm::KeepRunLength);
+    std::vector<std::uint8_t> out;
     // Rows come before columns in the file.
-    const std::int32_t fields[] = {grid.CellWidth, grid.CellHeight, grid.CellSize,
-                                   grid.Skip,      grid.Rows,       grid.Cols};
-    for (std::size_t i = 0; i < 6; ++i)
-        PutInt(out.data() + 4 * i, fields[i]);
-    PutInt(out.data() + HeaderBytes, std::int32_t(out.size() - PrefixBytes));
+    for (const std::int32_t field : {grid.CellWidth, grid.CellHeight, grid.CellSize, grid.Skip, grid.Rows, grid.Cols})
+        AppendI32(out, field);
+    AppendI32(out, 0); // the picture's length, known once it is written
+    const std::size_t pictureStart = out.size();
+    AppendBmp(out, picture, TBmpForm::KeepRunLength);
+    Poke32(out, LengthAt, std::uint32_t(out.size() - pictureStart));
     return out;
 }
 
 TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() < PrefixBytes)
-        RaiseError("Stream read error");
-    const std::uint8_t* p = bytes.data();
+    TLittleEndianReader in(bytes);
     TilesetFile result;
-    result.Grid.CellWidth = GetInt(p);
-    result.Grid.CellHeight = GetInt(p + 4);
-    result.Grid.CellSize = GetInt(p + 8);
-    result.Grid.Skip = GetInt(p + 12);
-    result.Grid.Rows = GetInt(p + 16);
-    result.Grid.Cols = GetInt(p + 20);
-    const std::int32_t length = GetInt(p + HeaderBytes);
-    if (length < 0 || std::size_t(length) > bytes.size() - PrefixBytes)
-        RaiseError("Stream read error");
-    result.Picture = DecodeBmp(bytes.subspan(PrefixBytes, std::size_t(length)));
+    result.Grid.CellWidth = in.I32();
+    result.Grid.CellHeight = in.I32();
+    result.Grid.CellSize = in.I32();
+    result.Grid.Skip = in.I32();
+    result.Grid.Rows = in.I32();
+    result.Grid.Cols = in.I32();
+    const std::int32_t length = in.I32();
+    if (length < 0)
+        RaiseStreamReadError();
+    result.Picture = DecodeBmp(in.Take(std::uint64_t(length)));
     return result;
 }
 
@@ -66,4 +50,23 @@ void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, cons
 TilesetFile LoadTilesetFile(const std::string& path)
 {
     return DecodeTileset(ReadFileBytes(path));
+}
+
+std::string_view TSetsFormat::Name() const { return "Tessarel Tileset"; }
+
+std::span<const std::string_view> TSetsFormat::Extensions() const
+{
+    static constexpr std::array<std::string_view, 1> extensions = {".sets"};
+    return extensions;
+}
+
+TTilesetPicture TSetsFormat::Read(std::span<const std::uint8_t> bytes) const
+{
+    TilesetFile file = DecodeTileset(bytes);
+    return {std::move(file.Picture), file.Grid};
+}
+
+std::vector<std::uint8_t> TSetsFormat::Write(const TBitmap& picture, const TTilesetGeometry& grid) const
+{
+    return EncodeTileset(grid, picture);
 }

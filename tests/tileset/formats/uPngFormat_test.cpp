@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/EError.h"
-#include "tileset/formats/uBmpFormat.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uBmpFormat.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/EError.h"
-#include "tileset/formats/uBmpFormat.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uBmpFormat.h"
 
 namespace {
 
