@@ -4,10 +4,7 @@
 #include <string>
 
 #include "platform/TBitmap.h"
-#include "platform/uBmpCodec.h"
-#include "tileset/uSharedTypes.h"
-#include "tileset/uTilesetFiles.h"
-#include "tileset/uTilesetFormat.h"
+#include "tileset/formats/uFileFormats.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "editor/TTilesetDocument.h"
 
 #include "editor/uClipboardImage.h"
+#include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"
 #include "tileset/uTilesetFiles.h"
 #include "tileset/uTilesetGrid.h"

@@ -4,64 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/uBmpCodec.h"
-#include "tileset/uSharedTypes.h"
-
-namespace {
-
-std::string LowerExtension(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart)
-        return {};
-    std::string ext = path.substr(dot);
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return ext;
-}
-
-} // namespace
-
-TTilesetFormat TilesetFormatOf(const std::string& path)
-{
-    const std::string ext = LowerExtension(path);
-    if (ext == ".bmp")
-        return TTilesetFormat::Bitmap;
-    if (ext == ".png")
-        return TTilesetFormat::Png;
-    return TTilesetFormat::Sets;
-}
-
-TTilesetPicture ReadTilesetPicture(const std::string& path)
-{
-    switch (TilesetFormatOf(path)) {
-    case TTilesetFormat::Bitmap:
-        return {LoadBmpFile(path), std::nullopt};
-    case TTilesetFormat::Png:
-        return {LoadPngImage(path), std::nullopt};
-    case TTilesetFormat::Sets:
-        break;
-    }
-    TilesetFile file = LoadTilesetFile(path);
-    return {std::move(file.Picture), file.Grid};
-}
-
-void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
-{
-    switch (TilesetFormatOf(path)) {
-    case TTilesetFormat::Bitmap:
-        SaveBmpFile(path, picture);
-        return;
-    case TTilesetFormat::Png:
-        SavePngImage(path, picture, 9);
-        return;
-    case TTilesetFormat::Sets:
-        SaveTilesetFile(path, grid, picture);
-        return;
-    }
-}
+#include "tileset/formats/uBmpFormat.h"
 
 void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture)
 {

@@ -1,29 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
 
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
-#include "tileset/uTilesetFormat.h"
-
-// The format of a tileset file follows from its extension alone, compared
-// without regard to letter case: ".bmp" and ".png", and the tileset format
-// for every other extension or none.
-enum class TTilesetFormat { Bitmap, Png, Sets };
-TTilesetFormat TilesetFormatOf(const std::string& path);
-
-struct TTilesetPicture {
-    TBitmap Picture;
-    // Only a tileset file carries grid settings.
-    std::optional<TTilesetGeometry> Grid;
-};
-
-// Reads the file in its format. A failure throws before anything is
-// returned, so the caller's picture and settings are never half replaced.
-TTilesetPicture ReadTilesetPicture(const std::string& path);
-// Writes the picture in the format of the path; the grid is used for the
-// tileset format only. PNG files get zlib level 9.
-void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
 
 // Stretches the whole picture over `rect` of the tileset by plain pixel
 // selection (no blending): the rectangle's pixel (x, y) takes the picture's

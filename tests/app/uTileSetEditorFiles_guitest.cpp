@@ -13,8 +13,8 @@
 #include "platform/TSpinEdit.h"
 #include "platform/uDialogs.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTilesetDialog.h"
-#include "tileset/uTilesetFiles.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editor/uStrokeEngine.h"
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
-#include "tileset/uTilesetFiles.h"
+#include "tileset/formats/uFileFormats.h"
 
 namespace {
 

@@ -4,14 +4,17 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/EError.h"
+#include "platform/TBitmap.h"
 
 // Small tools shared by the file format tests.
 namespace filetest {
@@ -104,5 +107,53 @@ public:
 private:
     std::vector<std::uint8_t> bytes_;
 };
+
+// Pictures drawn as ASCII art, one character a pixel, top row first.
+inline const std::map<char, TColor32>& ArtColours()
+{
+    static const std::map<char, TColor32> colours = {
+        {'.', 0x000000}, {'r', 0xFF0000}, {'g', 0x00FF00}, {'b', 0x0000FF}, {'w', 0xFFFFFF}, {'y', 0xFFFF00},
+    };
+    return colours;
+}
+
+// A 24-bit picture drawn from ASCII art.
+inline TBitmap Draw(const std::vector<std::string>& art)
+{
+    TBitmap b(int(art[0].size()), int(art.size()), 24);
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.SetPixelRGB(x, y, ArtColours().at(art[std::size_t(y)][std::size_t(x)]));
+    return b;
+}
+
+// The picture as ASCII art; '?' for a colour without a character.
+inline std::vector<std::string> Art(const TBitmap& b)
+{
+    std::vector<std::string> out;
+    for (int y = 0; y < b.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.Width(); ++x) {
+            char c = '?';
+            for (const auto& [key, colour] : ArtColours())
+                if (colour == b.PixelRGB(x, y))
+                    c = key;
+            row += c;
+        }
+        out.push_back(row);
+    }
+    return out;
+}
+
+// Same size, pixel format and pixel bytes.
+inline bool SameBytes(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), std::size_t(a.Stride())) != 0)
+            return false;
+    return true;
+}
 
 } // namespace filetest

@@ -1,8 +1,9 @@
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uPngFormat.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -319,4 +320,22 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
 void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel)
 {
     SaveFileAtomically(path, EncodePng(picture, compressionLevel));
+}
+
+std::string_view TPngFormat::Name() const { return "Portable Network Graphic"; }
+
+std::span<const std::string_view> TPngFormat::Extensions() const
+{
+    static constexpr std::array<std::string_view, 1> extensions = {".png"};
+    return extensions;
+}
+
+TTilesetPicture TPngFormat::Read(std::span<const std::uint8_t> bytes) const
+{
+    return {DecodePng(bytes), std::nullopt};
+}
+
+std::vector<std::uint8_t> TPngFormat::Write(const TBitmap& picture, const TTilesetGeometry&) const
+{
+    return EncodePng(picture, CompressionLevel);
 }

@@ -1,4 +1,4 @@
-#include "tileset/uTilesetFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/EError.h"
-#include "platform/uBmpCodec.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uBmpFormat.h"
 
 namespace {
 

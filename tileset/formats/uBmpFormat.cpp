@@ -1,12 +1,14 @@
-#include "platform/uBmpCodec.h"
+#include "tileset/formats/uBmpFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
+#include "tileset/formats/uLittleEndian.h"
 
 namespace {
 
@@ -21,44 +23,6 @@ constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t CoreHeaderSize = 12;
 
 [[noreturn]] void NotValid() { RaiseError("Bitmap image is not valid"); }
-[[noreturn]] void ReadError() { RaiseError("Stream read error"); }
-
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const std::uint8_t* p)
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
-}
-void Put16(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = std::uint8_t(v);
-    p[1] = std::uint8_t(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    Put16(p, v);
-    Put16(p + 2, v >> 16);
-}
-
-// Reads forward through the buffer; running out is a read error.
-class ByteReader {
-public:
-    explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-    const std::uint8_t* Take(std::size_t count)
-    {
-        if (count > bytes_.size() - pos_)
-            ReadError();
-        const std::uint8_t* p = bytes_.data() + pos_;
-        pos_ += count;
-        return p;
-    }
-    std::size_t Position() const { return pos_; }
-    std::size_t Remaining() const { return bytes_.size() - pos_; }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-    std::size_t pos_ = 0;
-};
 
 struct InfoHeader {
     std::uint32_t size = 0;
@@ -72,29 +36,32 @@ struct InfoHeader {
     bool masksInHeader = false;
 };
 
-InfoHeader ReadInfoHeader(ByteReader& in)
+InfoHeader ReadInfoHeader(TLittleEndianReader& in)
 {
     InfoHeader h;
-    h.size = Get32(in.Take(4));
+    h.size = in.U32();
     if (h.size == CoreHeaderSize) {
-        const std::uint8_t* p = in.Take(CoreHeaderSize - 4);
-        h.width = Get16(p);
-        h.height = Get16(p + 2);
-        h.planes = Get16(p + 4);
-        h.bpp = Get16(p + 6);
+        h.width = in.U16();
+        h.height = in.U16();
+        h.planes = in.U16();
+        h.bpp = in.U16();
         return h;
     }
     if (h.size != 40 && h.size != 52 && h.size != 56 && h.size != 108 && h.size != 124)
         NotValid();
-    const std::uint8_t* p = in.Take(h.size - 4);
-    h.width = std::int32_t(Get32(p));
-    h.height = std::int32_t(Get32(p + 4));
-    h.planes = Get16(p + 8);
-    h.bpp = Get16(p + 10);
-    h.compression = Get32(p + 12);
-    h.colorsUsed = Get32(p + 28);
+    // Taken whole, so that the fields not used here (resolutions, the colour
+    // space of the larger headers) are stepped over with it.
+    TLittleEndianReader info(in.Take(h.size - 4));
+    h.width = info.I32();
+    h.height = info.I32();
+    h.planes = info.U16();
+    h.bpp = info.U16();
+    h.compression = info.U32();
+    info.Skip(12); // image size, resolutions
+    h.colorsUsed = info.U32();
     if (h.size >= 52) {
-        h.masks = {Get32(p + 36), Get32(p + 40), Get32(p + 44)};
+        info.Skip(4); // colours important
+        h.masks = {info.U32(), info.U32(), info.U32()};
         h.masksInHeader = true;
     }
     return h;
@@ -199,8 +166,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
         return TBitmap();
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         NotValid();
-    ByteReader in(bytes);
-    in.Take(FileHeaderSize);
+    TLittleEndianReader in(bytes);
+    in.Skip(FileHeaderSize);
     const InfoHeader h = ReadInfoHeader(in);
     CheckFormat(h);
     const bool core = h.size == CoreHeaderSize;
@@ -212,8 +179,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
         } else {
             // The alpha mask, when present, is not kept: the picture carries
             // colour only.
-            const std::uint8_t* p = in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12);
-            masks = {Get32(p), Get32(p + 4), Get32(p + 8)};
+            TLittleEndianReader fields(in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12));
+            masks = {fields.U32(), fields.U32(), fields.U32()};
         }
     }
 
@@ -223,9 +190,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     std::uint64_t entries = h.colorsUsed;
     if (h.bpp <= 8 && (core || entries == 0))
         entries = std::uint64_t(1) << h.bpp;
-    if (entries * entrySize > in.Remaining())
-        ReadError();
-    const std::uint8_t* table = in.Take(std::size_t(entries * entrySize));
+    const std::span<const std::uint8_t> table = in.Take(entries * entrySize);
 
     const bool topDown = h.height < 0;
     const std::int64_t height = topDown ? -h.height : h.height;
@@ -234,7 +199,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     if (h.bpp <= 8) {
         std::vector<TColor32> palette(std::size_t(std::min<std::uint64_t>(entries, std::uint64_t(1) << h.bpp)));
         for (std::size_t i = 0; i < palette.size(); ++i) {
-            const std::uint8_t* e = table + i * entrySize;
+            const std::uint8_t* e = table.data() + i * entrySize;
             palette[i] = (TColor32(e[2]) << 16) | (TColor32(e[1]) << 8) | e[0];
         }
         picture.SetPalette(std::move(palette));
@@ -289,8 +254,8 @@ void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm 
         picture.SourceEncoding()->size() >= FileHeaderSize) {
         const auto& source = *picture.SourceEncoding();
         out.insert(out.end(), source.begin(), source.end());
-        Put32(out.data() + start + 2, std::uint32_t(source.size()));
-        Put32(out.data() + start + 10, 0);
+        Poke32(out, start + 2, std::uint32_t(source.size()));
+        Poke32(out, start + 10, 0);
         return;
     }
     const int bpp = picture.BitsPerPixel();
@@ -301,39 +266,57 @@ void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm 
     const std::size_t rows = std::size_t(picture.Height());
     const std::size_t total = headers + stride * rows;
 
-    out.resize(start + total);
-    std::uint8_t* p = out.data() + start;
-    p[0] = 'B';
-    p[1] = 'M';
-    Put32(p + 2, std::uint32_t(total));
-    Put32(p + 10, std::uint32_t(headers));
-    p += FileHeaderSize;
-    Put32(p, InfoHeaderSize);
-    Put32(p + 4, std::uint32_t(picture.Width()));
-    Put32(p + 8, std::uint32_t(picture.Height()));
-    Put16(p + 12, 1);
-    Put16(p + 14, std::uint32_t(bpp));
-    Put32(p + 16, bitFields ? BI_BITFIELDS : BI_RGB);
-    Put32(p + 20, std::uint32_t(stride * rows));
-    p += InfoHeaderSize;
+    out.reserve(start + total);
+    out.push_back('B');
+    out.push_back('M');
+    Append32(out, std::uint32_t(total));
+    Append32(out, 0); // reserved
+    Append32(out, std::uint32_t(headers));
+
+    Append32(out, InfoHeaderSize);
+    Append32(out, std::uint32_t(picture.Width()));
+    Append32(out, std::uint32_t(picture.Height()));
+    Append16(out, 1); // planes
+    Append16(out, std::uint32_t(bpp));
+    Append32(out, bitFields ? BI_BITFIELDS : BI_RGB);
+    Append32(out, std::uint32_t(stride * rows));
+    out.insert(out.end(), 16, 0); // resolutions, colours used, colours important
+
     if (bitFields) {
-        Put32(p, picture.Masks().Red);
-        Put32(p + 4, picture.Masks().Green);
-        Put32(p + 8, picture.Masks().Blue);
-        p += 12;
+        Append32(out, picture.Masks().Red);
+        Append32(out, picture.Masks().Green);
+        Append32(out, picture.Masks().Blue);
     }
     const auto& palette = picture.Palette();
-    for (std::size_t i = 0; i < tableEntries; ++i, p += 4) {
+    for (std::size_t i = 0; i < tableEntries; ++i) {
         const TColor32 c = i < palette.size() ? palette[i] : 0;
-        p[0] = BlueComponent(c);
-        p[1] = GreenComponent(c);
-        p[2] = RedComponent(c);
+        out.insert(out.end(), {BlueComponent(c), GreenComponent(c), RedComponent(c), 0});
     }
-    for (std::size_t i = 0; i < rows; ++i, p += stride)
-        std::memcpy(p, picture.ScanLine(int(rows - 1 - i)), stride);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const std::uint8_t* row = picture.ScanLine(int(rows - 1 - i));
+        out.insert(out.end(), row, row + stride);
+    }
 }
 
 void SaveBmpFile(const std::string& path, const TBitmap& picture)
 {
     SaveFileAtomically(path, EncodeBmp(picture));
+}
+
+std::string_view TBmpFormat::Name() const { return "Bitmap"; }
+
+std::span<const std::string_view> TBmpFormat::Extensions() const
+{
+    static constexpr std::array<std::string_view, 1> extensions = {".bmp"};
+    return extensions;
+}
+
+TTilesetPicture TBmpFormat::Read(std::span<const std::uint8_t> bytes) const
+{
+    return {DecodeBmp(bytes), std::nullopt};
+}
+
+std::vector<std::uint8_t> TBmpFormat::Write(const TBitmap& picture, const TTilesetGeometry&) const
+{
+    return EncodeBmp(picture);
 }

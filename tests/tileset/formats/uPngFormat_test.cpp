@@ -1,4 +1,4 @@
-#include "tileset/uSharedTypes.h"
+#include "tileset/formats/uPngFormat.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/EError.h"
-#include "platform/uBmpCodec.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uBmpFormat.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "platform/TBitmap.h"
 #include "tileset/TTilesetGeometry.h"
+#include "tileset/formats/TFileFormat.h"
 
 struct TilesetFile {
     TTilesetGeometry Grid;
@@ -27,3 +28,12 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes);
 void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture);
 // A file that does not exist or cannot be opened: "Cannot open file <path>".
 TilesetFile LoadTilesetFile(const std::string& path);
+
+// The program's own .sets file: the grid settings with the picture.
+class TSetsFormat final : public TFileFormat {
+public:
+    std::string_view Name() const override;
+    std::span<const std::string_view> Extensions() const override;
+    TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
+    std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/TBitmap.h"
+#include "tileset/formats/TFileFormat.h"
 
 // Windows bitmap files (.bmp) in and out of TBitmap, keeping the file's own
 // pixel format.
@@ -44,3 +45,12 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form = TBmp
 void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm form);
 // Written atomically; "Cannot create file <path>" leaves an old file intact.
 void SaveBmpFile(const std::string& path, const TBitmap& picture);
+
+// The .bmp file: the picture in its own pixel format, no grid settings.
+class TBmpFormat final : public TFileFormat {
+public:
+    std::string_view Name() const override;
+    std::span<const std::string_view> Extensions() const override;
+    TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
+    std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+};

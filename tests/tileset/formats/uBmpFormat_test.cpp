@@ -1,4 +1,4 @@
-#include "platform/uBmpCodec.h"
+#include "tileset/formats/uBmpFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/TBitmap.h"
+#include "tileset/formats/TFileFormat.h"
 
 // PNG files in and out of the tileset picture.
 //
@@ -29,3 +30,15 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
 // An empty picture cannot be a PNG and fails with "Cannot save an empty
 // picture as PNG" before anything is written.
 void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel);
+
+// The .png file; no grid settings.
+class TPngFormat final : public TFileFormat {
+public:
+    // Saving takes the highest zlib level: the smallest file.
+    static constexpr int CompressionLevel = 9;
+
+    std::string_view Name() const override;
+    std::span<const std::string_view> Extensions() const override;
+    TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
+    std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+};

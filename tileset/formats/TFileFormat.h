@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/TBitmap.h"
+#include "tileset/TTilesetGeometry.h"
+
+struct TTilesetPicture {
+    TBitmap Picture;
+    // Only a tileset file carries grid settings.
+    std::optional<TTilesetGeometry> Grid;
+};
+
+// One file format a tileset is opened from and saved to, as pure bytes to
+// picture and picture to bytes. A failure throws ETessarel with the message
+// the user reads, so nothing half-read ever reaches the caller.
+class TFileFormat {
+public:
+    TFileFormat() = default;
+    TFileFormat(const TFileFormat&) = delete;
+    TFileFormat& operator=(const TFileFormat&) = delete;
+    virtual ~TFileFormat() = default;
+
+    // The file-type label the file dialogs show.
+    virtual std::string_view Name() const = 0;
+    // Lower case, with the dot.
+    virtual std::span<const std::string_view> Extensions() const = 0;
+    virtual TTilesetPicture Read(std::span<const std::uint8_t> bytes) const = 0;
+    // Formats without grid settings ignore `grid`.
+    virtual std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const = 0;
+};

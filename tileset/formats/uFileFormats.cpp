@@ -1,0 +1,70 @@
+#include "tileset/formats/uFileFormats.h"
+
+#include <algorithm>
+#include <array>
+
+#include "platform/uSafeSave.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uPngFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
+
+namespace {
+
+struct TRegistry {
+    TSetsFormat Sets;
+    TBmpFormat Bmp;
+    TPngFormat Png;
+    std::array<std::reference_wrapper<const TFileFormat>, 3> All{Sets, Bmp, Png};
+};
+
+const TRegistry& Registry()
+{
+    static const TRegistry registry;
+    return registry;
+}
+
+// From the last dot of the file name itself, so that a dot in a folder's
+// name does not count.
+std::string LowerExtension(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return {};
+    std::string ext = path.substr(dot);
+    // ASCII only: the locale must not decide which file is a bitmap.
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    return ext;
+}
+
+} // namespace
+
+std::span<const std::reference_wrapper<const TFileFormat>> FileFormats()
+{
+    return Registry().All;
+}
+
+const TFileFormat& FormatForPath(const std::string& path)
+{
+    const std::string ext = LowerExtension(path);
+    for (const TFileFormat& format : FileFormats()) {
+        const auto extensions = format.Extensions();
+        if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
+            return format;
+    }
+    return Registry().Sets;
+}
+
+TTilesetPicture ReadTilesetPicture(const std::string& path)
+{
+    const TFileFormat& format = FormatForPath(path);
+    return format.Read(ReadFileBytes(path));
+}
+
+void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
+{
+    const TFileFormat& format = FormatForPath(path);
+    SaveFileAtomically(path, format.Write(picture, grid));
+}
