@@ -1,0 +1,157 @@
+#include "tileset/uSheetTools.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/platform/FileTestHelpers.h"
+
+namespace {
+
+using namespace filetest;
+
+// A 32-bit sheet of 4 x 2 cells of 3 x 2 pixels, 1 pixel apart; cell k is
+// filled with colour k + 1 and every gap is black.
+TBitmap NumberedSheet(const std::vector<int>& colourOfCell = {1, 2, 3, 4, 5, 6, 7, 8})
+{
+    TBitmap sheet(16, 6, 32);
+    for (int k = 0; k < 8; ++k)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                sheet.SetPixelRGB((k % 4) * 4 + x, (k / 4) * 3 + y, TColor32(colourOfCell[std::size_t(k)]));
+    return sheet;
+}
+
+TTilesetGeometry Grid(int w, int h, int skip)
+{
+    TTilesetGeometry g;
+    g.CellWidth = w;
+    g.CellHeight = h;
+    g.Skip = skip;
+    return g;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.PixelRGB(x, y) != b.PixelRGB(x, y))
+                return false;
+    return true;
+}
+
+TEST(SheetTools, SheetSize_CountsWholePitches)
+{
+    const struct {
+        int w, h, skip, cols, rows;
+    } cases[] = {{3, 2, 1, 4, 2}, {4, 3, 0, 4, 2}, {5, 5, 0, 3, 1}, {16, 16, 0, 1, 0}, {3, 2, -1, 8, 6}};
+    for (const auto& c : cases) {
+        const TSheetSize size = SheetSize(NumberedSheet(), Grid(c.w, c.h, c.skip));
+        EXPECT_EQ(size.Cols, c.cols) << c.w << "," << c.skip;
+        EXPECT_EQ(size.Rows, c.rows) << c.h << "," << c.skip;
+    }
+    EXPECT_EQ(MessageOf([] { (void)SheetSize(NumberedSheet(), Grid(3, 2, -3)); }), "Division by zero");
+}
+
+TEST(SheetTools, SheetCell_CopiesTheCellWithoutItsGap_InTheSheetsOwnFormat)
+{
+    const TBitmap sheet = NumberedSheet();
+    const TBitmap cell = SheetCell(sheet, Grid(3, 2, 1), 2, 1);
+    ASSERT_EQ(cell.Width(), 3);
+    ASSERT_EQ(cell.Height(), 2);
+    EXPECT_EQ(cell.BitsPerPixel(), 32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(cell.PixelRGB(x, y), 7u);
+
+    // The alpha byte of a 32-bit sheet travels with the pixels.
+    TBitmap withAlpha(4, 4, 32);
+    withAlpha.ScanLine(2)[4 * 3 + 3] = 0x80;
+    EXPECT_EQ(SheetCell(withAlpha, Grid(2, 2, 0), 1, 1).ScanLine(0)[4 * 1 + 3], 0x80);
+
+    // A palette sheet gives palette cells with its colour table.
+    TBitmap indexed(8, 2, 4);
+    indexed.SetPalette({0x000000, 0xFF0000, 0x00FF00});
+    indexed.SetPixelRGB(5, 1, 0x00FF00);
+    const TBitmap part = SheetCell(indexed, Grid(4, 2, 0), 1, 0);
+    EXPECT_EQ(part.BitsPerPixel(), 4);
+    EXPECT_EQ(part.Palette(), indexed.Palette());
+    EXPECT_EQ(part.PixelRGB(1, 1), 0x00FF00u);
+    EXPECT_EQ(part.PixelRGB(0, 0), 0u);
+}
+
+TEST(SheetTools, SheetCell_ReachingPastThePicture_IsCutAtItsEdge)
+{
+    // With a negative skip the last cell overlaps the edge.
+    TBitmap sheet(5, 2, 24);
+    for (int x = 0; x < 5; ++x)
+        sheet.SetPixelRGB(x, 0, 0x0000FFu);
+    const TTilesetGeometry grid = Grid(3, 2, -1); // pitch 2: cells at 0 and 2
+    ASSERT_EQ(SheetSize(sheet, grid).Cols, 2);
+    const TBitmap cell = SheetCell(sheet, grid, 2, 0); // from x = 4
+    EXPECT_EQ(cell.PixelRGB(0, 0), 0x0000FFu);
+    EXPECT_EQ(cell.PixelRGB(1, 0), 0u);
+    EXPECT_EQ(cell.PixelRGB(2, 0), 0u);
+}
+
+TEST(SheetTools, PackSheet_LaysCellsOutRowByRow_WithBackgroundGaps)
+{
+    std::vector<TBitmap> cells;
+    for (int k = 0; k < 5; ++k) {
+        TBitmap c(2, 2, 24);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                c.SetPixelRGB(x, y, TColor32(10 + k));
+        cells.push_back(c);
+    }
+    TTilesetGeometry grid;
+    const TBitmap sheet = PackSheet(cells, 3, 1, 0x00FF00FFu, grid);
+    EXPECT_EQ(grid, (TTilesetGeometry{2, 2, 2, 1, 3, 2}));
+    ASSERT_EQ(sheet.Width(), 9);
+    ASSERT_EQ(sheet.Height(), 6);
+    EXPECT_EQ(sheet.PixelRGB(0, 0), 10u);
+    EXPECT_EQ(sheet.PixelRGB(2, 0), 0xFF00FFu) << "gap";
+    EXPECT_EQ(sheet.PixelRGB(7, 1), 12u);
+    EXPECT_EQ(sheet.PixelRGB(4, 4), 14u);
+    EXPECT_EQ(sheet.PixelRGB(6, 3), 0xFF00FFu) << "no sixth cell";
+    EXPECT_EQ(sheet.PixelRGB(8, 5), 0xFF00FFu);
+
+    cells.push_back(TBitmap(2, 3, 24));
+    EXPECT_EQ(MessageOf([&] { (void)PackSheet(cells, 3, 1, 0, grid); }),
+              "Cells differ in size: 2 x 3 against 2 x 2");
+    EXPECT_EQ(MessageOf([&] { (void)PackSheet({}, 3, 1, 0, grid); }), "There are no cells to pack");
+    EXPECT_EQ(MessageOf([&] { (void)PackSheet({cells.front()}, 0, 1, 0, grid); }),
+              "The number of columns must be at least 1");
+}
+
+TEST(SheetTools, SliceThenPack_GivesTheSheetBack)
+{
+    const TBitmap sheet = NumberedSheet();
+    const TTilesetGeometry grid = Grid(3, 2, 1);
+    const TSheetSize size = SheetSize(sheet, grid);
+    std::vector<TBitmap> cells;
+    for (int i = 0; i < size.Count(); ++i)
+        cells.push_back(SheetCell(sheet, grid, i % size.Cols, i / size.Cols));
+    TTilesetGeometry packed;
+    const TBitmap back = PackSheet(cells, size.Cols, grid.Skip, 0, packed);
+    EXPECT_TRUE(SamePixels(back, sheet));
+    EXPECT_EQ(packed.Cols, 4);
+    EXPECT_EQ(packed.Rows, 2);
+}
+
+TEST(SheetTools, DuplicateCells_GroupsEqualCellsInOrderOfTheirFirst)
+{
+    const TBitmap sheet = NumberedSheet({5, 1, 5, 2, 1, 3, 5, 4});
+    const std::vector<std::vector<int>> groups = DuplicateCells(sheet, Grid(3, 2, 1));
+    EXPECT_EQ(groups, (std::vector<std::vector<int>>{{0, 2, 6}, {1, 4}}));
+    EXPECT_TRUE(DuplicateCells(NumberedSheet(), Grid(3, 2, 1)).empty());
+    // The gap is not part of a cell: cells differing only there are equal.
+    TBitmap gaps = NumberedSheet({1, 1, 2, 3, 4, 5, 6, 7});
+    gaps.SetPixelRGB(3, 0, 0xFFFFFFu);
+    EXPECT_EQ(DuplicateCells(gaps, Grid(3, 2, 1)), (std::vector<std::vector<int>>{{0, 1}}));
+}
+
+} // namespace
