@@ -1,0 +1,69 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tileset/TTilesetGeometry.h"
+
+// A wrong command line: the message goes to stderr with a pointer to --help,
+// and the tool ends with status 2.
+class EUsage : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A command line after the command name: positional words, and options that
+// take a value or stand alone. Only the options a command declares are
+// accepted.
+class TArguments {
+public:
+    TArguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
+               const std::set<std::string>& flags);
+
+    const std::vector<std::string>& Positional() const { return positional_; }
+    bool Has(const std::string& option) const;
+    std::optional<std::string> Value(const std::string& option) const;
+    // The option's value as an integer; absent: the fallback.
+    int Integer(const std::string& option, int fallback) const;
+    // Exactly n positional words, or at least n when atLeast.
+    void ExpectPositional(std::size_t n, const char* what, bool atLeast = false) const;
+
+private:
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> values_;
+    std::set<std::string> flags_;
+};
+
+int ParseInteger(const std::string& text, const std::string& option);
+// "W,H,CELL,SKIP,ROWS,COLS": the six values in the order a tileset file
+// stores them.
+TTilesetGeometry ParseGrid(const std::string& text);
+std::vector<int> ParseIntegerList(const std::string& text, const std::string& option);
+
+// Runs work(i) for i in 0..count-1 on every core, one item per thread at a
+// time. A failure of one item does not stop the others; failed[i] holds its
+// message.
+std::vector<std::optional<std::string>> ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work);
+
+// A progress line on stderr for work that takes longer than a second, shown
+// only when stderr is a terminal.
+class TProgress {
+public:
+    TProgress(std::string label, std::size_t total);
+    ~TProgress();
+    TProgress(const TProgress&) = delete;
+    TProgress& operator=(const TProgress&) = delete;
+    // One more item done; callable from any thread.
+    void Step();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> state_;
+};
