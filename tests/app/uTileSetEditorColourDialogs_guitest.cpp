@@ -90,6 +90,7 @@ protected:
 TEST_F(ColourDialogs, ColorRotate_OkReplacesTheCellKeepsItsAlphaAndRecordsOneSnapshot)
 {
     Doc().CellBitmap().SetPixel(1, 1, 0x00102030u); // painted pixels carry alpha 0
+    Doc().RecordSnapshot();
     const TBitmap32 before = CellCopy();
     const int index = Doc().UndoHistory().UndoIndex();
     window->StrokeEngine().SelectTool(TToolKind::Pen);

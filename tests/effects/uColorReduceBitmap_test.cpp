@@ -329,9 +329,9 @@ struct TPackCase {
     int Bits;
 };
 
-class PackIndexedPicture : public ::testing::TestWithParam<TPackCase> {};
+class PackToFewestBits : public ::testing::TestWithParam<TPackCase> {};
 
-TEST_P(PackIndexedPicture, WritesTheFewestBitsThatHoldTheTable)
+TEST_P(PackToFewestBits, WritesTheFewestBitsThatHoldTheTable)
 {
     const TPackCase& c = GetParam();
     std::vector<TColor32> table;
@@ -352,11 +352,11 @@ TEST_P(PackIndexedPicture, WritesTheFewestBitsThatHoldTheTable)
             ASSERT_EQ(packed.PixelRGB(x, y), picture.PixelRGB(x, y)) << x << "," << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, PackIndexedPicture,
+INSTANTIATE_TEST_SUITE_P(Tables, PackToFewestBits,
                          ::testing::Values(TPackCase{1, 1}, TPackCase{2, 1}, TPackCase{3, 4}, TPackCase{16, 4},
                                            TPackCase{17, 8}, TPackCase{256, 8}));
 
-TEST(PackIndexedPictureOthers, ComeBackAsTheyAre)
+TEST(PackToFewestBitsOthers, ComeBackAsTheyAre)
 {
     const TBitmap deep(4, 4, 24);
     EXPECT_TRUE(PackIndexedPicture(deep).SharesPixelsWith(deep));

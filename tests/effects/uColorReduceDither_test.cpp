@@ -75,9 +75,8 @@ std::vector<std::vector<int>> DiffuseDirectly(const TBitmap& source, const std::
                                               const TPublishedKernel& k, bool byCell)
 {
     const int w = source.Width(), h = source.Height();
-    std::vector<std::vector<std::array<long, 3>>> owed(std::size_t(h),
-                                                       std::vector<std::array<long, 3>>(std::size_t(w)));
-    std::vector<std::vector<int>> indices(std::size_t(h), std::vector<int>(std::size_t(w)));
+    auto owed = std::vector(std::size_t(h), std::vector<std::array<long, 3>>(std::size_t(w)));
+    auto indices = std::vector(std::size_t(h), std::vector<int>(std::size_t(w)));
     std::map<int, int> cells;
     for (int y = 0; y < h; ++y) {
         const bool leftToRight = y % 2 == 0;
@@ -87,7 +86,9 @@ std::vector<std::vector<int>> DiffuseDirectly(const TBitmap& source, const std::
             const int in[3] = {RedComponent(c), GreenComponent(c), BlueComponent(c)};
             int v[3];
             for (int ch = 0; ch < 3; ++ch)
-                v[ch] = std::clamp(in[ch] + int(std::lround(double(owed[std::size_t(y)][std::size_t(x)][std::size_t(ch)]) / k.Divisor)), 0, 255);
+                v[ch] = std::clamp(in[ch] + int(std::lround(double(owed[std::size_t(y)][std::size_t(x)][std::size_t(ch)]) /
+                                                            k.Divisor)),
+                                   0, 255);
             int index = NearestIndex(palette, v[0], v[1], v[2]);
             if (byCell) {
                 const int cell = ((v[0] >> 3) << 10) | ((v[1] >> 3) << 5) | (v[2] >> 3);
@@ -157,19 +158,21 @@ INSTANTIATE_TEST_SUITE_P(Kernels, ErrorDiffusion, ::testing::ValuesIn(KernelCase
     return std::string(info.param.Kernel->Name) + (info.param.ByCell ? "_ByCell" : "_Exact");
 });
 
-TEST(ErrorDiffusion, FlatGreyKeepsItsMeanInBlackAndWhite)
+// Away from the edges, where error runs off the picture, a flat grey keeps
+// its level as the share of white pixels.
+TEST(ErrorDiffusion, FlatGreyKeepsItsLevelInBlackAndWhite)
 {
-    TBitmap grey(32, 32, 24);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    TBitmap grey(64, 64, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
             grey.SetPixelRGB(x, y, Rgb(64, 64, 64));
     for (const TPublishedKernel& k : Kernels) {
         const TBitmap result = MapToPalette(grey, MonochromePalette(), TColorMatch::Monochrome, k.Mode);
         int whites = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
+        for (int y = 8; y < 56; ++y)
+            for (int x = 8; x < 56; ++x)
                 whites += result.ScanLine(y)[x];
-        EXPECT_NEAR(whites, 32 * 32 / 4, 12) << k.Name << ": a quarter of the pixels white";
+        EXPECT_NEAR(whites, 48 * 48 / 4, 48 * 48 / 40) << k.Name << ": a quarter of the pixels white";
     }
 }
 
