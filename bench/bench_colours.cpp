@@ -240,3 +240,4 @@ BENCHMARK(BM_Quantize256FloydSteinberg_VersusImageMagick)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+

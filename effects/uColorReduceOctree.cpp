@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <iterator>
 #include <queue>
 #include <tuple>
 
@@ -75,7 +76,69 @@ void PairOff(std::vector<TCluster>& clusters, int maxColours)
     }
 }
 
+// Rounds of k-means over the occupied cells: each cell goes to the entry
+// nearest its mean colour, and each entry moves to the mean of the pixels of
+// its cells. The tree cuts the cube at fixed boundaries; these rounds let the
+// colours settle where the pixels are. More rounds gain nothing measurable.
+constexpr int RefiningRounds = 4;
+
+void Refine(std::vector<TColor32>& palette, const std::vector<TColorHistogram::TCell>& cells)
+{
+    struct TSample {
+        int R, G, B;
+        std::size_t Cell;
+    };
+    std::vector<TSample> samples;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].Count > 0) {
+            const TColor32 mean = MeanColour(cells[i].Count, cells[i].Red, cells[i].Green, cells[i].Blue);
+            samples.push_back({RedComponent(mean), GreenComponent(mean), BlueComponent(mean), i});
+        }
+    struct TEntry {
+        int R, G, B;
+        std::size_t Index;
+    };
+    std::vector<TEntry> entries(palette.size());
+    for (int round = 0; round < RefiningRounds; ++round) {
+        for (std::size_t e = 0; e < palette.size(); ++e)
+            entries[e] = {RedComponent(palette[e]), GreenComponent(palette[e]), BlueComponent(palette[e]), e};
+        // Sorted by red, the search for the nearest entry can stop once red
+        // alone is farther than the best found.
+        std::sort(entries.begin(), entries.end(),
+                  [](const TEntry& a, const TEntry& b) { return std::tie(a.R, a.Index) < std::tie(b.R, b.Index); });
+        std::vector<TCluster> sums(palette.size());
+        for (const TSample& s : samples) {
+            const auto start = std::lower_bound(entries.begin(), entries.end(), s.R,
+                                                [](const TEntry& e, int red) { return e.R < red; });
+            int bestDistance = 1 << 30;
+            std::size_t best = 0;
+            const auto consider = [&](const TEntry& e) {
+                const int dr = s.R - e.R, dg = s.G - e.G, db = s.B - e.B;
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance || (d == bestDistance && e.Index < best)) {
+                    bestDistance = d;
+                    best = e.Index;
+                }
+            };
+            for (auto it = start; it != entries.end() && (it->R - s.R) * (it->R - s.R) <= bestDistance; ++it)
+                consider(*it);
+            for (auto it = start; it != entries.begin() && (s.R - std::prev(it)->R) * (s.R - std::prev(it)->R) <= bestDistance;
+                 --it)
+                consider(*std::prev(it));
+            const TColorHistogram::TCell& cell = cells[s.Cell];
+            sums[best].Count += cell.Count;
+            sums[best].Red += cell.Red;
+            sums[best].Green += cell.Green;
+            sums[best].Blue += cell.Blue;
+        }
+        for (std::size_t e = 0; e < palette.size(); ++e)
+            if (sums[e].Count > 0)
+                palette[e] = MeanColour(sums[e].Count, sums[e].Red, sums[e].Green, sums[e].Blue);
+    }
+}
+
 } // namespace
+
 
 TColorHistogram::TColorHistogram(int exactLimit)
     : cells_(std::size_t(Cells)), exactLimit_(std::max(exactLimit, 0)),
@@ -216,5 +279,6 @@ std::vector<TColor32> OctreePalette(const TColorHistogram& histogram, int maxCol
     std::vector<TColor32> palette;
     for (const TCluster& c : clusters)
         palette.push_back(MeanColour(c.Count, c.Red, c.Green, c.Blue));
+    Refine(palette, cells);
     return palette;
 }

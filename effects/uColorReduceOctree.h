@@ -54,6 +54,7 @@ private:
 // merge that would leave fewer than maxColours (near the top of the tree)
 // is not made; the last few leaves are then joined two at a time, the pair
 // whose joining adds the least squared error first. Each leaf gives the mean
-// colour of its pixels. Entries come in the tree's order; the result is the
-// same for the same pixels.
+// colour of its pixels; a few rounds of k-means over the cells then move the
+// colours to where the pixels are. Entries come in the tree's order; the
+// result is the same for the same pixels.
 std::vector<TColor32> OctreePalette(const TColorHistogram& histogram, int maxColours);

@@ -13,6 +13,7 @@ TColor32 RotateColor(TColor32 rgb, int amount)
 
 void RotateBitmapColors(TBitmap& picture, int amount)
 {
+    const int k = amount <= 0 ? 0 : amount % 24;
     const int width = picture.Width();
     const int height = picture.Height();
     TBitmap result(width, height, 24);
@@ -21,10 +22,13 @@ void RotateBitmapColors(TBitmap& picture, int amount)
         ReadPixels32(picture, 0, y, width, line.data());
         std::uint8_t* out = result.ScanLine(y);
         for (const TColor32 pixel : line) {
-            const TColor32 c = RotateColor(pixel, amount);
-            out[0] = BlueComponent(c);
-            out[1] = GreenComponent(c);
-            out[2] = RedComponent(c);
+            // The window layout, red in the low byte, rotated; then stored
+            // blue, green, red as a 24-bit row holds them.
+            const std::uint32_t c = ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+            const std::uint32_t rotated = ((c << k) | (c >> (24 - k))) & 0x00FFFFFFu;
+            out[0] = std::uint8_t(rotated >> 16);
+            out[1] = std::uint8_t(rotated >> 8);
+            out[2] = std::uint8_t(rotated);
             out += 3;
         }
     }
