@@ -33,12 +33,7 @@ TColor32 MeanColour(std::uint64_t count, std::uint64_t r, std::uint64_t g, std::
 }
 
 // A group of pixels: how many, and the sums of their colours.
-struct TCluster {
-    std::uint64_t Count = 0;
-    std::uint64_t Red = 0;
-    std::uint64_t Green = 0;
-    std::uint64_t Blue = 0;
-};
+using TCluster = TColorHistogram::TCell;
 
 // What joining two groups costs: the growth of the summed squared distance
 // of their pixels to their mean.
