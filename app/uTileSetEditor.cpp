@@ -25,11 +25,15 @@
 #include "editor/uAddText.h"
 #include "editor/uClipboardImage.h"
 #include "editor/uTextDraw.h"
+#include "effects/uColorReduce.h"
+#include "effects/uColorRotation.h"
+#include "effects/uEFFColorRotate.h"
 #include "platform/TColorButton.h"
 #include "platform/TImage32.h"
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
 #include "platform/ViewMapping.h"
+#include "tileset/formats/uBmpFormat.h"
 #include "platform/uDialogs.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
@@ -365,7 +369,9 @@ void TfrmTileSetEditor::btnSaveClick()
         SaveTileset(document_.CurrentFileName());
 }
 
-void TfrmTileSetEditor::btnSaveAsClick()
+// The save dialog, for Save As and the colour reduction's export; an empty
+// text when cancelled.
+QString TfrmTileSetEditor::ChooseSaveFile()
 {
     if (!dlgSave_) {
         dlgSave_ = new QFileDialog(this, QStringLiteral("Save Tile Set To File"));
@@ -378,11 +384,17 @@ void TfrmTileSetEditor::btnSaveAsClick()
                                   QStringLiteral("Portable Network Graphic (*.png)")});
     }
     QString path = Dialogs().RunFileDialog(*dlgSave_);
+    // A name typed without an extension gets the default one.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".sets");
+    return path;
+}
+
+void TfrmTileSetEditor::btnSaveAsClick()
+{
+    const QString path = ChooseSaveFile();
     if (path.isEmpty())
         return;
-    // A name typed without an extension gets the default one.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".sets");
     document_.SetCurrentFileName(path);
     SaveTileset(path);
 }
@@ -556,4 +568,32 @@ void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
     ui_.lblGreen->setText(text.Green);
     ui_.lblBlue->setText(text.Blue);
     SetSwatch(ui_.pbMouseOver, *color);
+}
+
+// ---------------------------------------------------------------- colour dialogs
+
+void TfrmTileSetEditor::ColorRotate1Click()
+{
+    engine_->SelectTool(TToolKind::Cursor);
+    TfrmEFFColRot dialog(this);
+    dialog.SetSourcePicture(document_.CellBitmap());
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return;
+    // The cell keeps its alpha; only the colours turn.
+    document_.SetCellBitmap(WithAlphaOf(dialog.ResultPicture(), document_.CellBitmap()));
+    document_.RecordSnapshot();
+}
+
+// Editing > Color Reduce, and the tool-bar button ToolButton13
+void TfrmTileSetEditor::ToolButton13Click()
+{
+    engine_->SelectTool(TToolKind::Cursor);
+    TfrmEFFColorReduce dialog(this);
+    dialog.SetSourcePicture(document_.TilesetImage());
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return;
+    const TBitmap result = dialog.ResultToExport();
+    // A bitmap file whatever the name's extension.
+    if (const QString path = ChooseSaveFile(); !path.isEmpty())
+        SaveBmpFile(path.toStdString(), result);
 }

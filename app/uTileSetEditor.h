@@ -99,6 +99,7 @@ private:
     void OpenTileset(const QString& path);
     void SaveTileset(const QString& path);
     QString ChooseOpenFile();
+    QString ChooseSaveFile();
     void SetDocumentCaption(const QString& caption, const QString& title);
     void btnOpenClick();
     void btnSaveClick();
@@ -128,6 +129,10 @@ private:
     void imgGammaMouseDown(Qt::MouseButton button, QPoint pos);
     void imgGammaMouseMove(QPoint pos);
     void SetSwatch(QFrame* swatch, TColor32 color);
+
+    // The colour dialogs.
+    void ColorRotate1Click();
+    void ToolButton13Click();
 
     TTileSetEditorUi ui_;
     TTilesetDocument document_;

@@ -117,6 +117,12 @@ void TTilesetDocument::CellEdited()
     emit CellChanged();
 }
 
+void TTilesetDocument::SetCellBitmap(TBitmap32 cell)
+{
+    cell_ = std::move(cell);
+    emit CellChanged();
+}
+
 void TTilesetDocument::RecordSnapshot()
 {
     history_.PushUndo(cell_);

@@ -66,6 +66,9 @@ public:
 
     // The cell was painted in place.
     void CellEdited();
+    // The cell becomes another bitmap, of any size; the history is left to
+    // the caller.
+    void SetCellBitmap(TBitmap32 cell);
     // Records the cell as the newest state of the history.
     void RecordSnapshot();
     // A new history whose only state is the cell as it is.

@@ -159,7 +159,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"ActualSize1", "Actual Size", "", "btnActualSizeClick", true}, // Shift+Ctrl+Z stays with Redo
         {"AddfromFile1", "&Add from File", "Ctrl+A", "btnAddTileFromFileClick", true},
         {"Add1", "&Replace From File", "Shift+Ctrl+A", "ToolButton14Click", true},
-        {"ColorReduce1", "&Color Reduce", "Ctrl+R", "ToolButton13Click", false},
+        {"ColorReduce1", "&Color Reduce", "Ctrl+R", "ToolButton13Click", true},
         {"Cursor1", "Cursor", "Ctrl+1", "btnCursorClick", true},
         {"Pen1", "Pen", "Ctrl+2", "btnPenClick", true},
         {"Line1", "Line", "Ctrl+3", "btnLineClick", true},
@@ -177,7 +177,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"EyeDropper1", "Eye Dropper", "Shift+2", "btnEyeDropperClick", true},
         {"Other1", "Color Replace", "Shift+3", "btnColorReplaceClick", true},
         {"Text1", "Text", "Shift+5", "btnTextClick", false},
-        {"ColorRotate1", "&Color Rotate", "", "ColorRotate1Click", false},
+        {"ColorRotate1", "&Color Rotate", "", "ColorRotate1Click", true},
         {"Invert1", "&Invert", "", "Invert1Click", false},
         {"Nudge1", "&Nudge", "", "", true},
         {"Up1", "&Up", "Alt+U", "Up1Click", false},

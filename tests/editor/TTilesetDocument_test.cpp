@@ -246,6 +246,28 @@ TEST(TilesetDocument, UndoRedoAndPaste_AnnounceTheCell)
     EXPECT_EQ(doc.UndoHistory().UndoIndex(), index + 1) << "a snapshot is recorded all the same";
 }
 
+TEST(TilesetDocument, SetCellBitmap_ReplacesTheCellAndAnnouncesIt_TheHistoryIsLeftAlone)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(1, 1);
+    const TBitmap32* const cell = &doc.CellBitmap();
+    const TSignals seen(doc);
+
+    TBitmap32 other(3, 2, 0x80112233u);
+    other.SetPixel(2, 1, 0x00445566u);
+    doc.SetCellBitmap(std::move(other));
+
+    EXPECT_EQ(seen.Cell, 1);
+    EXPECT_EQ(&doc.CellBitmap(), cell) << "views keep showing the same cell object";
+    ASSERT_EQ(doc.CellBitmap().Width(), 3);
+    ASSERT_EQ(doc.CellBitmap().Height(), 2);
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), 0x80112233u);
+    EXPECT_EQ(doc.CellBitmap().Pixel(2, 1), 0x00445566u) << "every bit, alpha too";
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0) << "no snapshot";
+    EXPECT_EQ(seen.Picture, 0);
+}
+
 TEST(TilesetDocument, ImportsDrawAtTheCellRectangle_AddFromFileRestartsTheHistory)
 {
     TTempDir dir;

@@ -1,0 +1,131 @@
+#include "effects/uColorReduceBitmap.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "effects/uColorReduceOctree.h"
+#include "effects/uColorReducePalettes.h"
+
+namespace {
+
+// Quantising spends this share of the progress on counting colours.
+constexpr int CountingShare = 40;
+
+// The progress of one part of the work, scaled into [from, to].
+TReduceProgress Part(const TReduceProgress& progress, int from, int to)
+{
+    if (!progress)
+        return {};
+    return [&progress, from, to](int percent) { return progress(from + (to - from) * percent / 100); };
+}
+
+TBitmap Copy24(const TBitmap& source, const TReduceProgress& progress)
+{
+    const int width = source.Width();
+    TBitmap out(width, source.Height(), 24);
+    std::vector<TColor32> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < source.Height(); ++y) {
+        if (progress && !progress(int(std::int64_t(y) * 100 / source.Height())))
+            return TBitmap();
+        ReadPixels32(source, 0, y, width, line.data());
+        std::uint8_t* p = out.ScanLine(y);
+        for (const TColor32 c : line) {
+            p[0] = BlueComponent(c);
+            p[1] = GreenComponent(c);
+            p[2] = RedComponent(c);
+            p += 3;
+        }
+    }
+    return out;
+}
+
+std::vector<TColor32> QuantizeWindowsPalette(const TBitmap& source, const TReduceProgress& progress)
+{
+    const std::vector<TColor32>& statics = Windows20Palette();
+    const std::vector<TColor32> chosen = QuantizePalette(source, 236, progress);
+    if (chosen.empty() && !source.Empty())
+        return {};
+    std::vector<TColor32> palette(statics.begin(), statics.begin() + 10);
+    palette.insert(palette.end(), chosen.begin(), chosen.end());
+    palette.insert(palette.end(), statics.begin() + 10, statics.end());
+    return palette;
+}
+
+} // namespace
+
+int QuantizeColours(int bits)
+{
+    return 1 << std::clamp(bits, 1, 8);
+}
+
+std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const TReduceProgress& progress)
+{
+    TColorHistogram histogram(colours);
+    const int width = source.Width();
+    std::vector<TColor32> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < source.Height(); ++y) {
+        if (progress && !progress(int(std::int64_t(y) * 100 / source.Height())))
+            return {};
+        ReadPixels32(source, 0, y, width, line.data());
+        histogram.Add(line.data(), width);
+    }
+    return OctreePalette(histogram, colours);
+}
+
+TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
+                           const std::vector<TColor32>& customPalette, const TReduceProgress& progress)
+{
+    const auto map = [&](const std::vector<TColor32>& palette, TColorMatch match, const TReduceProgress& part) {
+        return MapToPalette(source, palette, match, dither, part);
+    };
+    switch (mode) {
+    case TColorReduction::None:
+        return Copy24(source, progress);
+    case TColorReduction::Windows20:
+        return map(Windows20Palette(), TColorMatch::NearestByCell, progress);
+    case TColorReduction::Windows256:
+        return map(Windows256Palette(), TColorMatch::NearestByCell, progress);
+    case TColorReduction::WindowsGray:
+        return map(WindowsGrayPalette(), TColorMatch::NearestByCell, progress);
+    case TColorReduction::Monochrome:
+        return map(MonochromePalette(), TColorMatch::Monochrome, progress);
+    case TColorReduction::GrayScale:
+        return map(GrayScalePalette(), TColorMatch::GrayScale, progress);
+    case TColorReduction::Netscape:
+        return map(NetscapePalette(), TColorMatch::Netscape, progress);
+    case TColorReduction::Quantize:
+    case TColorReduction::QuantizeWindows: {
+        const TReduceProgress counting = Part(progress, 0, CountingShare);
+        const std::vector<TColor32> palette = mode == TColorReduction::Quantize
+                                                  ? QuantizePalette(source, QuantizeColours(bits), counting)
+                                                  : QuantizeWindowsPalette(source, counting);
+        if (palette.empty())
+            return TBitmap();
+        return map(palette, TColorMatch::NearestByCell, Part(progress, CountingShare, 100));
+    }
+    case TColorReduction::Palette:
+        return map(customPalette, TColorMatch::NearestByCell, progress);
+    }
+    return TBitmap();
+}
+
+TBitmap PackIndexedPicture(const TBitmap& picture)
+{
+    const std::size_t entries = picture.Palette().size();
+    if (picture.BitsPerPixel() != 8 || entries == 0 || entries > 16)
+        return picture;
+    const int depth = entries <= 2 ? 1 : 4;
+    const int perByte = 8 / depth;
+    TBitmap packed(picture.Width(), picture.Height(), depth);
+    packed.SetPalette(picture.Palette());
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* in = picture.ScanLine(y);
+        std::uint8_t* out = packed.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            // The leftmost pixel of a byte takes its high bits.
+            const int shift = (perByte - 1 - x % perByte) * depth;
+            out[x / perByte] = std::uint8_t(out[x / perByte] | ((in[x] & ((1 << depth) - 1)) << shift));
+        }
+    }
+    return packed;
+}

@@ -1,0 +1,52 @@
+#pragma once
+#include <vector>
+
+#include "effects/uColorReduceDither.h"
+#include "platform/TBitmap.h"
+#include "platform/TColor32.h"
+
+// The items of the "Color Reduction Mode" group, in their order.
+enum class TColorReduction {
+    None,
+    Windows20,
+    Windows256,
+    WindowsGray,
+    Monochrome,
+    GrayScale,
+    Netscape,
+    Quantize,
+    QuantizeWindows,
+    Palette,
+};
+
+// The number of colours "Quantize," chooses at a colour depth of `bits`:
+// 2^bits up to 8 bits; 256 at 15, 16, 24 and 32 bits, since the result has
+// 8 bits per pixel.
+int QuantizeColours(int bits);
+
+// At most `colours` colours chosen for the source's pixels by octree
+// quantisation (OctreePalette). Stopped through `progress`: empty.
+std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const TReduceProgress& progress = {});
+
+// A colour-reduced copy of the source; the source is not changed and only
+// its colours count (alpha and pixel format play no part).
+// - None: a 24-bit copy; dither, bits and the custom palette are not used.
+// - Any other mode: an 8-bit picture whose colour table is the mode's palette,
+//   with no more entries than that palette has, each pixel matched and
+//   dithered by MapToPalette. Windows20, Windows256, WindowsGray, Quantize,
+//   QuantizeWindows and Palette match the nearest entry by the cell rule;
+//   Monochrome, GrayScale and Netscape by their direct rules.
+// - Quantize: QuantizeColours(bits) colours by octree quantisation.
+// - QuantizeWindows: the first ten static colours, up to 236 octree colours,
+//   the last ten static colours.
+// - Palette: the custom palette (the source's own colour table); without
+//   entries the result is an empty picture.
+// bits is used by Quantize only. A stop asked for through `progress` also
+// gives an empty picture; the caller that asked for it knows to drop it.
+TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
+                           const std::vector<TColor32>& customPalette, const TReduceProgress& progress = {});
+
+// An 8-bit picture with a colour table in the fewest bits per pixel that
+// hold its table: 1 for up to 2 entries, 4 for up to 16, else 8, with the
+// same table and pixels. Any other picture comes back as it is.
+TBitmap PackIndexedPicture(const TBitmap& picture);

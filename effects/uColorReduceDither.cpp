@@ -1,0 +1,318 @@
+#include "effects/uColorReduceDither.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+#include "effects/uColorReducePalettes.h"
+
+namespace {
+
+// One share of an error-diffusion kernel, for a scan from left to right:
+// DX columns ahead, DY rows down.
+struct TWeight {
+    int DX;
+    int DY;
+    int Weight;
+};
+
+// The published kernels; their weights add up to their divisors.
+constexpr TWeight FloydSteinberg[] = {{1, 0, 7}, {-1, 1, 3}, {0, 1, 5}, {1, 1, 1}};
+constexpr TWeight Stucki[] = {{1, 0, 8},  {2, 0, 4},  {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8},  {1, 1, 4},
+                              {2, 1, 2},  {-2, 2, 1}, {-1, 2, 2}, {0, 2, 4},  {1, 2, 2},  {2, 2, 1}};
+constexpr TWeight Sierra3[] = {{1, 0, 5},  {2, 0, 3}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 5},
+                               {1, 1, 4},  {2, 1, 2}, {-1, 2, 2}, {0, 2, 3},  {1, 2, 2}};
+constexpr TWeight JarvisJudiceNinke[] = {{1, 0, 7},  {2, 0, 5},  {-2, 1, 3}, {-1, 1, 5}, {0, 1, 7},  {1, 1, 5},
+                                         {2, 1, 3},  {-2, 2, 1}, {-1, 2, 3}, {0, 2, 5},  {1, 2, 3},  {2, 2, 1}};
+constexpr TWeight StevensonArce[] = {{2, 0, 32},  {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30},  {3, 1, 16},  {-2, 2, 12},
+                                     {0, 2, 26},  {2, 2, 12},  {-3, 3, 5},  {-1, 3, 12}, {1, 3, 12},  {3, 3, 5}};
+constexpr TWeight Burkes[] = {{1, 0, 8}, {2, 0, 4}, {-2, 1, 2}, {-1, 1, 4}, {0, 1, 8}, {1, 1, 4}, {2, 1, 2}};
+
+template <std::size_t N>
+constexpr int RowsBelow(const TWeight (&weights)[N])
+{
+    int rows = 0;
+    for (const TWeight& w : weights)
+        rows = std::max(rows, w.DY);
+    return rows;
+}
+
+// The widest kernel reaches three columns to either side.
+constexpr int Margin = 3;
+
+constexpr int Clamp255(int v)
+{
+    return v < 0 ? 0 : (v > 255 ? 255 : v);
+}
+
+// sum / divisor rounded to the nearest integer, halves away from zero.
+constexpr int RoundedShare(int sum, int divisor)
+{
+    return sum >= 0 ? (sum + divisor / 2) / divisor : -((-sum + divisor / 2) / divisor);
+}
+
+// The palette's channels side by side, for matching and for the error.
+struct TChannels {
+    explicit TChannels(const std::vector<TColor32>& palette)
+    {
+        for (const TColor32 c : palette) {
+            R.push_back(RedComponent(c));
+            G.push_back(GreenComponent(c));
+            B.push_back(BlueComponent(c));
+        }
+    }
+    std::vector<int> R, G, B;
+};
+
+class TNearestExact {
+public:
+    explicit TNearestExact(const TChannels& palette) : p_(palette), n_(int(palette.R.size())) {}
+    int operator()(int r, int g, int b) const
+    {
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int i = 0; i < n_; ++i) {
+            const int d = std::abs(r - p_.R[std::size_t(i)]) + std::abs(g - p_.G[std::size_t(i)]) +
+                          std::abs(b - p_.B[std::size_t(i)]);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return best;
+    }
+
+private:
+    const TChannels& p_;
+    int n_;
+};
+
+class TNearestByCell {
+public:
+    explicit TNearestByCell(const TChannels& palette) : exact_(palette), cells_(32 * 32 * 32, -1) {}
+    int operator()(int r, int g, int b)
+    {
+        std::int16_t& entry = cells_[std::size_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))];
+        if (entry < 0)
+            entry = std::int16_t(exact_(r, g, b));
+        return entry;
+    }
+
+private:
+    TNearestExact exact_;
+    std::vector<std::int16_t> cells_;
+};
+
+struct TMonochrome {
+    int operator()(int r, int g, int b) const { return MonochromeIndex(r, g, b); }
+};
+struct TGrayScale {
+    int operator()(int r, int g, int b) const { return GrayScaleIndex(r, g, b); }
+};
+struct TNetscape {
+    int operator()(int r, int g, int b) const { return NetscapeIndex(r, g, b); }
+};
+
+// Asks once a row whether to go on, and tells how far the rows have come.
+class TRowProgress {
+public:
+    TRowProgress(const TReduceProgress& report, int height) : report_(report), height_(height) {}
+    bool Row(int y) const { return !report_ || report_(int(std::int64_t(y) * 100 / std::max(height_, 1))); }
+
+private:
+    const TReduceProgress& report_;
+    int height_;
+};
+
+struct TJob {
+    const TBitmap& Source;
+    TBitmap& Out;
+    const TChannels& Palette;
+    const TRowProgress& Progress;
+};
+
+template <typename Match>
+bool MapNearest(const TJob& job, Match& match)
+{
+    const int width = job.Source.Width();
+    std::vector<TColor32> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < job.Source.Height(); ++y) {
+        if (!job.Progress.Row(y))
+            return false;
+        ReadPixels32(job.Source, 0, y, width, line.data());
+        std::uint8_t* out = job.Out.ScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const TColor32 c = line[std::size_t(x)];
+            out[x] = std::uint8_t(match(RedComponent(c), GreenComponent(c), BlueComponent(c)));
+        }
+    }
+    return true;
+}
+
+template <const auto& Weights, int Divisor, typename Match>
+bool Diffuse(const TJob& job, Match& match)
+{
+    constexpr int Rows = RowsBelow(Weights) + 1;
+    const int width = job.Source.Width();
+    const std::size_t span = std::size_t(width + 2 * Margin) * 3;
+    // The errors owed to the row being scanned and to the rows below it,
+    // each weighted sum kept whole until its pixel takes it.
+    std::vector<int> store(span * Rows, 0);
+    std::array<int*, Rows> rows{};
+    for (int i = 0; i < Rows; ++i)
+        rows[std::size_t(i)] = store.data() + span * std::size_t(i);
+    std::vector<TColor32> line(static_cast<std::size_t>(width));
+    const TChannels& p = job.Palette;
+
+    for (int y = 0; y < job.Source.Height(); ++y) {
+        if (!job.Progress.Row(y))
+            return false;
+        ReadPixels32(job.Source, 0, y, width, line.data());
+        std::uint8_t* out = job.Out.ScanLine(y);
+        const bool forward = y % 2 == 0;
+        const int step = forward ? 1 : -1;
+        for (int i = 0; i < width; ++i) {
+            const int x = forward ? i : width - 1 - i;
+            const int* owed = rows[0] + std::size_t(x + Margin) * 3;
+            const TColor32 c = line[std::size_t(x)];
+            const int r = Clamp255(RedComponent(c) + RoundedShare(owed[0], Divisor));
+            const int g = Clamp255(GreenComponent(c) + RoundedShare(owed[1], Divisor));
+            const int b = Clamp255(BlueComponent(c) + RoundedShare(owed[2], Divisor));
+            const int index = match(r, g, b);
+            out[x] = std::uint8_t(index);
+            const int er = r - p.R[std::size_t(index)];
+            const int eg = g - p.G[std::size_t(index)];
+            const int eb = b - p.B[std::size_t(index)];
+            for (const TWeight& w : Weights) {
+                int* to = rows[std::size_t(w.DY)] + std::size_t(x + step * w.DX + Margin) * 3;
+                to[0] += er * w.Weight;
+                to[1] += eg * w.Weight;
+                to[2] += eb * w.Weight;
+            }
+        }
+        int* finished = rows[0];
+        for (int i = 0; i + 1 < Rows; ++i)
+            rows[std::size_t(i)] = rows[std::size_t(i) + 1];
+        rows[Rows - 1] = finished;
+        std::fill_n(finished, span, 0);
+    }
+    return true;
+}
+
+constexpr std::array<std::array<int, 8>, 8> Bayer8 = {{
+    {0, 32, 8, 40, 2, 34, 10, 42},
+    {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38},
+    {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},
+    {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37},
+    {63, 31, 55, 23, 61, 29, 53, 21},
+}};
+
+// The distance between neighbouring levels of the palette, which the Bayer
+// threshold spreads over: a palette of n greys has n levels, any other about
+// the cube root of its size per channel.
+int OrderedSpread(const std::vector<TColor32>& palette)
+{
+    const bool greys = std::all_of(palette.begin(), palette.end(), [](TColor32 c) {
+        return RedComponent(c) == GreenComponent(c) && GreenComponent(c) == BlueComponent(c);
+    });
+    const double levels = greys ? double(palette.size()) : std::cbrt(double(palette.size()));
+    if (levels <= 1.0)
+        return 0;
+    return std::min(255, int(std::lround(255.0 / (levels - 1.0))));
+}
+
+template <typename Match>
+bool MapOrdered(const TJob& job, Match& match, int spread)
+{
+    const int width = job.Source.Width();
+    std::vector<TColor32> line(static_cast<std::size_t>(width));
+    for (int y = 0; y < job.Source.Height(); ++y) {
+        if (!job.Progress.Row(y))
+            return false;
+        ReadPixels32(job.Source, 0, y, width, line.data());
+        std::uint8_t* out = job.Out.ScanLine(y);
+        const auto& thresholds = Bayer8[std::size_t(y & 7)];
+        for (int x = 0; x < width; ++x) {
+            // Thresholds centred on 0, from just above -spread/2 to just
+            // below +spread/2.
+            const int offset = (2 * thresholds[std::size_t(x & 7)] + 1 - 64) * spread / 128;
+            const TColor32 c = line[std::size_t(x)];
+            out[x] = std::uint8_t(match(Clamp255(RedComponent(c) + offset), Clamp255(GreenComponent(c) + offset),
+                                        Clamp255(BlueComponent(c) + offset)));
+        }
+    }
+    return true;
+}
+
+template <typename Match>
+bool MapWith(const TJob& job, Match match, TDitherMode dither, const std::vector<TColor32>& palette)
+{
+    switch (dither) {
+    case TDitherMode::Nearest:
+        return MapNearest(job, match);
+    case TDitherMode::FloydSteinberg:
+        return Diffuse<FloydSteinberg, 16>(job, match);
+    case TDitherMode::Stucki:
+        return Diffuse<Stucki, 42>(job, match);
+    case TDitherMode::Sierra:
+        return Diffuse<Sierra3, 32>(job, match);
+    case TDitherMode::JaJuNI:
+        return Diffuse<JarvisJudiceNinke, 48>(job, match);
+    case TDitherMode::SteveArche:
+        return Diffuse<StevensonArce, 200>(job, match);
+    case TDitherMode::Burkes:
+        return Diffuse<Burkes, 32>(job, match);
+    case TDitherMode::Ordered:
+        return MapOrdered(job, match, OrderedSpread(palette));
+    }
+    return MapNearest(job, match);
+}
+
+} // namespace
+
+TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& givenPalette, TColorMatch match,
+                     TDitherMode dither, const TReduceProgress& progress)
+{
+    // The direct rules give indices into their own palettes only.
+    const std::vector<TColor32>& chosen = match == TColorMatch::Monochrome  ? MonochromePalette()
+                                          : match == TColorMatch::GrayScale ? GrayScalePalette()
+                                          : match == TColorMatch::Netscape  ? NetscapePalette()
+                                                                            : givenPalette;
+    if (chosen.empty())
+        return TBitmap();
+    // An 8-bit picture holds no more entries.
+    const std::vector<TColor32> palette(chosen.begin(), chosen.begin() + std::min<std::ptrdiff_t>(256, std::ssize(chosen)));
+    TBitmap out(source.Width(), source.Height(), 8);
+    out.SetPalette(palette);
+    const TChannels channels(palette);
+    const TRowProgress rows(progress, source.Height());
+    const TJob job{source, out, channels, rows};
+    bool done = false;
+    switch (match) {
+    case TColorMatch::NearestByCell:
+        done = MapWith(job, TNearestByCell(channels), dither, palette);
+        break;
+    case TColorMatch::NearestExact:
+        done = MapWith(job, TNearestExact(channels), dither, palette);
+        break;
+    case TColorMatch::Monochrome:
+        done = MapWith(job, TMonochrome(), dither, palette);
+        break;
+    case TColorMatch::GrayScale:
+        done = MapWith(job, TGrayScale(), dither, palette);
+        break;
+    case TColorMatch::Netscape:
+        done = MapWith(job, TNetscape(), dither, palette);
+        break;
+    }
+    if (!done)
+        return TBitmap();
+    if (progress)
+        progress(100);
+    return out;
+}

@@ -1,0 +1,367 @@
+#include "effects/uColorReduceBitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "effects/uColorReducePalettes.h"
+
+namespace {
+
+TColor32 Rgb(int r, int g, int b)
+{
+    return Color32(r, g, b, 0);
+}
+
+// A 24-bit picture of one row holding the given colours.
+TBitmap Row(const std::vector<TColor32>& colours)
+{
+    TBitmap b(int(colours.size()), 1, 24);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        b.SetPixelRGB(int(i), 0, colours[i]);
+    return b;
+}
+
+// A 24-bit picture full of colours: smooth ramps with a little pattern.
+TBitmap Colourful(int w, int h)
+{
+    TBitmap b(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.SetPixelRGB(x, y, Rgb(x * 255 / (w - 1), y * 255 / (h - 1), (x * 7 + y * 13) % 256));
+    return b;
+}
+
+std::set<TColor32> ColoursOf(const TBitmap& b)
+{
+    std::set<TColor32> colours;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            colours.insert(b.PixelRGB(x, y));
+    return colours;
+}
+
+std::vector<std::uint8_t> Indices(const TBitmap& b)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < b.Height(); ++y)
+        bytes.insert(bytes.end(), b.ScanLine(y), b.ScanLine(y) + b.Width());
+    return bytes;
+}
+
+constexpr TColorReduction AllModes[] = {
+    TColorReduction::None,      TColorReduction::Windows20,  TColorReduction::Windows256,
+    TColorReduction::WindowsGray, TColorReduction::Monochrome, TColorReduction::GrayScale,
+    TColorReduction::Netscape,  TColorReduction::Quantize,   TColorReduction::QuantizeWindows,
+    TColorReduction::Palette,
+};
+constexpr TDitherMode AllDithers[] = {TDitherMode::Nearest, TDitherMode::FloydSteinberg, TDitherMode::Stucki,
+                                      TDitherMode::Sierra,  TDitherMode::JaJuNI,         TDitherMode::SteveArche,
+                                      TDitherMode::Burkes,  TDitherMode::Ordered};
+
+// ---- one colour through the nearest match
+
+struct TColourCase {
+    const char* Name;
+    TColorReduction Mode;
+    TColor32 Before;
+    TColor32 After;
+};
+
+class ReduceOneColour : public ::testing::TestWithParam<TColourCase> {};
+
+TEST_P(ReduceOneColour, TakesTheEntryTheModesRuleGives)
+{
+    const TColourCase& c = GetParam();
+    const TBitmap result = ReduceBitmapColors(Row({c.Before}), c.Mode, TDitherMode::Nearest, 8, {});
+    ASSERT_EQ(result.BitsPerPixel(), 8);
+    EXPECT_EQ(result.PixelRGB(0, 0), c.After);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, ReduceOneColour,
+    ::testing::Values(
+        TColourCase{"MonochromeGrey128IsWhite", TColorReduction::Monochrome, Rgb(128, 128, 128), Rgb(255, 255, 255)},
+        TColourCase{"MonochromeGrey127IsBlack", TColorReduction::Monochrome, Rgb(127, 127, 127), Rgb(0, 0, 0)},
+        TColourCase{"NetscapeRoundsGreenDown", TColorReduction::Netscape, Rgb(100, 200, 30), Rgb(102, 153, 0)},
+        TColourCase{"NetscapeTopLevel", TColorReduction::Netscape, Rgb(255, 252, 48), Rgb(255, 255, 51)},
+        TColourCase{"GrayScaleRedIs76", TColorReduction::GrayScale, Rgb(255, 0, 0), Rgb(76, 76, 76)},
+        TColourCase{"GrayScaleWhiteIs255", TColorReduction::GrayScale, Rgb(255, 255, 255), Rgb(255, 255, 255)},
+        TColourCase{"WindowsGrayNearest", TColorReduction::WindowsGray, Rgb(100, 100, 100), Rgb(128, 128, 128)},
+        TColourCase{"WindowsGrayTieTakesLowerEntry", TColorReduction::WindowsGray, Rgb(160, 160, 160),
+                    Rgb(128, 128, 128)},
+        TColourCase{"Windows20DarkRed", TColorReduction::Windows20, Rgb(120, 10, 5), Rgb(128, 0, 0)},
+        TColourCase{"Windows20SkyBlue", TColorReduction::Windows20, Rgb(170, 200, 235), Rgb(166, 202, 240)},
+        TColourCase{"Windows256CubeColour", TColorReduction::Windows256, Rgb(51, 102, 153), Rgb(51, 102, 153)}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- what each mode gives back
+
+TEST(ReduceBitmapColors, NoneGivesATwentyFourBitCopyWhateverTheOtherChoices)
+{
+    TBitmap source(4, 3, 8);
+    source.SetPalette({Rgb(1, 2, 3), Rgb(200, 100, 50)});
+    source.ScanLine(1)[2] = 1;
+    for (const TDitherMode dither : AllDithers)
+        for (const int bits : {1, 8, 16, 32}) {
+            const TBitmap result = ReduceBitmapColors(source, TColorReduction::None, dither, bits, source.Palette());
+            ASSERT_EQ(result.BitsPerPixel(), 24);
+            EXPECT_TRUE(result.Palette().empty());
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(result.PixelRGB(x, y), source.PixelRGB(x, y));
+        }
+}
+
+struct TPaletteCase {
+    TColorReduction Mode;
+    std::size_t Entries;
+    const std::vector<TColor32>& (*Palette)();
+};
+
+class ReduceToFixedPalette : public ::testing::TestWithParam<TPaletteCase> {};
+
+TEST_P(ReduceToFixedPalette, GivesAnEightBitPictureWithTheModesPaletteOnly)
+{
+    const TPaletteCase& c = GetParam();
+    const TBitmap source = Colourful(40, 30);
+    const TBitmap result = ReduceBitmapColors(source, c.Mode, TDitherMode::FloydSteinberg, 16, {});
+    ASSERT_EQ(result.BitsPerPixel(), 8);
+    EXPECT_EQ(result.Width(), 40);
+    EXPECT_EQ(result.Height(), 30);
+    ASSERT_EQ(result.Palette().size(), c.Entries);
+    EXPECT_EQ(result.Palette(), c.Palette());
+    for (const std::uint8_t index : Indices(result))
+        ASSERT_LT(index, c.Entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReduceToFixedPalette,
+                         ::testing::Values(TPaletteCase{TColorReduction::Windows20, 20, Windows20Palette},
+                                           TPaletteCase{TColorReduction::Windows256, 256, Windows256Palette},
+                                           TPaletteCase{TColorReduction::WindowsGray, 4, WindowsGrayPalette},
+                                           TPaletteCase{TColorReduction::Monochrome, 2, MonochromePalette},
+                                           TPaletteCase{TColorReduction::GrayScale, 256, GrayScalePalette},
+                                           TPaletteCase{TColorReduction::Netscape, 216, NetscapePalette}));
+
+TEST(ReducePalettes, FixedPalettesHoldTheStandardEntries)
+{
+    EXPECT_EQ(WindowsGrayPalette(), (std::vector<TColor32>{Rgb(0, 0, 0), Rgb(128, 128, 128), Rgb(192, 192, 192),
+                                                           Rgb(255, 255, 255)}));
+    EXPECT_EQ(MonochromePalette(), (std::vector<TColor32>{Rgb(0, 0, 0), Rgb(255, 255, 255)}));
+    EXPECT_EQ(GrayScalePalette()[77], Rgb(77, 77, 77));
+    EXPECT_EQ(NetscapePalette()[36 * 2 + 6 * 3 + 0], Rgb(102, 153, 0));
+    const auto& statics = Windows20Palette();
+    EXPECT_EQ(statics.front(), Rgb(0, 0, 0));
+    EXPECT_EQ(statics.back(), Rgb(255, 255, 255));
+    const auto& halftone = Windows256Palette();
+    ASSERT_EQ(halftone.size(), 256u);
+    EXPECT_TRUE(std::equal(statics.begin(), statics.begin() + 10, halftone.begin()));
+    EXPECT_TRUE(std::equal(statics.begin() + 10, statics.end(), halftone.end() - 10));
+    const std::set<TColor32> cube(halftone.begin(), halftone.end());
+    for (int r = 0; r < 6; ++r)
+        for (int g = 0; g < 6; ++g)
+            for (int b = 0; b < 6; ++b)
+                EXPECT_TRUE(cube.count(Rgb(51 * r, 51 * g, 51 * b)));
+}
+
+TEST(ReduceBitmapColors, QuantizeKeepsToTwoToTheDepthColours)
+{
+    const TBitmap source = Colourful(64, 48);
+    for (const int bits : {1, 2, 4, 8}) {
+        const TBitmap result =
+            ReduceBitmapColors(source, TColorReduction::Quantize, TDitherMode::FloydSteinberg, bits, {});
+        ASSERT_EQ(result.BitsPerPixel(), 8);
+        EXPECT_LE(result.Palette().size(), std::size_t(1) << bits) << bits << " bits";
+        EXPECT_LE(ColoursOf(result).size(), std::size_t(1) << bits) << bits << " bits";
+        EXPECT_GE(result.Palette().size(), (std::size_t(1) << bits) / 2) << "a picture this colourful uses most";
+    }
+    for (const int bits : {15, 16, 24, 32})
+        EXPECT_EQ(ReduceBitmapColors(source, TColorReduction::Quantize, TDitherMode::Nearest, bits, {}).Palette().size(),
+                  256u)
+            << bits << " bits give 256 colours";
+}
+
+TEST(ReduceBitmapColors, QuantizeAtDepthOneSplitsBlackFromWhite)
+{
+    std::vector<TColor32> colours(40, Rgb(0, 0, 0));
+    colours.resize(80, Rgb(255, 255, 255));
+    colours.push_back(Rgb(0, 0, 255));
+    colours.push_back(Rgb(255, 0, 0));
+    const TBitmap result =
+        ReduceBitmapColors(Row(colours), TColorReduction::Quantize, TDitherMode::Nearest, 1, {});
+    ASSERT_EQ(result.Palette().size(), 2u) << "never a single colour for a picture of many";
+    EXPECT_LT(RedComponent(result.PixelRGB(0, 0)), 16);
+    EXPECT_GT(RedComponent(result.PixelRGB(79, 0)), 240);
+}
+
+// Colours in different cells of the 32 x 32 x 32 division: the cell rule
+// would give two colours of one cell the same entry.
+TEST(ReduceBitmapColors, QuantizeKeepsAPictureOfFewColoursExactly)
+{
+    const std::vector<TColor32> colours = {Rgb(10, 10, 10), Rgb(50, 10, 10), Rgb(200, 30, 40), Rgb(50, 10, 10),
+                                           Rgb(0, 255, 0)};
+    const TBitmap result =
+        ReduceBitmapColors(Row(colours), TColorReduction::Quantize, TDitherMode::FloydSteinberg, 2, {});
+    EXPECT_EQ(result.Palette(), (std::vector<TColor32>{Rgb(10, 10, 10), Rgb(50, 10, 10), Rgb(200, 30, 40),
+                                                       Rgb(0, 255, 0)}));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(result.PixelRGB(int(i), 0), colours[i]);
+}
+
+TEST(ReduceBitmapColors, QuantizeWindowsPutsTheStaticColoursAtBothEnds)
+{
+    const TBitmap result =
+        ReduceBitmapColors(Colourful(64, 64), TColorReduction::QuantizeWindows, TDitherMode::Nearest, 1, {});
+    const auto& palette = result.Palette();
+    ASSERT_EQ(palette.size(), 256u) << "a colourful picture fills all 236 chosen entries";
+    const auto& statics = Windows20Palette();
+    EXPECT_TRUE(std::equal(statics.begin(), statics.begin() + 10, palette.begin()));
+    EXPECT_TRUE(std::equal(statics.begin() + 10, statics.end(), palette.begin() + 246));
+
+    const TBitmap few = ReduceBitmapColors(Row({Rgb(1, 2, 3), Rgb(100, 150, 200)}),
+                                           TColorReduction::QuantizeWindows, TDitherMode::Nearest, 8, {});
+    ASSERT_EQ(few.Palette().size(), 22u) << "ten, the two colours, ten";
+    EXPECT_EQ(few.Palette()[10], Rgb(1, 2, 3));
+    EXPECT_EQ(few.Palette()[12], statics[10]);
+    EXPECT_EQ(Indices(few), (std::vector<std::uint8_t>{10, 11}));
+}
+
+TEST(ReduceBitmapColors, PaletteUsesTheSourcesColourTable)
+{
+    TBitmap source(3, 1, 8);
+    const std::vector<TColor32> table = {Rgb(0, 0, 0), Rgb(255, 0, 0), Rgb(0, 0, 255)};
+    source.SetPalette(table);
+    source.ScanLine(0)[0] = 2;
+    source.ScanLine(0)[1] = 1;
+    source.ScanLine(0)[2] = 0;
+    const TBitmap result = ReduceBitmapColors(source, TColorReduction::Palette, TDitherMode::Nearest, 16, table);
+    ASSERT_EQ(result.BitsPerPixel(), 8);
+    EXPECT_EQ(result.Palette(), table);
+    EXPECT_EQ(Indices(result), (std::vector<std::uint8_t>{2, 1, 0}));
+}
+
+TEST(ReduceBitmapColors, PaletteWithoutAColourTableGivesAnEmptyPicture)
+{
+    for (const int bpp : {24, 32}) {
+        const TBitmap source(5, 4, bpp);
+        ASSERT_TRUE(source.Palette().empty());
+        for (const TDitherMode dither : AllDithers)
+            EXPECT_TRUE(
+                ReduceBitmapColors(source, TColorReduction::Palette, dither, 8, source.Palette()).Empty());
+    }
+}
+
+TEST(ReduceBitmapColors, DepthChangesNothingOutsideQuantize)
+{
+    const TBitmap source = Colourful(24, 20);
+    for (const TColorReduction mode : AllModes) {
+        if (mode == TColorReduction::Quantize)
+            continue;
+        for (const TDitherMode dither : AllDithers) {
+            const TBitmap at1 = ReduceBitmapColors(source, mode, dither, 1, {Rgb(9, 9, 9), Rgb(250, 0, 0)});
+            const TBitmap at32 = ReduceBitmapColors(source, mode, dither, 32, {Rgb(9, 9, 9), Rgb(250, 0, 0)});
+            EXPECT_EQ(at1.Palette(), at32.Palette());
+            ASSERT_EQ(at1.BitsPerPixel(), at32.BitsPerPixel());
+            for (int y = 0; y < source.Height(); ++y)
+                ASSERT_TRUE(std::equal(at1.ScanLine(y), at1.ScanLine(y) + at1.Stride(), at32.ScanLine(y)))
+                    << int(mode) << "/" << int(dither) << " row " << y;
+        }
+    }
+}
+
+// The cell rule: the first colour met in a cell of the 32 x 32 x 32 division
+// decides the entry for the whole cell, where an exact search would not.
+TEST(ReduceBitmapColors, NearestEntryIsDecidedByTheFirstColourInEachCell)
+{
+    TBitmap source(2, 1, 8);
+    const std::vector<TColor32> table = {Rgb(0, 0, 0), Rgb(8, 8, 8), Rgb(7, 7, 7)};
+    source.SetPalette(table);
+    source.ScanLine(0)[0] = 0; // (0, 0, 0) comes first, in the cell of (7, 7, 7)
+    source.ScanLine(0)[1] = 2; // (7, 7, 7): its own entry 2 would be exact
+    const std::vector<TColor32> palette = {Rgb(0, 0, 0), Rgb(8, 8, 8)};
+
+    const TBitmap byCell = ReduceBitmapColors(source, TColorReduction::Palette, TDitherMode::Nearest, 8, palette);
+    EXPECT_EQ(Indices(byCell), (std::vector<std::uint8_t>{0, 0}));
+
+    const TBitmap exact = MapToPalette(source, palette, TColorMatch::NearestExact, TDitherMode::Nearest);
+    EXPECT_EQ(Indices(exact), (std::vector<std::uint8_t>{0, 1})) << "(7, 7, 7) is nearer (8, 8, 8)";
+
+    source.ScanLine(0)[0] = 2;
+    source.ScanLine(0)[1] = 0;
+    const TBitmap swapped = ReduceBitmapColors(source, TColorReduction::Palette, TDitherMode::Nearest, 8, palette);
+    EXPECT_EQ(Indices(swapped), (std::vector<std::uint8_t>{1, 1})) << "now (7, 7, 7) decides the cell";
+}
+
+TEST(ReduceBitmapColors, ReportsProgressAndStopsWhenAsked)
+{
+    const TBitmap source = Colourful(50, 80);
+    for (const TColorReduction mode : {TColorReduction::None, TColorReduction::Netscape, TColorReduction::Quantize}) {
+        std::vector<int> seen;
+        const TBitmap whole = ReduceBitmapColors(source, mode, TDitherMode::Burkes, 8, {}, [&](int percent) {
+            seen.push_back(percent);
+            return true;
+        });
+        EXPECT_FALSE(whole.Empty());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << int(mode);
+        EXPECT_GE(seen.front(), 0);
+        EXPECT_LE(seen.back(), 100);
+
+        int calls = 0;
+        const TBitmap stopped =
+            ReduceBitmapColors(source, mode, TDitherMode::Burkes, 8, {}, [&](int) { return ++calls < 10; });
+        EXPECT_TRUE(stopped.Empty()) << int(mode);
+        EXPECT_EQ(calls, 10) << "nothing more is asked once stopped";
+    }
+}
+
+TEST(ReduceBitmapColors, AnEmptySourceGivesAnEmptyResult)
+{
+    const TBitmap source(0, 0, 24);
+    for (const TColorReduction mode : AllModes)
+        EXPECT_TRUE(ReduceBitmapColors(source, mode, TDitherMode::FloydSteinberg, 8, {Rgb(1, 1, 1)}).Empty())
+            << int(mode);
+}
+
+struct TPackCase {
+    std::size_t Entries;
+    int Bits;
+};
+
+class PackToFewestBits : public ::testing::TestWithParam<TPackCase> {};
+
+TEST_P(PackToFewestBits, WritesTheFewestBitsThatHoldTheTable)
+{
+    const TPackCase& c = GetParam();
+    std::vector<TColor32> table;
+    for (std::size_t i = 0; i < c.Entries; ++i)
+        table.push_back(Rgb(int(i) * 3, 255 - int(i), int(i) % 7));
+    TBitmap picture(13, 3, 8); // an odd width: the last byte of a row is part full
+    picture.SetPalette(table);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 13; ++x)
+            picture.ScanLine(y)[x] = std::uint8_t((x * 5 + y) % c.Entries);
+
+    const TBitmap packed = PackIndexedPicture(picture);
+
+    EXPECT_EQ(packed.BitsPerPixel(), c.Bits);
+    EXPECT_EQ(packed.Palette(), table);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(packed.PixelRGB(x, y), picture.PixelRGB(x, y)) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, PackToFewestBits,
+                         ::testing::Values(TPackCase{1, 1}, TPackCase{2, 1}, TPackCase{3, 4}, TPackCase{16, 4},
+                                           TPackCase{17, 8}, TPackCase{256, 8}));
+
+TEST(PackToFewestBitsOthers, ComeBackAsTheyAre)
+{
+    const TBitmap deep(4, 4, 24);
+    EXPECT_TRUE(PackIndexedPicture(deep).SharesPixelsWith(deep));
+    const TBitmap noTable(4, 4, 8);
+    EXPECT_TRUE(PackIndexedPicture(noTable).SharesPixelsWith(noTable));
+}
+
+} // namespace
