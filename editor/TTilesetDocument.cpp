@@ -5,6 +5,8 @@
 #include "tileset/uTilesetFiles.h"
 #include "tileset/uTilesetGrid.h"
 
+#include <utility>
+
 namespace {
 
 // Paths travel through the core as UTF-8.
@@ -113,6 +115,12 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
 
 void TTilesetDocument::CellEdited()
 {
+    emit CellChanged();
+}
+
+void TTilesetDocument::SetCellBitmap(TBitmap32 bitmap)
+{
+    cell_ = std::move(bitmap);
     emit CellChanged();
 }
 

@@ -66,6 +66,9 @@ public:
 
     // The cell was painted in place.
     void CellEdited();
+    // The cell becomes another picture, of any size; it keeps its drawing
+    // surface settings.
+    void SetCellBitmap(TBitmap32 bitmap);
     // Records the cell as the newest state of the history.
     void RecordSnapshot();
     // A new history whose only state is the cell as it is.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -317,15 +318,31 @@ void TBitmap32::Roll(int dx, int dy, TColor32 fill)
         Clear(fill);
         return;
     }
-    TBitmap32 old(*this);
-    for (int y = 0; y < height_; ++y) {
-        TColor32* row = ScanLine(y);
+    // In place and in one pass: rows are visited in the order that reads
+    // each source row before it is overwritten.
+    const std::size_t kept = std::size_t(width_ - std::abs(dx));
+    auto move = [&](int y) {
+        TColor32* to = ScanLine(y);
         const int sy = y - dy;
-        for (int x = 0; x < width_; ++x) {
-            const int sx = x - dx;
-            row[x] = old.Contains(sx, sy) ? old.Pixel(sx, sy) : fill;
+        if (sy < 0 || sy >= height_) {
+            std::fill(to, to + width_, fill);
+            return;
         }
-    }
+        const TColor32* from = ScanLine(sy);
+        if (dx >= 0) {
+            std::memmove(to + dx, from, kept * sizeof(TColor32));
+            std::fill(to, to + dx, fill);
+        } else {
+            std::memmove(to, from - dx, kept * sizeof(TColor32));
+            std::fill(to + kept, to + width_, fill);
+        }
+    };
+    if (dy > 0)
+        for (int y = height_ - 1; y >= 0; --y)
+            move(y);
+    else
+        for (int y = 0; y < height_; ++y)
+            move(y);
 }
 
 void TBitmap32::FlipHorz()
@@ -345,12 +362,37 @@ void TBitmap32::Rotate180()
     std::reverse(bits_.begin(), bits_.end());
 }
 
+namespace {
+
+// A quarter turn in one pass over square tiles, so the column read from the
+// old picture and the row written to the new one both stay in the cache.
+// Place(x, y) names the new picture's row and column for old pixel (x, y).
+template <typename Place>
+void TurnTiled(const TColor32* old, int width, int height, TColor32* turned, int turnedWidth, Place place)
+{
+    constexpr int Tile = 32;
+    for (int y0 = 0; y0 < height; y0 += Tile) {
+        const int y1 = std::min(y0 + Tile, height);
+        for (int x0 = 0; x0 < width; x0 += Tile) {
+            const int x1 = std::min(x0 + Tile, width);
+            for (int x = x0; x < x1; ++x)
+                for (int y = y0; y < y1; ++y) {
+                    const auto [row, column] = place(x, y);
+                    turned[std::size_t(row) * std::size_t(turnedWidth) + std::size_t(column)] =
+                        old[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+                }
+        }
+    }
+}
+
+} // namespace
+
 void TBitmap32::Rotate90()
 {
     TBitmap32 turned(height_, width_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            turned.SetPixel(height_ - 1 - y, x, Pixel(x, y));
+    const int h = height_;
+    TurnTiled(Bits(), width_, height_, turned.Bits(), turned.width_,
+              [h](int x, int y) { return std::pair{x, h - 1 - y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
@@ -359,9 +401,9 @@ void TBitmap32::Rotate90()
 void TBitmap32::Rotate270()
 {
     TBitmap32 turned(height_, width_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            turned.SetPixel(y, width_ - 1 - x, Pixel(x, y));
+    const int w = width_;
+    TurnTiled(Bits(), width_, height_, turned.Bits(), turned.width_,
+              [w](int x, int y) { return std::pair{w - 1 - x, y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
