@@ -10,7 +10,7 @@
 namespace {
 
 struct Painter {
-    Painter(int w, int h) : cell(w, h, 0xFFFFFFFF), engine(TStrokeContext{cell, fg, bg, {}, {}, {}, [] { return 0; }}) {}
+    Painter(int w, int h) : cell(w, h, 0xFFFFFFFF), engine(TStrokeContext{cell, fg, bg, {}, {}, {}, [] { return 0; }, {}}) {}
     TBitmap32 cell;
     TColor32 fg = 0xFF000000;
     TColor32 bg = 0xFFFFFFFF;

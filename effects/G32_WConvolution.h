@@ -17,3 +17,20 @@ using TConvolutionKernel = std::array<std::int32_t, 25>;
 // bitmap narrower or lower than 5 pixels is left as it is. Sums are exact for
 // any weights. A Divider of 0 counts as 1.
 void Convolve5x5(const TConvolutionKernel& Kernel, std::uint16_t Divider, TBitmap32& Bitmap);
+
+// The ways the sums can be formed; Convolve5x5 takes the fastest the
+// processor and the weights allow. Tests run each against the plain rule.
+namespace ConvolutionDetail {
+
+enum class TPath {
+    Scalar, // any weights, 64-bit sums
+    Sse2,   // weights within 16 bits
+    Avx2,   // weights within 16 bits, on processors that have AVX2
+};
+
+bool Available(TPath path);
+// As Convolve5x5, through the path given; a path that is not available, or
+// cannot take the weights, falls back to the scalar one.
+void Convolve5x5Using(TPath path, const TConvolutionKernel& Kernel, std::uint16_t Divider, TBitmap32& Bitmap);
+
+} // namespace ConvolutionDetail

@@ -364,35 +364,70 @@ void TBitmap32::Rotate180()
 
 namespace {
 
-// A quarter turn in one pass over square tiles, so the column read from the
-// old picture and the row written to the new one both stay in the cache.
-// Place(x, y) names the new picture's row and column for old pixel (x, y).
+// A quarter turn in one pass, by strips of 16 columns: each row of the
+// strip is one cache line read, and the 16 rows of the turned picture it
+// feeds are each written in order. Place(x, y) names the turned picture's
+// row and column for old pixel (x, y).
 template <typename Place>
-void TurnTiled(const TColor32* old, int width, int height, TColor32* turned, int turnedWidth, Place place)
+void Turn(const TColor32* old, int width, int height, TColor32* turned, int turnedWidth, Place place)
 {
-    constexpr int Tile = 32;
-    for (int y0 = 0; y0 < height; y0 += Tile) {
-        const int y1 = std::min(y0 + Tile, height);
-        for (int x0 = 0; x0 < width; x0 += Tile) {
-            const int x1 = std::min(x0 + Tile, width);
-            for (int x = x0; x < x1; ++x)
-                for (int y = y0; y < y1; ++y) {
-                    const auto [row, column] = place(x, y);
-                    turned[std::size_t(row) * std::size_t(turnedWidth) + std::size_t(column)] =
-                        old[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-                }
+    constexpr int Strip = 16;
+    for (int x0 = 0; x0 < width; x0 += Strip) {
+        const int x1 = std::min(x0 + Strip, width);
+        for (int y = 0; y < height; ++y) {
+            const TColor32* row = old + std::size_t(y) * std::size_t(width);
+            for (int x = x0; x < x1; ++x) {
+                const auto [r, c] = place(x, y);
+                turned[std::size_t(r) * std::size_t(turnedWidth) + std::size_t(c)] = row[x];
+            }
         }
     }
+}
+
+// A quarter turn of a square picture in place and in one pass: each pixel
+// of one quadrant starts a cycle of four that all move at once; square tiles
+// keep the four places of a tile in the cache. Clockwise, (x, y) takes the
+// pixel at (y, n - 1 - x).
+void TurnSquare(TColor32* bits, int n, bool clockwise)
+{
+    constexpr int Tile = 8;
+    auto at = [bits, n](int x, int y) -> TColor32& { return bits[std::size_t(y) * std::size_t(n) + std::size_t(x)]; };
+    const int rows = n / 2, columns = (n + 1) / 2;
+    for (int y0 = 0; y0 < rows; y0 += Tile)
+        for (int x0 = 0; x0 < columns; x0 += Tile)
+            for (int y = y0; y < std::min(y0 + Tile, rows); ++y)
+                for (int x = x0; x < std::min(x0 + Tile, columns); ++x) {
+                    TColor32& a = at(x, y);
+                    TColor32& b = at(y, n - 1 - x);
+                    TColor32& c = at(n - 1 - x, n - 1 - y);
+                    TColor32& d = at(n - 1 - y, x);
+                    const TColor32 first = a;
+                    if (clockwise) {
+                        a = b;
+                        b = c;
+                        c = d;
+                        d = first;
+                    } else {
+                        a = d;
+                        d = c;
+                        c = b;
+                        b = first;
+                    }
+                }
 }
 
 } // namespace
 
 void TBitmap32::Rotate90()
 {
+    if (width_ == height_) {
+        TurnSquare(Bits(), width_, true);
+        return;
+    }
     TBitmap32 turned(height_, width_);
     const int h = height_;
-    TurnTiled(Bits(), width_, height_, turned.Bits(), turned.width_,
-              [h](int x, int y) { return std::pair{x, h - 1 - y}; });
+    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
+         [h](int x, int y) { return std::pair{x, h - 1 - y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
@@ -400,10 +435,14 @@ void TBitmap32::Rotate90()
 
 void TBitmap32::Rotate270()
 {
+    if (width_ == height_) {
+        TurnSquare(Bits(), width_, false);
+        return;
+    }
     TBitmap32 turned(height_, width_);
     const int w = width_;
-    TurnTiled(Bits(), width_, height_, turned.Bits(), turned.width_,
-              [w](int x, int y) { return std::pair{w - 1 - x, y}; });
+    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
+         [w](int x, int y) { return std::pair{w - 1 - x, y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);

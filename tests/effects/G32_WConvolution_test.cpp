@@ -237,19 +237,75 @@ TEST(Convolve5x5, NegativeSumsTruncateTowardZero)
     EXPECT_EQ(b.Pixel(2, 2), Color32(3, 0, 0));
 }
 
+using ConvolutionDetail::TPath;
+
+// Every way of forming the sums this processor has.
+const std::vector<TPath> kPaths = [] {
+    std::vector<TPath> paths;
+    for (TPath p : {TPath::Scalar, TPath::Sse2, TPath::Avx2})
+        if (ConvolutionDetail::Available(p))
+            paths.push_back(p);
+    return paths;
+}();
+
+// A kernel and a picture whose pixel (2, 2) has the red sum given, with
+// weights within 16 bits. The picture is wide enough for the wide paths.
+std::pair<TConvolutionKernel, TBitmap32> RedSum(std::int64_t sum)
+{
+    TConvolutionKernel k{};
+    TBitmap32 b(20, 5, 0xFF000000u);
+    for (int i = 0; i < 24 && sum >= 32767; ++i) {
+        const std::int64_t v = std::min<std::int64_t>(255, sum / 32767);
+        k[std::size_t(i)] = 32767;
+        b.SetPixel(i % 5, i / 5, Color32(int(v), 0, 0));
+        sum -= v * 32767;
+    }
+    k[24] = std::int32_t(sum);
+    b.SetPixel(4, 4, Color32(1, 0, 0));
+    return {k, b};
+}
+
+TEST(Convolve5x5, QuotientsNextToAWholeNumber_AreExactOnEveryPath)
+{
+    // Sums where a quotient taken through a float reciprocal lands on the
+    // wrong side of a whole number.
+    struct Case {
+        std::int64_t sum;
+        std::uint16_t divider;
+        int red;
+    };
+    const Case cases[] = {
+        {41, 41, 1},     {82, 41, 2},           {287, 41, 7},           {13155959, 51592, 254},
+        {13207551, 51592, 255}, {13132543, 51299, 255}, {13003703, 51602, 251}, {13132542, 51299, 255},
+    };
+    for (const Case& c : cases) {
+        const auto [k, picture] = RedSum(c.sum);
+        ASSERT_EQ(Reference(k, c.divider, picture).Pixel(2, 2), Color32(c.red, 0, 0)) << c.sum;
+        for (const TPath path : kPaths) {
+            TBitmap32 b = picture;
+            ConvolutionDetail::Convolve5x5Using(path, k, c.divider, b);
+            EXPECT_EQ(b.Pixel(2, 2), Color32(c.red, 0, 0)) << "path " << int(path) << ", " << c.sum << " / " << c.divider;
+        }
+    }
+}
+
 struct RandomCase {
     const char* name;
     std::int64_t weightLow;
     std::int64_t weightHigh;
     int dividerHigh;
+    // Most weights zero, whole kernel rows too: zero weights are skipped.
+    bool sparse = false;
 };
 
 const RandomCase kRandomCases[] = {
     {"SmallWeights", -9, 9, 30},
+    {"SmallSparseWeights", -9, 9, 30, true},
     {"SixteenBitWeights", -32768, 32767, 255},
     {"SixteenBitWeightsLargeDividers", -32768, 32767, 65535},
     {"WeightsJustPastSixteenBits", -40000, 40000, 65535},
     {"AnyWeights", INT_MIN, INT_MAX, 65535},
+    {"AnySparseWeights", INT_MIN, INT_MAX, 65535, true},
 };
 
 class ConvolveRandom : public ::testing::TestWithParam<RandomCase> {};
@@ -265,6 +321,14 @@ TEST_P(ConvolveRandom, MatchesTheDirectRule)
         TConvolutionKernel k;
         for (std::int32_t& w : k)
             w = std::int32_t(weight(random));
+        if (c.sparse) {
+            for (std::int32_t& w : k)
+                if (random() % 3 != 0)
+                    w = 0;
+            const int row = int(random() % 5);
+            for (int i = 0; i < 5; ++i)
+                k[std::size_t(5 * row + i)] = 0;
+        }
         // Sums near zero and near the limit are where rounding goes wrong;
         // a kernel of one sign reaches both often.
         if (round % 3 == 1)
@@ -272,17 +336,20 @@ TEST_P(ConvolveRandom, MatchesTheDirectRule)
                 w = w < 0 ? -(w + 1) : w;
         const int d = round % 4 == 0 ? 1 : divider(random);
         const TBitmap32 before = RandomPicture(random, size(random), size(random));
-        TBitmap32 b = before;
-        Convolve5x5(k, std::uint16_t(d), b);
-        ASSERT_EQ(Difference(b, Reference(k, d, before)), "same")
-            << "round " << round << ", " << before.Width() << " x " << before.Height() << ", divider " << d;
+        const TBitmap32 expected = Reference(k, d, before);
+        for (const TPath path : kPaths) {
+            TBitmap32 b = before;
+            ConvolutionDetail::Convolve5x5Using(path, k, std::uint16_t(d), b);
+            ASSERT_EQ(Difference(b, expected), "same") << "path " << int(path) << ", round " << round << ", "
+                                                       << before.Width() << " x " << before.Height() << ", divider " << d;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Convolve5x5, ConvolveRandom, ::testing::ValuesIn(kRandomCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Convolve5x5, EveryWidthFrom5To13_MatchesTheDirectRule)
+TEST(Convolve5x5, EveryWidthFrom5To21_MatchesTheDirectRule)
 {
     // The columns are computed in groups; each width leaves a different
     // remainder at the right edge.
@@ -290,11 +357,13 @@ TEST(Convolve5x5, EveryWidthFrom5To13_MatchesTheDirectRule)
     TConvolutionKernel k;
     for (std::size_t i = 0; i < k.size(); ++i)
         k[i] = std::int32_t(i % 7) - 3;
-    for (int w = 5; w <= 13; ++w) {
+    for (int w = 5; w <= 21; ++w) {
         const TBitmap32 before = RandomPicture(random, w, 6);
-        TBitmap32 b = before;
-        Convolve5x5(k, 3, b);
-        EXPECT_EQ(Difference(b, Reference(k, 3, before)), "same") << "width " << w;
+        for (const TPath path : kPaths) {
+            TBitmap32 b = before;
+            ConvolutionDetail::Convolve5x5Using(path, k, 3, b);
+            EXPECT_EQ(Difference(b, Reference(k, 3, before)), "same") << "path " << int(path) << ", width " << w;
+        }
     }
 }
 

@@ -166,19 +166,25 @@ TEST(CellTransforms, QuarterTurnsOf16x8_ResizeAndUndoEachOther)
     EXPECT_TRUE(std::equal(back.Bits(), back.Bits() + back.PixelCount(), original.Bits()));
 }
 
-TEST(CellTransforms, QuarterTurnsOfPicturesLargerThanATile_FollowThePixelMapping)
+TEST(CellTransforms, QuarterTurnsOfEveryShape_FollowThePixelMapping)
 {
-    const int w = 75, h = 41;
-    const TBitmap32 original = Numbered(w, h);
-    TBitmap32 cw = original;
-    TurnCell(cw, TTurn::Quarter);
-    TBitmap32 ccw = original;
-    TurnCell(ccw, TTurn::ThreeQuarters);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            ASSERT_EQ(cw.Pixel(h - 1 - y, x), original.Pixel(x, y)) << x << "," << y;
-            ASSERT_EQ(ccw.Pixel(y, w - 1 - x), original.Pixel(x, y)) << x << "," << y;
-        }
+    // Square pictures turn in place by cycles of four, others into a new
+    // picture; both by tiles, so sizes around and beyond a tile.
+    for (auto [w, h] : {std::pair{75, 41}, std::pair{41, 75}, std::pair{37, 37}, std::pair{40, 40},
+                        std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 3}, std::pair{1, 9}}) {
+        const TBitmap32 original = Numbered(w, h);
+        TBitmap32 cw = original;
+        TurnCell(cw, TTurn::Quarter);
+        TBitmap32 ccw = original;
+        TurnCell(ccw, TTurn::ThreeQuarters);
+        ASSERT_EQ(cw.Width(), h);
+        ASSERT_EQ(ccw.Width(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(cw.Pixel(h - 1 - y, x), original.Pixel(x, y)) << w << "x" << h << " at " << x << "," << y;
+                ASSERT_EQ(ccw.Pixel(y, w - 1 - x), original.Pixel(x, y)) << w << "x" << h << " at " << x << "," << y;
+            }
+    }
 }
 
 } // namespace
