@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <utility>
 #include <vector>
@@ -293,6 +295,40 @@ TEST_F(PresetsFileTest, AddedPreset_ReadsBackAsWritten)
     EXPECT_EQ(read, k);
     EXPECT_EQ(divider, 255);
     EXPECT_EQ(presets.Entries(), (std::vector<TPresetEntry>{{"wide", 0}}));
+}
+
+} // namespace
+
+namespace {
+
+// The presets file the build puts beside the program: each line a preset
+// the dialog reads as written.
+TEST(ShippedPresets, EveryLineLoadsWithADividerTheDialogKeeps)
+{
+    const std::string path = std::string(TESSAREL_RESOURCES) + "/tessarel.Conv5Pre";
+    const std::string text = ReadText(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(JoinPresetLines(SplitPresetLines(text)), text) << "every line ends with CR LF";
+
+    const TConvolvePresets presets(path);
+    std::vector<std::string> names;
+    for (const TPresetEntry& entry : presets.Entries()) {
+        SCOPED_TRACE(entry.Name);
+        names.push_back(entry.Name);
+        const std::string line = presets.Line(entry.Line);
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), 26);
+        TConvolutionKernel k{};
+        int divider = 0;
+        ASSERT_TRUE(ReadPresetValues(line, [&](int i, int v) { (i < 25 ? k[std::size_t(i)] : divider) = v; }));
+        EXPECT_GE(divider, 1);
+        EXPECT_LE(divider, 255);
+        // Blurs and sharpens keep the brightness of a flat area; edge
+        // finders make it black.
+        const int sum = std::accumulate(k.begin(), k.end(), 0);
+        EXPECT_TRUE(sum == divider || sum == 0) << sum << " / " << divider;
+    }
+    for (const char* wanted : {"Identity", "Box Blur", "Gaussian Blur", "Sharpen", "Edge Detect", "Emboss", "Outline"})
+        EXPECT_NE(std::find(names.begin(), names.end(), wanted), names.end()) << wanted;
 }
 
 } // namespace
