@@ -2,9 +2,10 @@
 #include "platform/TBitmap32.h"
 #include "platform/TColor32.h"
 
-// The whole-cell transforms of the Effects menu. Each works on the bitmap in
-// place in one pass, moves pixels unchanged (alpha included) and leaves an
-// empty bitmap (width or height 0) exactly as it is.
+// The whole-cell transforms of the Effects menu. Each is one pass over the
+// pixels, in place (only a quarter turn of a picture that is not square goes
+// through a second one), moves pixels unchanged, alpha included, and leaves
+// an empty bitmap (width or height 0) exactly as it is.
 
 enum class TNudge { Up, Down, Left, Right };
 enum class TTurn { Quarter, Half, ThreeQuarters }; // clockwise
