@@ -3,29 +3,37 @@
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
 
-# What make bench needs besides: the reference the colour reduction is
-# measured against.
-BENCH_PACKAGES := imagemagick
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
+# Only for make bench: what the convolution (OpenCV) and the colour
+# reduction (ImageMagick) are measured against.
+BENCH_PACKAGES := libopencv-dev imagemagick
 BUILD    := build
 RELEASE  := build-release
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build release run test bench clean
+.PHONY: all deps bench-deps configure build release run test bench clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs those of the packages given that are missing.
+define install-missing
+	@missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+endef
+
+deps:
+	$(call install-missing,$(PACKAGES))
+
+bench-deps:
+	$(call install-missing,$(BENCH_PACKAGES))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAREL_SANITIZE=ON
@@ -47,8 +55,7 @@ run: release
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: deps
-	$(MAKE) deps PACKAGES="$(BENCH_PACKAGES)"
+bench: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/tessarel_bench

@@ -1,7 +1,10 @@
 #include "app/uCommandTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
+#include <QHash>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -9,6 +12,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <utility>
 #include <vector>
 
 #include "app/uGuard.h"
@@ -80,6 +84,42 @@ void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCo
         ConnectGuarded(sender, signal, &window, [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
 }
 
+// Runs the items whose short-cut is also a menu-bar mnemonic (Alt+D is
+// Nudge Down and opens E&diting): the shortcut map calls two owners of one
+// key ambiguous and runs neither, so the item is run from here and wins.
+class TShortcutsOverMnemonics : public QObject {
+public:
+    TShortcutsOverMnemonics(QWidget& window, QHash<QKeySequence, QAction*> actions)
+        : QObject(&window), window_(window), actions_(std::move(actions))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != &window_)
+            return false;
+        QAction* action = actions_.value(QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()));
+        if (!action || !action->isEnabled())
+            return false;
+        // Taking the override keeps the key from the shortcut map; the key
+        // press that follows runs the item.
+        if (type == QEvent::KeyPress)
+            action->trigger();
+        event->accept();
+        return true;
+    }
+
+private:
+    QWidget& window_;
+    QHash<QKeySequence, QAction*> actions_;
+};
+
 } // namespace
 
 std::span<const TMenuRow> TCommandTable::Menus()
@@ -145,25 +185,25 @@ std::span<const TMenuRow> TCommandTable::Menus()
         End(),
         Menu("Effects1", "Effects"),
             Item("ColorRotate1", "&Color Rotate", "", RUN(ColorRotate1Click)),
-            Item("Invert1", "&Invert", "", NOT_BUILT(Invert1Click)),
+            Item("Invert1", "&Invert", "", RUN(Invert1Click)),
             Separator(),
             Submenu("Nudge1", "&Nudge"),
-                Item("Up1", "&Up", "Alt+U", NOT_BUILT(Up1Click)),
-                Item("Down1", "&Down", "Alt+D", NOT_BUILT(Down1Click)),
-                Item("Left1", "&Left", "Alt+L", NOT_BUILT(Left1Click)),
-                Item("Right1", "&Right", "Alt+R", NOT_BUILT(Right1Click)),
+                Item("Up1", "&Up", "Alt+U", RUN(Up1Click)),
+                Item("Down1", "&Down", "Alt+D", RUN(Down1Click)),
+                Item("Left1", "&Left", "Alt+L", RUN(Left1Click)),
+                Item("Right1", "&Right", "Alt+R", RUN(Right1Click)),
             End(),
             Submenu("Rotate1", "&Rotate"),
-                Item("N90Degrees1", "90 Degrees", "", NOT_BUILT(N90Degrees1Click)),
-                Item("N1801", "180 Degrees", "", NOT_BUILT(N1801Click)),
-                Item("N270Degrees1", "270 Degrees", "", NOT_BUILT(N270Degrees1Click)),
+                Item("N90Degrees1", "90 Degrees", "", RUN(N90Degrees1Click)),
+                Item("N1801", "180 Degrees", "", RUN(N1801Click)),
+                Item("N270Degrees1", "270 Degrees", "", RUN(N270Degrees1Click)),
             End(),
             Submenu("Flip1", "&Flip"),
-                Item("Horizontal1", "&Horizontal", "", NOT_BUILT(Horizontal1Click)),
-                Item("Vertical1", "&Vertical", "", NOT_BUILT(Vertical1Click)),
+                Item("Horizontal1", "&Horizontal", "", RUN(Horizontal1Click)),
+                Item("Vertical1", "&Vertical", "", RUN(Vertical1Click)),
             End(),
             Separator(),
-            Item("Convolve5x51", "Special Effects Engine", "", NOT_BUILT(Convolve5x51Click)),
+            Item("Convolve5x51", "Special Effects Engine", "", RUN(Convolve5x51Click)),
         End(),
         Menu("Help1", "&Help"),
             Item("Contents1", "&Contents", "F1", RUN(btnHelpClick)),
@@ -240,6 +280,12 @@ std::span<const TCommandTable::TPaletteRow> TCommandTable::Palette()
 void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
 {
     QSet<QKeySequence> taken;
+    // Alt and the underlined letter of each menu-bar menu.
+    QSet<QKeySequence> mnemonics;
+    for (const TMenuRow& row : Menus())
+        if (row.Kind == TKind::Menu)
+            mnemonics.insert(QKeySequence::mnemonic(Text(row.Caption)));
+    QHash<QKeySequence, QAction*> overMnemonics;
     std::vector<QMenu*> open;
     auto name = [](QObject* object, const char* objectName) { object->setObjectName(Text(objectName)); };
     for (const TMenuRow& row : Menus()) {
@@ -270,6 +316,8 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
                 taken.insert(keys);
                 action->setShortcut(keys);
                 action->setShortcutContext(Qt::ApplicationShortcut);
+                if (mnemonics.contains(keys))
+                    overMnemonics.insert(keys, action);
             }
             if (row.Command.Built())
                 Connect(action, &QAction::triggered, window, row.Command, row.Tag);
@@ -279,6 +327,8 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         }
         }
     }
+    if (!overMnemonics.isEmpty())
+        new TShortcutsOverMnemonics(window, std::move(overMnemonics));
 
     for (const TToolBarRow& row : ToolBar()) {
         if (!*row.Name) {

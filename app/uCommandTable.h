@@ -64,5 +64,7 @@ public:
     // each run through the error guard. A short-cut already taken by an
     // earlier item in menu order stays with that item; the later one gets
     // none (its written short-cut is kept as the "designShortcut" property).
+    // An item's short-cut that is also the mnemonic of a menu-bar menu
+    // (Alt+D) runs the item; the menu still opens with the mouse.
     static void Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui);
 };

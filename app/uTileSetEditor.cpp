@@ -25,19 +25,22 @@
 #include "editor/uAddText.h"
 #include "editor/uClipboardImage.h"
 #include "editor/uTextDraw.h"
+#include "effects/uCellTransforms.h"
 #include "effects/uColorReduce.h"
 #include "effects/uColorRotation.h"
+#include "effects/uConvolve5.h"
 #include "effects/uEFFColorRotate.h"
+#include "effects/uGR32_SpecialEffects.h"
 #include "platform/TColorButton.h"
 #include "platform/TImage32.h"
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
 #include "platform/ViewMapping.h"
-#include "tileset/formats/uBmpFormat.h"
 #include "platform/uDialogs.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
 #include "tileset/TTilesetImage.h"
+#include "tileset/formats/uBmpFormat.h"
 #include "tileset/uNewTilesetDialog.h"
 
 namespace {
@@ -493,6 +496,93 @@ void TfrmTileSetEditor::Paste1Click()
     if (pasted.Failed)
         Dialogs().MessageBox(this, QStringLiteral("Error"));
     document_.PastePicture(pasted.Image);
+}
+
+// ---------------------------------------------------------------- effects
+
+void TfrmTileSetEditor::Invert1Click()
+{
+    TBitmap32& cell = document_.CellBitmap();
+    InvertBitmap(&cell, &cell);
+    document_.CellEdited();
+    document_.RecordSnapshot();
+}
+
+// Effects > Nudge > Up
+void TfrmTileSetEditor::Up1Click()
+{
+    NudgeCell(document_.CellBitmap(), TNudge::Up, backgroundColor_);
+    document_.CellEdited();
+}
+
+// Effects > Nudge > Down
+void TfrmTileSetEditor::Down1Click()
+{
+    NudgeCell(document_.CellBitmap(), TNudge::Down, backgroundColor_);
+    document_.CellEdited();
+}
+
+// Effects > Nudge > Left
+void TfrmTileSetEditor::Left1Click()
+{
+    NudgeCell(document_.CellBitmap(), TNudge::Left, backgroundColor_);
+    document_.CellEdited();
+}
+
+// Effects > Nudge > Right
+void TfrmTileSetEditor::Right1Click()
+{
+    NudgeCell(document_.CellBitmap(), TNudge::Right, backgroundColor_);
+    document_.CellEdited();
+}
+
+void TfrmTileSetEditor::N90Degrees1Click()
+{
+    TurnCell(document_.CellBitmap(), TTurn::Quarter);
+    document_.CellEdited();
+    document_.RecordSnapshot();
+}
+
+// Effects > Rotate > 180 Degrees
+void TfrmTileSetEditor::N1801Click()
+{
+    TurnCell(document_.CellBitmap(), TTurn::Half);
+    document_.CellEdited();
+    document_.RecordSnapshot();
+}
+
+void TfrmTileSetEditor::N270Degrees1Click()
+{
+    TurnCell(document_.CellBitmap(), TTurn::ThreeQuarters);
+    document_.CellEdited();
+    document_.RecordSnapshot();
+}
+
+// Effects > Flip > Horizontal
+void TfrmTileSetEditor::Horizontal1Click()
+{
+    FlipCell(document_.CellBitmap(), TFlip::Horizontal);
+    document_.CellEdited();
+}
+
+// Effects > Flip > Vertical
+void TfrmTileSetEditor::Vertical1Click()
+{
+    FlipCell(document_.CellBitmap(), TFlip::Vertical);
+    document_.CellEdited();
+}
+
+// Effects > Special Effects Engine
+void TfrmTileSetEditor::Convolve5x51Click()
+{
+    engine_->SelectTool(TToolKind::Cursor);
+    TfrmEFFConv5 dialog(this, &Guarded);
+    dialog.WorkBitmap = document_.CellBitmap();
+    dialog.ShowCell();
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return;
+    document_.SetCellBitmap(std::move(dialog.WorkBitmap));
+    document_.RecordSnapshot();
 }
 
 // ---------------------------------------------------------------- colours

@@ -121,6 +121,19 @@ private:
     void Copy1Click();
     void Paste1Click();
 
+    // Effects.
+    void Invert1Click();
+    void Up1Click();
+    void Down1Click();
+    void Left1Click();
+    void Right1Click();
+    void N90Degrees1Click();
+    void N1801Click();
+    void N270Degrees1Click();
+    void Horizontal1Click();
+    void Vertical1Click();
+    void Convolve5x51Click();
+
     // Colours and the palette picker.
     void LoadColorSettings();
     void SaveColorSettings();

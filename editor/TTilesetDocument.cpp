@@ -6,6 +6,8 @@
 #include "tileset/uTilesetFiles.h"
 #include "tileset/uTilesetGrid.h"
 
+#include <utility>
+
 namespace {
 
 // Paths travel through the core as UTF-8.

@@ -66,8 +66,8 @@ public:
 
     // The cell was painted in place.
     void CellEdited();
-    // The cell becomes another bitmap, of any size; the history is left to
-    // the caller.
+    // The cell becomes another bitmap, of any size; it keeps its drawing
+    // surface settings, and the history is left to the caller.
     void SetCellBitmap(TBitmap32 cell);
     // Records the cell as the newest state of the history.
     void RecordSnapshot();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -317,15 +318,31 @@ void TBitmap32::Roll(int dx, int dy, TColor32 fill)
         Clear(fill);
         return;
     }
-    TBitmap32 old(*this);
-    for (int y = 0; y < height_; ++y) {
-        TColor32* row = ScanLine(y);
+    // In place and in one pass: rows are visited in the order that reads
+    // each source row before it is overwritten.
+    const std::size_t kept = std::size_t(width_ - std::abs(dx));
+    auto move = [&](int y) {
+        TColor32* to = ScanLine(y);
         const int sy = y - dy;
-        for (int x = 0; x < width_; ++x) {
-            const int sx = x - dx;
-            row[x] = old.Contains(sx, sy) ? old.Pixel(sx, sy) : fill;
+        if (sy < 0 || sy >= height_) {
+            std::fill(to, to + width_, fill);
+            return;
         }
-    }
+        const TColor32* from = ScanLine(sy);
+        if (dx >= 0) {
+            std::memmove(to + dx, from, kept * sizeof(TColor32));
+            std::fill(to, to + dx, fill);
+        } else {
+            std::memmove(to, from - dx, kept * sizeof(TColor32));
+            std::fill(to + kept, to + width_, fill);
+        }
+    };
+    if (dy > 0)
+        for (int y = height_ - 1; y >= 0; --y)
+            move(y);
+    else
+        for (int y = 0; y < height_; ++y)
+            move(y);
 }
 
 void TBitmap32::FlipHorz()
@@ -345,12 +362,72 @@ void TBitmap32::Rotate180()
     std::reverse(bits_.begin(), bits_.end());
 }
 
+namespace {
+
+// A quarter turn in one pass, by strips of 16 columns: each row of the
+// strip is one cache line read, and the 16 rows of the turned picture it
+// feeds are each written in order. Place(x, y) names the turned picture's
+// row and column for old pixel (x, y).
+template <typename Place>
+void Turn(const TColor32* old, int width, int height, TColor32* turned, int turnedWidth, Place place)
+{
+    constexpr int Strip = 16;
+    for (int x0 = 0; x0 < width; x0 += Strip) {
+        const int x1 = std::min(x0 + Strip, width);
+        for (int y = 0; y < height; ++y) {
+            const TColor32* row = old + std::size_t(y) * std::size_t(width);
+            for (int x = x0; x < x1; ++x) {
+                const auto [r, c] = place(x, y);
+                turned[std::size_t(r) * std::size_t(turnedWidth) + std::size_t(c)] = row[x];
+            }
+        }
+    }
+}
+
+// A quarter turn of a square picture in place and in one pass: each pixel
+// of one quadrant starts a cycle of four that all move at once; square tiles
+// keep the four places of a tile in the cache. Clockwise, (x, y) takes the
+// pixel at (y, n - 1 - x).
+void TurnSquare(TColor32* bits, int n, bool clockwise)
+{
+    constexpr int Tile = 8;
+    auto at = [bits, n](int x, int y) -> TColor32& { return bits[std::size_t(y) * std::size_t(n) + std::size_t(x)]; };
+    const int rows = n / 2, columns = (n + 1) / 2;
+    for (int y0 = 0; y0 < rows; y0 += Tile)
+        for (int x0 = 0; x0 < columns; x0 += Tile)
+            for (int y = y0; y < std::min(y0 + Tile, rows); ++y)
+                for (int x = x0; x < std::min(x0 + Tile, columns); ++x) {
+                    TColor32& a = at(x, y);
+                    TColor32& b = at(y, n - 1 - x);
+                    TColor32& c = at(n - 1 - x, n - 1 - y);
+                    TColor32& d = at(n - 1 - y, x);
+                    const TColor32 first = a;
+                    if (clockwise) {
+                        a = b;
+                        b = c;
+                        c = d;
+                        d = first;
+                    } else {
+                        a = d;
+                        d = c;
+                        c = b;
+                        b = first;
+                    }
+                }
+}
+
+} // namespace
+
 void TBitmap32::Rotate90()
 {
+    if (width_ == height_) {
+        TurnSquare(Bits(), width_, true);
+        return;
+    }
     TBitmap32 turned(height_, width_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            turned.SetPixel(height_ - 1 - y, x, Pixel(x, y));
+    const int h = height_;
+    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
+         [h](int x, int y) { return std::pair{x, h - 1 - y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
@@ -358,10 +435,14 @@ void TBitmap32::Rotate90()
 
 void TBitmap32::Rotate270()
 {
+    if (width_ == height_) {
+        TurnSquare(Bits(), width_, false);
+        return;
+    }
     TBitmap32 turned(height_, width_);
-    for (int y = 0; y < height_; ++y)
-        for (int x = 0; x < width_; ++x)
-            turned.SetPixel(y, width_ - 1 - x, Pixel(x, y));
+    const int w = width_;
+    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
+         [w](int x, int y) { return std::pair{w - 1 - x, y}; });
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);

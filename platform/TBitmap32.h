@@ -95,6 +95,10 @@ public:
     void FillRectS(int x1, int y1, int x2, int y2, TColor32 color);
     void FrameRectS(int x1, int y1, int x2, int y2, TColor32 color);
 
+    // Whole-bitmap moves, each one pass in place, except that a quarter turn
+    // of a bitmap that is not square builds the turned picture in a second
+    // one. Roll moves the content by (dx, dy) and fills what is left
+    // uncovered; nothing wraps round.
     void Roll(int dx, int dy, TColor32 fill);
     void FlipHorz();
     void FlipVert();

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -45,6 +47,12 @@ void TDialogs::OpenDocument(const QUrl& url)
 QColor TDialogs::PickColor(QWidget* parent, const QColor& initial)
 {
     return QColorDialog::getColor(initial, parent);
+}
+
+QString TDialogs::AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial,
+                          bool* ok)
+{
+    return QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, ok);
 }
 
 TDialogs& Dialogs()

@@ -25,6 +25,9 @@ public:
     virtual void OpenDocument(const QUrl& url);
     // The system colour dialog; an invalid colour when cancelled.
     virtual QColor PickColor(QWidget* parent, const QColor& initial);
+    // A modal one-line text prompt; *ok tells whether it was confirmed.
+    virtual QString AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial,
+                            bool* ok);
 };
 
 TDialogs& Dialogs();

@@ -33,6 +33,12 @@ public:
     }
     void OpenDocument(const QUrl& url) override { Opened << url; }
     QColor PickColor(QWidget*, const QColor&) override { return ColorAnswer; }
+    QString AskText(QWidget*, const QString& caption, const QString& prompt, const QString&, bool* ok) override
+    {
+        TextPrompts << caption + QStringLiteral(": ") + prompt;
+        *ok = !TextAnswers.isEmpty();
+        return TextAnswers.isEmpty() ? QString() : TextAnswers.takeFirst();
+    }
 
     QStringList Stops;
     QStringList StopTitles;
@@ -43,6 +49,10 @@ public:
     int Execs = 0;
     // The colour the colour dialog gives; invalid: cancelled.
     QColor ColorAnswer;
+    // The answers of text prompts in turn; none left: cancelled.
+    QStringList TextAnswers;
+    // "Caption: prompt" of every text prompt shown.
+    QStringList TextPrompts;
     // Fills in a modal dialog and gives its result; none: Cancel.
     std::function<int(QDialog&)> OnExec;
 };

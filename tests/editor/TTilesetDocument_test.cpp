@@ -268,6 +268,24 @@ TEST(TilesetDocument, SetCellBitmap_ReplacesTheCellAndAnnouncesIt_TheHistoryIsLe
     EXPECT_EQ(seen.Picture, 0);
 }
 
+TEST(TilesetDocument, SetCellBitmap_TakesAnySizeKeepsTheSurfaceAndAnnouncesIt_WithoutASnapshot)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(64, 64));
+    doc.SelectCell(20, 20);
+    TBitmap32& cell = doc.CellBitmap();
+    cell.Pen.Color = 0x00123456u;
+    const TSignals seen(doc);
+    doc.SetCellBitmap(TBitmap32(8, 16, 0x80FF0000u));
+    EXPECT_EQ(&doc.CellBitmap(), &cell) << "tools and the view keep the cell they were given";
+    EXPECT_EQ(cell.Width(), 8);
+    EXPECT_EQ(cell.Height(), 16);
+    EXPECT_EQ(cell.Pixel(7, 15), 0x80FF0000u);
+    EXPECT_EQ(cell.Pen.Color, 0x00123456u);
+    EXPECT_EQ(seen.Cell, 1);
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0);
+}
+
 TEST(TilesetDocument, ImportsDrawAtTheCellRectangle_AddFromFileRestartsTheHistory)
 {
     TTempDir dir;

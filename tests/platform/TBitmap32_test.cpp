@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <set>
 #include <type_traits>
 #include <utility>
@@ -200,6 +201,26 @@ TEST(TBitmap32Transforms, RollFillsTheUncoveredEdge)
     TBitmap32 thin(1, 3, 5);
     thin.Roll(-1, 0, 7);
     EXPECT_EQ(thin.Pixel(0, 2), 7u);
+}
+
+TEST(TBitmap32Transforms, RollInEveryDirection_MatchesTheMovedPicture)
+{
+    // Rows are moved in place, so the order they are visited in matters.
+    const int w = 5, h = 4;
+    TBitmap32 original(w, h);
+    for (int i = 0; i < w * h; ++i)
+        original.Bits()[i] = TColor32(i + 1);
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -5; dx <= 5; ++dx) {
+            TBitmap32 b(original);
+            b.Roll(dx, dy, 0xEEEEEEEEu);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const bool inside = original.Contains(x - dx, y - dy) && std::abs(dx) < w && std::abs(dy) < h;
+                    ASSERT_EQ(b.Pixel(x, y), inside ? original.Pixel(x - dx, y - dy) : 0xEEEEEEEEu)
+                        << "roll " << dx << "," << dy << " at " << x << "," << y;
+                }
+        }
 }
 
 TEST(TBitmap32Empty, EveryOperationOnAZeroSizedBitmapChangesNothing)
