@@ -1,11 +1,20 @@
 #include "cli/uCliCommands.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "cli/uCliSupport.h"
+#include "effects/G32_WConvolution.h"
+#include "effects/uCellTransforms.h"
+#include "effects/uColorReduceBitmap.h"
+#include "effects/uColorRotation.h"
+#include "effects/uConvolvePresets.h"
+#include "effects/uGR32_SpecialEffects.h"
 #include "platform/EError.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uSheetTools.h"
@@ -202,6 +211,194 @@ int Dupes(const TArguments& args)
     return 0;
 }
 
+// A change made to 32-bit colours, as the editor makes it to a cell.
+using TCellEffect = std::function<void(TBitmap32&)>;
+
+// Applies the effect to the whole picture, or with --per-cell to each cell
+// of the grid on its own, and writes the result. Cells are cut as the editor
+// cuts them (every pixel opaque) and drawn back in the picture's own format;
+// an effect may change the size of the whole picture but not of a cell.
+void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* label)
+{
+    args.ExpectPositional(2, "an input and an output file");
+    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
+    const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
+    TBitmap result = read.Picture;
+    if (!args.Has("--per-cell")) {
+        TBitmap32 whole = BitmapToBitmap32(read.Picture);
+        effect(whole);
+        if (whole.Width() != result.Width() || whole.Height() != result.Height())
+            result = TBitmap(whole.Width(), whole.Height(), 32);
+        DrawBitmap32(result, 0, 0, whole);
+    } else {
+        const TSheetSize size = SheetSize(read.Picture, grid);
+        std::vector<TBitmap32> cells(std::size_t(size.Count()));
+        TProgress progress(label, cells.size());
+        const auto failed = ParallelFor(cells.size(), [&](std::size_t i) {
+            const int col = int(i) % size.Cols, row = int(i) / size.Cols;
+            TBitmap32& cell = cells[i];
+            cell = CopyRectOpaque(read.Picture, int(col * grid.PitchX()), int(row * grid.PitchY()), grid.CellWidth,
+                                  grid.CellHeight);
+            const int w = cell.Width(), h = cell.Height();
+            effect(cell);
+            if (cell.Width() != w || cell.Height() != h)
+                RaiseError("A quarter turn of each cell needs square cells");
+            progress.Step();
+        });
+        for (const auto& message : failed)
+            if (message)
+                RaiseError(*message);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            DrawBitmap32(result, int((int(i) % size.Cols) * grid.PitchX()), int((int(i) / size.Cols) * grid.PitchY()),
+                         cells[i]);
+    }
+    WriteTilesetPicture(args.Positional()[1], result, grid);
+}
+
+int Transform(const TArguments& args)
+{
+    const int chosen = int(args.Has("--invert")) + int(args.Has("--rotate")) + int(args.Has("--flip"));
+    if (chosen != 1)
+        throw EUsage("give one of --invert, --rotate and --flip");
+    TCellEffect effect;
+    if (args.Has("--invert")) {
+        effect = [](TBitmap32& b) { InvertBitmap(&b, &b); };
+    } else if (const auto degrees = args.Value("--rotate")) {
+        const TTurn turn = *degrees == "90"    ? TTurn::Quarter
+                           : *degrees == "180" ? TTurn::Half
+                           : *degrees == "270" ? TTurn::ThreeQuarters
+                                               : throw EUsage("--rotate takes 90, 180 or 270");
+        effect = [turn](TBitmap32& b) { TurnCell(b, turn); };
+    } else {
+        const std::string axis = *args.Value("--flip");
+        const TFlip flip = axis == "h"   ? TFlip::Horizontal
+                           : axis == "v" ? TFlip::Vertical
+                                         : throw EUsage("--flip takes h or v");
+        effect = [flip](TBitmap32& b) { FlipCell(b, flip); };
+    }
+    ApplyEffect(args, effect, "transform");
+    return 0;
+}
+
+// The presets file the editor beside this tool uses.
+std::string EditorPresetsFile()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (self.parent_path() / "tessarel.Conv5Pre").string();
+}
+
+int Convolve(const TArguments& args)
+{
+    TConvolutionKernel kernel{};
+    int divider = 1;
+    if (const auto name = args.Value("--preset")) {
+        if (args.Has("--kernel") || args.Has("--divider"))
+            throw EUsage("give --preset or --kernel with --divider, not both");
+        const std::string file = args.Value("--presets").value_or(EditorPresetsFile());
+        const TConvolvePresets presets(file);
+        const std::vector<TPresetEntry> entries = presets.Entries();
+        const auto entry = std::find_if(entries.begin(), entries.end(),
+                                        [&name](const TPresetEntry& e) { return e.Name == *name; });
+        if (entry == entries.end())
+            RaiseError("There is no preset named " + *name + " in " + file);
+        const bool complete = ReadPresetValues(presets.Line(entry->Line), [&](int index, int value) {
+            if (index < 25)
+                kernel[std::size_t(index)] = value;
+            else
+                divider = value;
+        });
+        if (!complete)
+            RaiseError("The preset " + *name + " has fewer than 25 weights");
+    } else if (const auto weights = args.Value("--kernel")) {
+        const std::vector<int> values = ParseIntegerList(*weights, "--kernel");
+        if (values.size() != 25)
+            throw EUsage("--kernel takes 25 weights, row by row");
+        std::copy(values.begin(), values.end(), kernel.begin());
+        if (!args.Has("--divider"))
+            throw EUsage("--kernel needs --divider");
+        divider = args.Integer("--divider", 1);
+    } else {
+        throw EUsage("give --preset NAME or --kernel K0,...,K24 with --divider N");
+    }
+    if (divider < 1 || divider > 65535)
+        throw EUsage("the divider must lie between 1 and 65535");
+    ApplyEffect(args, [&kernel, divider](TBitmap32& b) { Convolve5x5(kernel, std::uint16_t(divider), b); },
+                "convolve");
+    return 0;
+}
+
+int RotateColours(const TArguments& args)
+{
+    if (!args.Has("--amount"))
+        throw EUsage("--amount is required");
+    const int amount = args.Integer("--amount", 0);
+    if (amount < 1 || amount > 100)
+        throw EUsage("--amount takes a number of bits from 1 to 100");
+    ApplyEffect(args,
+                [amount](TBitmap32& b) {
+                    TBitmap colours = CellPicture(b);
+                    RotateBitmapColors(colours, amount);
+                    b = WithAlphaOf(colours, b);
+                },
+                "rotate-colours");
+    return 0;
+}
+
+template <typename T>
+T Named(const std::string& option, const std::string& text, std::initializer_list<std::pair<const char*, T>> names)
+{
+    std::string known;
+    for (const auto& [name, value] : names) {
+        if (text == name)
+            return value;
+        known += (known.empty() ? "" : ", ") + std::string(name);
+    }
+    throw EUsage(option + " takes one of " + known);
+}
+
+int Reduce(const TArguments& args)
+{
+    args.ExpectPositional(2, "an input and an output file");
+    if (!args.Has("--mode") || !args.Has("--dither"))
+        throw EUsage("--mode and --dither are required");
+    const TColorReduction mode = Named<TColorReduction>(
+        "--mode", *args.Value("--mode"),
+        {{"none", TColorReduction::None}, {"windows20", TColorReduction::Windows20},
+         {"windows256", TColorReduction::Windows256}, {"windowsgray", TColorReduction::WindowsGray},
+         {"monochrome", TColorReduction::Monochrome}, {"grayscale", TColorReduction::GrayScale},
+         {"netscape", TColorReduction::Netscape}, {"quantize", TColorReduction::Quantize},
+         {"quantizewindows", TColorReduction::QuantizeWindows}, {"palette", TColorReduction::Palette}});
+    const TDitherMode dither = Named<TDitherMode>(
+        "--dither", *args.Value("--dither"),
+        {{"nearest", TDitherMode::Nearest}, {"floyd-steinberg", TDitherMode::FloydSteinberg},
+         {"stucki", TDitherMode::Stucki}, {"sierra", TDitherMode::Sierra}, {"jajuni", TDitherMode::JaJuNI},
+         {"stevenson-arce", TDitherMode::SteveArche}, {"burkes", TDitherMode::Burkes},
+         {"ordered", TDitherMode::Ordered}});
+    const int bits = args.Integer("--bits", 8);
+    if (!std::set<int>{1, 2, 4, 8, 15, 16, 24, 32}.contains(bits))
+        throw EUsage("--bits takes 1, 2, 4, 8, 15, 16, 24 or 32");
+    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
+    TProgress progress("reduce", 100);
+    int shown = 0;
+    const TBitmap reduced =
+        ReduceBitmapColors(read.Picture, mode, dither, bits, read.Picture.Palette(), [&](int percent) {
+            for (; shown < percent; ++shown)
+                progress.Step();
+            return true;
+        });
+    if (reduced.Empty())
+        RaiseError(mode == TColorReduction::Palette
+                       ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
+                         "to use. No file was written."
+                       : "The reduced picture is empty. No file was written.");
+    WriteTilesetPicture(args.Positional()[1], PackIndexedPicture(reduced),
+                        option.value_or(read.Grid.value_or(TTilesetGeometry{})));
+    return 0;
+}
+
 const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
@@ -226,6 +423,32 @@ const std::vector<TCommand>& Commands()
          "  line. With --write, saves the tileset without the duplicates and prints\n"
          "  \"map:\" and each old index with its new one.",
          {"--grid", "--write"}, {}, Dupes},
+        {"reduce", "reduce the colours of a picture",
+         "reduce IN OUT --mode M --dither D [--bits N] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "  The editor's colour reduction. Modes: none, windows20, windows256,\n"
+         "  windowsgray, monochrome, grayscale, netscape, quantize, quantizewindows,\n"
+         "  palette. Dithers: nearest, floyd-steinberg, stucki, sierra, jajuni,\n"
+         "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
+         "  default 8) sets how many colours quantize chooses. The output format\n"
+         "  follows its extension; a tileset file keeps the grid.",
+         {"--mode", "--dither", "--bits", "--grid"}, {}, Reduce},
+        {"convolve", "filter with a 5 x 5 kernel",
+         "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
+         "         [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "  The editor's 5 x 5 convolution on the whole picture, or with --per-cell on\n"
+         "  each cell of the grid. A preset comes from the presets file beside the\n"
+         "  editor (or FILE); a kernel is given row by row from the top.",
+         {"--preset", "--presets", "--kernel", "--divider", "--grid"}, {"--per-cell"}, Convolve},
+        {"rotate-colours", "rotate the colour bits of every pixel",
+         "rotate-colours IN OUT --amount N [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "  The editor's colour rotation by N bits (1 to 100).",
+         {"--amount", "--grid"}, {"--per-cell"}, RotateColours},
+        {"transform", "invert, turn or flip",
+         "transform IN OUT (--invert | --rotate 90|180|270 | --flip h|v) [--per-cell]\n"
+         "          [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "  The editor's whole-cell transforms on the whole picture, or with --per-cell\n"
+         "  on each cell of the grid (a quarter turn of each cell needs square cells).",
+         {"--rotate", "--flip", "--grid"}, {"--invert", "--per-cell"}, Transform},
     };
     return commands;
 }

@@ -2,11 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "effects/G32_WConvolution.h"
+#include "effects/uCellTransforms.h"
+#include "effects/uColorReduceBitmap.h"
+#include "effects/uColorRotation.h"
+#include "effects/uGR32_SpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uSheetTools.h"
@@ -93,6 +100,30 @@ TEST(BatchTool, UsageHelpAndExitStatus)
         {{QStringLiteral("pack"), QStringLiteral("o.sets"), QStringLiteral("a.png")}, 2, "", "--cols is required"},
         {{QStringLiteral("convert"), QStringLiteral("/no/such/file.bmp"), QStringLiteral("/tmp/x.png")}, 1, "",
          "Cannot open file /no/such/file.bmp"},
+        {{QStringLiteral("reduce"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli reduce IN OUT --mode M", ""},
+        {{QStringLiteral("convolve"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli convolve IN OUT", ""},
+        {{QStringLiteral("rotate-colours"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli rotate-colours", ""},
+        {{QStringLiteral("transform"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli transform IN OUT", ""},
+        {{QStringLiteral("transform"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--invert"),
+          QStringLiteral("--flip"), QStringLiteral("h")},
+         2, "", "give one of --invert, --rotate and --flip"},
+        {{QStringLiteral("transform"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--rotate"),
+          QStringLiteral("45")},
+         2, "", "--rotate takes 90, 180 or 270"},
+        {{QStringLiteral("convolve"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--kernel"),
+          QStringLiteral("1,1,1"), QStringLiteral("--divider"), QStringLiteral("3")},
+         2, "", "--kernel takes 25 weights"},
+        {{QStringLiteral("convolve"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}, 2, "", "give --preset NAME"},
+        {{QStringLiteral("rotate-colours"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--amount"),
+          QStringLiteral("0")},
+         2, "", "--amount takes a number of bits from 1 to 100"},
+        {{QStringLiteral("reduce"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--mode"),
+          QStringLiteral("sepia"), QStringLiteral("--dither"), QStringLiteral("nearest")},
+         2, "", "--mode takes one of none, windows20"},
+        {{QStringLiteral("reduce"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--mode"),
+          QStringLiteral("quantize"), QStringLiteral("--dither"), QStringLiteral("nearest"), QStringLiteral("--bits"),
+          QStringLiteral("3")},
+         2, "", "--bits takes 1, 2, 4, 8, 15, 16, 24 or 32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
@@ -191,6 +222,125 @@ TEST(BatchTool, Dupes_ReportsGroups_AndWritesTheTilesetWithoutThem)
         << "new cell 5 is old cell 6";
     EXPECT_EQ(DuplicateCells(unique.Picture, *unique.Grid), (std::vector<std::vector<int>>{{9, 10, 11}}))
         << "only the padding after the nine kept cells repeats";
+}
+
+// The picture a 32-bit effect gives when the core applies it as the tool
+// does: to the whole picture, or to each cell cut opaque.
+TBitmap Expected(const TBitmap& picture, const std::function<void(TBitmap32&)>& effect, bool perCell)
+{
+    TBitmap result = picture;
+    if (!perCell) {
+        TBitmap32 whole = BitmapToBitmap32(picture);
+        effect(whole);
+        if (whole.Width() != picture.Width())
+            result = TBitmap(whole.Width(), whole.Height(), 32);
+        DrawBitmap32(result, 0, 0, whole);
+        return result;
+    }
+    const TSheetSize size = SheetSize(picture, SheetGrid());
+    for (int row = 0; row < size.Rows; ++row)
+        for (int col = 0; col < size.Cols; ++col) {
+            TBitmap32 cell = CopyRectOpaque(picture, col * 5, row * 5, 4, 4);
+            effect(cell);
+            DrawBitmap32(result, col * 5, row * 5, cell);
+        }
+    return result;
+}
+
+TEST(BatchTool, EffectsGiveTheCoresPixels_OnTheWholePictureOrEachCell)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("sheet.sets"), sheet, SheetGrid());
+    const std::string presets = dir.Path("kernels.Conv5Pre");
+    WriteAll(presets, Bytes({'B', 'o', 'x', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',',
+                             '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',',
+                             '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',', '1', ',',
+                             '2', '5', '\r', '\n'}));
+    TConvolutionKernel box;
+    box.fill(1);
+    TConvolutionKernel edges{};
+    edges[12] = 8;
+    edges[7] = edges[11] = edges[13] = edges[17] = -2;
+    const struct {
+        const char* command;
+        const char* name;
+        QStringList options;
+        std::function<void(TBitmap32&)> effect;
+        bool perCell;
+    } cases[] = {
+        {"transform", "invert", {QStringLiteral("--invert")}, [](TBitmap32& b) { InvertBitmap(&b, &b); }, false},
+        {"transform", "invert cells", {QStringLiteral("--invert"), QStringLiteral("--per-cell")},
+         [](TBitmap32& b) { InvertBitmap(&b, &b); }, true},
+        {"transform", "rotate", {QStringLiteral("--rotate"), QStringLiteral("90")}, [](TBitmap32& b) { TurnCell(b, TTurn::Quarter); },
+         false},
+        {"transform", "rotate cells", {QStringLiteral("--rotate"), QStringLiteral("270"), QStringLiteral("--per-cell")},
+         [](TBitmap32& b) { TurnCell(b, TTurn::ThreeQuarters); }, true},
+        {"transform", "flip", {QStringLiteral("--flip"), QStringLiteral("v")}, [](TBitmap32& b) { FlipCell(b, TFlip::Vertical); },
+         false},
+        {"convolve", "preset", {QStringLiteral("--preset"), QStringLiteral("Box"), QStringLiteral("--presets"), Q(presets)},
+         [&box](TBitmap32& b) { Convolve5x5(box, 25, b); }, false},
+        {"convolve", "kernel cells",
+         {QStringLiteral("--kernel"), QStringLiteral("0,0,0,0,0,0,0,-2,0,0,0,-2,8,-2,0,0,0,-2,0,0,0,0,0,0,0"),
+          QStringLiteral("--divider"), QStringLiteral("1"), QStringLiteral("--per-cell")},
+         [&edges](TBitmap32& b) { Convolve5x5(edges, 1, b); }, true},
+        {"rotate-colours", "rotate-colours", {QStringLiteral("--amount"), QStringLiteral("8")},
+         [](TBitmap32& b) {
+             TBitmap colours = CellPicture(b);
+             RotateBitmapColors(colours, 8);
+             b = WithAlphaOf(colours, b);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.Path(std::string(c.name) + ".bmp");
+        const TRun run = Cli(QStringList{QString::fromLatin1(c.command), Q(dir.Path("sheet.sets")), Q(out)} + c.options);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(SamePixels(ReadTilesetPicture(out).Picture, Expected(sheet, c.effect, c.perCell)));
+    }
+
+    // Cells that are not square cannot take a quarter turn each.
+    WriteTilesetPicture(dir.Path("wide.sets"), sheet, TTilesetGeometry{4, 2, 4, 1, 4, 5});
+    const TRun wide = Cli({QStringLiteral("transform"), Q(dir.Path("wide.sets")), Q(dir.Path("wide.bmp")),
+                           QStringLiteral("--rotate"), QStringLiteral("90"), QStringLiteral("--per-cell")});
+    EXPECT_EQ(wide.Status, 1);
+    EXPECT_EQ(wide.Err, "A quarter turn of each cell needs square cells\n");
+    EXPECT_FALSE(QFile::exists(Q(dir.Path("wide.bmp"))));
+}
+
+TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("sheet.bmp"), sheet, {});
+    const struct {
+        const char* mode;
+        const char* dither;
+        TColorReduction reduction;
+        TDitherMode ditherMode;
+    } cases[] = {{"monochrome", "nearest", TColorReduction::Monochrome, TDitherMode::Nearest},
+                 {"quantize", "floyd-steinberg", TColorReduction::Quantize, TDitherMode::FloydSteinberg},
+                 {"netscape", "stevenson-arce", TColorReduction::Netscape, TDitherMode::SteveArche}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::string out = dir.Path(std::string(c.mode) + ".png");
+        const TRun run = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(out), QStringLiteral("--mode"),
+                              QString::fromLatin1(c.mode), QStringLiteral("--dither"), QString::fromLatin1(c.dither),
+                              QStringLiteral("--bits"), QStringLiteral("4")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TBitmap expected =
+            PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, 4, sheet.Palette()));
+        const TBitmap written = ReadTilesetPicture(out).Picture;
+        EXPECT_TRUE(SamePixels(written, expected));
+        EXPECT_EQ(written.BitsPerPixel(), expected.BitsPerPixel());
+    }
+    const TRun empty = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(dir.Path("empty.bmp")),
+                            QStringLiteral("--mode"), QStringLiteral("palette"), QStringLiteral("--dither"),
+                            QStringLiteral("nearest")});
+    EXPECT_EQ(empty.Status, 1);
+    EXPECT_NE(empty.Err.find("No file was written."), std::string::npos) << empty.Err;
+    EXPECT_FALSE(QFile::exists(Q(dir.Path("empty.bmp"))));
 }
 
 } // namespace
