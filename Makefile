@@ -2,19 +2,21 @@
 #   make run   - install what is missing, optimised build, start the editor (ARGS="file.sets")
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
+#   make compare - times the batch tool beside ImageMagick and pngquant on the same pictures
 
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
-# Only for make bench: what the convolution (OpenCV) and the colour
-# reduction (ImageMagick) are measured against.
-BENCH_PACKAGES := libopencv-dev imagemagick
+# Only for make bench and make compare: what the convolution (OpenCV), the
+# colour reduction (ImageMagick, pngquant) and the batch tool are measured
+# against.
+BENCH_PACKAGES := libopencv-dev imagemagick pngquant
 BUILD    := build
 RELEASE  := build-release
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps configure build release run test bench clean
+.PHONY: all deps bench-deps configure build release run test bench compare clean
 
 all: build
 
@@ -59,6 +61,11 @@ bench: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/tessarel_bench
+
+compare: deps bench-deps
+	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
+	cmake --build build-bench -j $(JOBS) --target tessarel-cli tessarel_compare_pictures
+	bench/compare.sh build-bench
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-bench

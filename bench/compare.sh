@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Times tessarel-cli beside the tools people use for the same jobs today, on
+# the same pictures in the same run: each row runs ours and theirs in turn,
+# RUNS times (default 5), and prints the medians and the ratio ours / theirs.
+# Usage: bench/compare.sh [BUILD_FOLDER]   (make compare builds and runs it)
+set -euo pipefail
+
+build=${1:-build-bench}
+cli="$build/tessarel-cli"
+pictures="$build/bench/tessarel_compare_pictures"
+runs=${RUNS:-5}
+# The distribution's ImageMagick itself, not a wrapper that may stand first
+# on the path.
+magick=/usr/bin/convert
+[ -x "$magick" ] || magick=$(command -v convert)
+pngquant=$(command -v pngquant || true)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$pictures" "$work"
+cd "$work"
+
+# Milliseconds one run of a command takes, from start to end.
+elapsed() {
+    local start end
+    start=$(date +%s%N)
+    eval "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+    end=$(date +%s%N)
+    echo $(((end - start) / 1000000))
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'
+}
+
+printf '| %-44s | %9s | %9s | %12s |\n' "Job (4096 x 4096 photo; 2048 x 2048 sheet)" "ours ms" "theirs ms" "ours / theirs"
+printf '|%s|%s|%s|%s|\n' "----------------------------------------------" "-----------" "-----------" "--------------"
+row() {
+    local name=$1 ours=$2 theirs=$3 prepare=${4:-true}
+    local a=() b=()
+    for _ in $(seq "$runs"); do
+        eval "$prepare"
+        a+=("$(elapsed "$ours")")
+        eval "$prepare"
+        b+=("$(elapsed "$theirs")")
+    done
+    local ma mb
+    ma=$(printf '%s\n' "${a[@]}" | median)
+    mb=$(printf '%s\n' "${b[@]}" | median)
+    printf '| %-44s | %9d | %9d | %12s |\n' "$name" "$ma" "$mb" "$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')"
+}
+
+kernel=1,4,6,4,1,4,16,24,16,4,6,24,36,24,6,4,16,24,16,4,1,4,6,4,1
+magick_kernel=$(awk -v k="$kernel" 'BEGIN { n = split(k, w, ","); s = "5x5:"; for (i = 1; i <= n; i++) s = s (i > 1 ? "," : " ") w[i] / 256; print s }')
+
+row "BMP read + write vs ImageMagick" "$cli convert photo.bmp a.bmp" "$magick photo.bmp b.bmp"
+row "BMP read + write vs a plain copy of the bytes" "$cli convert photo.bmp a.bmp" "cp photo.bmp b.bmp"
+row "BMP to PNG vs ImageMagick" "$cli convert photo.bmp a.png" "$magick photo.bmp b.png"
+row "PNG to BMP vs ImageMagick" "$cli convert photo.png a.bmp" "$magick photo.png b.bmp"
+row "256 colours, Floyd-Steinberg vs ImageMagick" \
+    "$cli reduce photo.png a.png --mode quantize --dither floyd-steinberg --bits 8" \
+    "$magick photo.png -dither FloydSteinberg -colors 256 b.png"
+if [ -n "$pngquant" ]; then
+    row "256 colours, Floyd-Steinberg vs pngquant" \
+        "$cli reduce photo.png a.png --mode quantize --dither floyd-steinberg --bits 8" \
+        "$pngquant --force --output b.png 256 photo.png"
+fi
+row "5 x 5 convolution vs ImageMagick" \
+    "$cli convolve photo.bmp a.bmp --kernel $kernel --divider 256" \
+    "$magick photo.bmp -morphology Convolve '$magick_kernel' b.bmp"
+row "Slice into 16 x 16 cells vs ImageMagick" \
+    "$cli slice sheet.png ours --grid 16,16,16,0,128,128" \
+    "$magick sheet.png -crop 16x16 +repage theirs/%d.png" \
+    "rm -rf ours theirs; mkdir theirs"
