@@ -3,7 +3,8 @@
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
 
-PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+# qt6-svg-dev and libqt6svg6: the icons are SVG files, drawn by Qt's SVG icon engine plugin.
+PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
 BUILD    := build

@@ -1,6 +1,7 @@
 #include "app/uCommandTable.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QKeySequence>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
 #include "app/uTileSetEditorUi.h"
+#include "resources/uIcons.h"
 
 namespace {
 
@@ -70,7 +72,9 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-// What pressing an item or button runs: its handler, through the guard.
+// What pressing an item or button runs: its handler, through the guard;
+// then the tool palette shows the tool that is active now, whatever the
+// handler did and whether or not it failed.
 template <typename Sender, typename Signal>
 void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCommand& command, int tag)
 {
@@ -78,6 +82,7 @@ void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCo
         ConnectGuarded(sender, signal, &window, [&window, run = command.Run] { (window.*run)(); });
     else
         ConnectGuarded(sender, signal, &window, [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+    QObject::connect(sender, signal, &window, [&window] { window.ShowActiveTool(); });
 }
 
 } // namespace
@@ -250,6 +255,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
                                                   : open.back()->addMenu(Text(row.Caption));
             menu->setObjectName(Text(row.Name) + QStringLiteral("Menu"));
             name(menu->menuAction(), row.Name);
+            menu->menuAction()->setIcon(CommandIcon(Text(row.Name)));
             open.push_back(menu);
             break;
         }
@@ -262,6 +268,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         case TKind::Item: {
             auto* action = new QAction(Text(row.Caption), &window);
             name(action, row.Name);
+            action->setIcon(CommandIcon(Text(row.Name)));
             action->setProperty("handler", Text(row.Command.Name));
             action->setProperty("designShortcut", Text(row.ShortCut));
             action->setProperty("tag", row.Tag);
@@ -290,10 +297,9 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         button->setToolTip(Text(row.Hint));
         button->setProperty("handler", Text(row.Command.Name));
         button->setAutoRaise(true);
-        if (*row.Glyph)
-            button->setText(Text(row.Glyph));
-        else
-            button->setIcon(window.style()->standardIcon(row.Icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(CommandIcon(Text(row.Name)));
         if (row.Command.Built())
             Connect(button, &QToolButton::clicked, window, row.Command, 0);
         button->setEnabled(row.Command.Built());
@@ -306,11 +312,16 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         auto* button = new QToolButton(grid->parentWidget());
         name(button, row.Name);
         button->setToolTip(Text(row.Hint));
-        button->setText(Text(row.Glyph));
         button->setProperty("handler", Text(row.Command.Name));
         button->setProperty("tag", row.Tag);
         button->setAutoRaise(true);
         button->setFixedSize(50, 26);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(CommandIcon(Text(row.Name)));
+        // The active tool's button stays pressed.
+        button->setCheckable(true);
+        ui.ToolButtons->addButton(button);
         if (row.Command.Built())
             Connect(button, &QToolButton::clicked, window, row.Command, row.Tag);
         button->setEnabled(row.Command.Built());
