@@ -4,7 +4,8 @@
 #   make bench - optimised build of the benchmarks, then run them
 #   make compare - times the batch tool beside ImageMagick and pngquant on the same pictures
 
-PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
+# qt6-svg-dev and libqt6svg6: the icons are SVG files, drawn by Qt's SVG icon engine plugin.
+PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
 # Only for make bench and make compare: what the convolution (OpenCV), the

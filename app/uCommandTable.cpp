@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QHash>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
 #include "app/uTileSetEditorUi.h"
+#include "resources/uIcons.h"
 
 namespace {
 
@@ -53,20 +55,15 @@ constexpr TMenuRow DisabledItem(const char* name, const char* caption, const cha
     return {TKind::Item, name, caption, shortCut, command, 0, true};
 }
 
-constexpr TToolBarRow Button(const char* name, const char* hint, TCommand command, QStyle::StandardPixmap icon)
+constexpr TToolBarRow Button(const char* name, const char* hint, TCommand command)
 {
-    return {name, hint, command, icon, ""};
+    return {name, hint, command};
 }
-constexpr TToolBarRow GlyphButton(const char* name, const char* hint, TCommand command, const char* glyph)
-{
-    return {name, hint, command, QStyle::SP_CustomBase, glyph};
-}
-constexpr TToolBarRow BarSeparator() { return {"", "", TCommand{}, QStyle::SP_CustomBase, ""}; }
+constexpr TToolBarRow BarSeparator() { return {"", "", TCommand{}}; }
 
-constexpr TPaletteRow Tool(int page, const char* name, const char* hint, const char* glyph, TCommand command,
-                           int tag = 0)
+constexpr TPaletteRow Tool(int page, const char* name, const char* hint, TCommand command, int tag = 0)
 {
-    return {page, name, hint, glyph, command, tag};
+    return {page, name, hint, command, tag};
 }
 
 QString Text(const char* text)
@@ -74,7 +71,9 @@ QString Text(const char* text)
     return QString::fromLatin1(text);
 }
 
-// What pressing an item or button runs: its handler, through the guard.
+// What pressing an item or button runs: its handler, through the guard;
+// then the tool palette shows the tool that is active now, whatever the
+// handler did and whether or not it failed.
 template <typename Sender, typename Signal>
 void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCommand& command, int tag)
 {
@@ -82,6 +81,7 @@ void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCo
         ConnectGuarded(sender, signal, &window, [&window, run = command.Run] { (window.*run)(); });
     else
         ConnectGuarded(sender, signal, &window, [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+    QObject::connect(sender, signal, &window, [&window] { window.ShowActiveTool(); });
 }
 
 // Runs the items whose short-cut is also a menu-bar mnemonic (Alt+D is
@@ -220,32 +220,31 @@ std::span<const TMenuRow> TCommandTable::Menus()
 std::span<const TCommandTable::TToolBarRow> TCommandTable::ToolBar()
 {
     static const TToolBarRow rows[] = {
-        Button("btnNew", "Create New Tileset", RUN(btnNewClick), QStyle::SP_FileIcon),
+        Button("btnNew", "Create New Tileset", RUN(btnNewClick)),
         BarSeparator(),
-        Button("btnOpen", "Open Tileset", RUN(btnOpenClick), QStyle::SP_DialogOpenButton),
-        Button("btnSave", "Save Tileset", RUN(btnSaveClick), QStyle::SP_DialogSaveButton),
-        Button("btnSaveAs", "Save Tileset As", RUN(btnSaveAsClick), QStyle::SP_DriveFDIcon),
+        Button("btnOpen", "Open Tileset", RUN(btnOpenClick)),
+        Button("btnSave", "Save Tileset", RUN(btnSaveClick)),
+        Button("btnSaveAs", "Save Tileset As", RUN(btnSaveAsClick)),
         BarSeparator(),
-        Button("ToolButton5", "", RUN(Undo1Click), QStyle::SP_ArrowBack),
-        Button("ToolButton7", "", RUN(Redo1Click), QStyle::SP_ArrowForward),
+        Button("ToolButton5", "", RUN(Undo1Click)),
+        Button("ToolButton7", "", RUN(Redo1Click)),
         BarSeparator(),
-        GlyphButton("ToolButton10", "", RUN(Copy1Click), "Cp"),
-        GlyphButton("ToolButton8", "", RUN(Paste1Click), "Ps"),
+        Button("ToolButton10", "", RUN(Copy1Click)),
+        Button("ToolButton8", "", RUN(Paste1Click)),
         BarSeparator(),
-        Button("btnUpdate", "Upate Tileset", RUN(btnUpdateClick), QStyle::SP_BrowserReload),
+        Button("btnUpdate", "Upate Tileset", RUN(btnUpdateClick)),
         BarSeparator(),
-        GlyphButton("btnZoomIn", "Zoom In", RUN(btnZoomInClick), "+"),
-        GlyphButton("btnZoomOut", "Zoom Out", RUN(btnZoomOutClick), "-"),
-        GlyphButton("btnActualSize", "Actual Size", RUN(btnActualSizeClick), "1:1"),
+        Button("btnZoomIn", "Zoom In", RUN(btnZoomInClick)),
+        Button("btnZoomOut", "Zoom Out", RUN(btnZoomOutClick)),
+        Button("btnActualSize", "Actual Size", RUN(btnActualSizeClick)),
         BarSeparator(),
-        Button("btnAddTileFromFile", "Add From File To Tileset", RUN(btnAddTileFromFileClick),
-               QStyle::SP_FileDialogNewFolder),
-        Button("ToolButton14", "", RUN(ToolButton14Click), QStyle::SP_FileDialogDetailedView),
+        Button("btnAddTileFromFile", "Add From File To Tileset", RUN(btnAddTileFromFileClick)),
+        Button("ToolButton14", "", RUN(ToolButton14Click)),
         BarSeparator(),
-        GlyphButton("ToolButton13", "", RUN(ToolButton13Click), "CR"),
+        Button("ToolButton13", "", RUN(ToolButton13Click)),
         BarSeparator(),
-        Button("btnHelp", "Show Help", RUN(btnHelpClick), QStyle::SP_DialogHelpButton),
-        Button("btnAbout", "About This Application", RUN(btnAboutClick), QStyle::SP_MessageBoxInformation),
+        Button("btnHelp", "Show Help", RUN(btnHelpClick)),
+        Button("btnAbout", "About This Application", RUN(btnAboutClick)),
     };
     return rows;
 }
@@ -253,22 +252,22 @@ std::span<const TCommandTable::TToolBarRow> TCommandTable::ToolBar()
 std::span<const TCommandTable::TPaletteRow> TCommandTable::Palette()
 {
     static const TPaletteRow rows[] = {
-        Tool(0, "btnCursor", "Cursor Tool", "Cursor", RUN(btnCursorClick)),
-        Tool(0, "btnPen", "Freehand Tool", "Pen", RUN(btnPenClick)),
-        Tool(0, "btnLine", "Line Tool", "Line", RUN(btnLineClick)),
-        Tool(0, "btnRectangle", "Rectangle Tool", "Rect", RUN(btnRectangleClick)),
-        Tool(0, "btnSpray", "Airbrush Tool", "Spray", RUN(btnSprayClick)),
-        Tool(0, "btnFill", "Fill Tool", "Fill", RUN(btnFillClick)),
-        Tool(0, "btnEllipse", "Ellipse Tool", "Ellipse", RUN(btnEllipseClick)),
-        Tool(0, "btnEyeDropper", "Eyedropper Tool", "Picker", RUN(btnEyeDropperClick)),
-        Tool(1, "ToolButton15", "Draw Text", "Text", RUN(ToolButton15Click)),
-        Tool(1, "btnMirrorPen", "Mirror Line Tool", "Mirror", RUN(btnMirrorPenClick)),
-        Tool(1, "btnColorReplace", "Color Replacer Tool", "Replace", RUN(btnColorReplaceClick)),
-        Tool(1, "ToolButton17", "Horizontal Gradient", "Horz", RUN_TAGGED(ToolButton17Click), 0),
-        Tool(1, "ToolButton18", "Vertical Gradient", "Vert", RUN_TAGGED(ToolButton17Click), 1),
-        Tool(1, "ToolButton19", "Diagonal Gradient", "Diag", RUN_TAGGED(ToolButton17Click), 2),
-        Tool(1, "ToolButton20", "Square Gradient", "Square", RUN_TAGGED(ToolButton17Click), 3),
-        Tool(1, "ToolButton22", "Sunburst Gradient", "Sun", RUN_TAGGED(ToolButton17Click), 4),
+        Tool(0, "btnCursor", "Cursor Tool", RUN(btnCursorClick)),
+        Tool(0, "btnPen", "Freehand Tool", RUN(btnPenClick)),
+        Tool(0, "btnLine", "Line Tool", RUN(btnLineClick)),
+        Tool(0, "btnRectangle", "Rectangle Tool", RUN(btnRectangleClick)),
+        Tool(0, "btnSpray", "Airbrush Tool", RUN(btnSprayClick)),
+        Tool(0, "btnFill", "Fill Tool", RUN(btnFillClick)),
+        Tool(0, "btnEllipse", "Ellipse Tool", RUN(btnEllipseClick)),
+        Tool(0, "btnEyeDropper", "Eyedropper Tool", RUN(btnEyeDropperClick)),
+        Tool(1, "ToolButton15", "Draw Text", RUN(ToolButton15Click)),
+        Tool(1, "btnMirrorPen", "Mirror Line Tool", RUN(btnMirrorPenClick)),
+        Tool(1, "btnColorReplace", "Color Replacer Tool", RUN(btnColorReplaceClick)),
+        Tool(1, "ToolButton17", "Horizontal Gradient", RUN_TAGGED(ToolButton17Click), 0),
+        Tool(1, "ToolButton18", "Vertical Gradient", RUN_TAGGED(ToolButton17Click), 1),
+        Tool(1, "ToolButton19", "Diagonal Gradient", RUN_TAGGED(ToolButton17Click), 2),
+        Tool(1, "ToolButton20", "Square Gradient", RUN_TAGGED(ToolButton17Click), 3),
+        Tool(1, "ToolButton22", "Sunburst Gradient", RUN_TAGGED(ToolButton17Click), 4),
     };
     return rows;
 }
@@ -296,6 +295,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
                                                   : open.back()->addMenu(Text(row.Caption));
             menu->setObjectName(Text(row.Name) + QStringLiteral("Menu"));
             name(menu->menuAction(), row.Name);
+            menu->menuAction()->setIcon(CommandIcon(Text(row.Name)));
             open.push_back(menu);
             break;
         }
@@ -308,6 +308,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         case TKind::Item: {
             auto* action = new QAction(Text(row.Caption), &window);
             name(action, row.Name);
+            action->setIcon(CommandIcon(Text(row.Name)));
             action->setProperty("handler", Text(row.Command.Name));
             action->setProperty("designShortcut", Text(row.ShortCut));
             action->setProperty("tag", row.Tag);
@@ -340,10 +341,9 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         button->setToolTip(Text(row.Hint));
         button->setProperty("handler", Text(row.Command.Name));
         button->setAutoRaise(true);
-        if (*row.Glyph)
-            button->setText(Text(row.Glyph));
-        else
-            button->setIcon(window.style()->standardIcon(row.Icon));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(CommandIcon(Text(row.Name)));
         if (row.Command.Built())
             Connect(button, &QToolButton::clicked, window, row.Command, 0);
         button->setEnabled(row.Command.Built());
@@ -356,11 +356,16 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         auto* button = new QToolButton(grid->parentWidget());
         name(button, row.Name);
         button->setToolTip(Text(row.Hint));
-        button->setText(Text(row.Glyph));
         button->setProperty("handler", Text(row.Command.Name));
         button->setProperty("tag", row.Tag);
         button->setAutoRaise(true);
         button->setFixedSize(50, 26);
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(CommandIcon(Text(row.Name)));
+        // The active tool's button stays pressed.
+        button->setCheckable(true);
+        ui.ToolButtons->addButton(button);
         if (row.Command.Built())
             Connect(button, &QToolButton::clicked, window, row.Command, row.Tag);
         button->setEnabled(row.Command.Built());

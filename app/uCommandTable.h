@@ -1,5 +1,4 @@
 #pragma once
-#include <QStyle>
 #include <span>
 
 class TfrmTileSetEditor;
@@ -9,7 +8,8 @@ struct TTileSetEditorUi;
 // the tool palette are built from these rows, each naming its handler by a
 // member pointer, so a misspelt handler does not compile. A command whose
 // handler is not built yet keeps its row, with the handler's name only, and
-// its item or button is disabled.
+// its item or button is disabled. Pictures are found by object name
+// (resources/uIcons.h).
 class TCommandTable {
 public:
     using THandler = void (TfrmTileSetEditor::*)();
@@ -42,16 +42,12 @@ public:
         const char* Name = "";
         const char* Hint = "";
         TCommand Command;
-        QStyle::StandardPixmap Icon = QStyle::SP_CustomBase;
-        // Text shown instead of an icon.
-        const char* Glyph = "";
     };
 
     struct TPaletteRow {
         int Page = 0; // 0: Basic, 1: Other
         const char* Name = "";
         const char* Hint = "";
-        const char* Glyph = "";
         TCommand Command;
         int Tag = 0;
     };

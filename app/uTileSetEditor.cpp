@@ -2,6 +2,7 @@
 // operation or dialog it stands for, and shows the result.
 #include "app/uTileSetEditor.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -288,6 +289,43 @@ void TfrmTileSetEditor::ToolButton15Click() { engine_->SelectTool(TToolKind::Tex
 void TfrmTileSetEditor::ToolButton17Click(int tag) { engine_->SelectGradient(tag); }
 // Tools > Gradients > the five items
 void TfrmTileSetEditor::Gradient1Click(int tag) { engine_->SelectGradient(tag); }
+
+namespace {
+
+// The palette button that stands for a tool. The colour replacer keeps its
+// button through both of its steps.
+QString PaletteButtonFor(TToolKind kind)
+{
+    switch (kind) {
+    case TToolKind::Cursor: return QStringLiteral("btnCursor");
+    case TToolKind::Text: return QStringLiteral("ToolButton15");
+    case TToolKind::Line: return QStringLiteral("btnLine");
+    case TToolKind::Rectangle: return QStringLiteral("btnRectangle");
+    case TToolKind::DiagonalGradient: return QStringLiteral("ToolButton19");
+    case TToolKind::Ellipse: return QStringLiteral("btnEllipse");
+    case TToolKind::SunburstGradient: return QStringLiteral("ToolButton22");
+    case TToolKind::SquareGradient: return QStringLiteral("ToolButton20");
+    case TToolKind::Pen: return QStringLiteral("btnPen");
+    case TToolKind::VerticalGradient: return QStringLiteral("ToolButton18");
+    case TToolKind::HorizontalGradient: return QStringLiteral("ToolButton17");
+    case TToolKind::Fill: return QStringLiteral("btnFill");
+    case TToolKind::Eyedropper: return QStringLiteral("btnEyeDropper");
+    case TToolKind::Airbrush: return QStringLiteral("btnSpray");
+    case TToolKind::MirrorPen: return QStringLiteral("btnMirrorPen");
+    case TToolKind::ColorReplacePick:
+    case TToolKind::ColorReplacePaint: return QStringLiteral("btnColorReplace");
+    }
+    return {};
+}
+
+} // namespace
+
+void TfrmTileSetEditor::ShowActiveTool()
+{
+    const QString name = PaletteButtonFor(engine_->ToolKind);
+    if (auto* button = name.isEmpty() ? nullptr : ui_.pcMain->findChild<QAbstractButton*>(name))
+        button->setChecked(true);
+}
 
 // Tools > Text (never enabled)
 void TfrmTileSetEditor::btnTextClick()

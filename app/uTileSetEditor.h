@@ -29,6 +29,8 @@ public:
     const TTilesetDocument& Document() const { return document_; }
     // The tool and the stroke in progress.
     TStrokeEngine& StrokeEngine() { return *engine_; }
+    // Presses the palette button of the active tool; run after every command.
+    void ShowActiveTool();
     const TMRUList& RecentFiles() const;
 
     TColor32 ForegroundColor() const { return foregroundColor_; }

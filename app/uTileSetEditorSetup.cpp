@@ -28,6 +28,7 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
         },
         [this](TPoint point) { TextToolPress(point); }, SteadyClockMs, [this] { document_.CellEdited(); }});
     TCommandTable::Build(*this, ui_);
+    ShowActiveTool();
     recentFiles_ = new TRecentFilesMenu(*findChild<QMenu*>(QStringLiteral("RecentFiles1Menu")),
                                         *findChild<QAction*>(QStringLiteral("Clear1")), this);
     ui_.imgView->SetBitmap(&document_.CellBitmap());

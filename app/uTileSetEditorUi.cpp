@@ -1,5 +1,6 @@
 #include "app/uTileSetEditorUi.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,6 +101,9 @@ QWidget* TTileSetEditorUi::ToolPalette(QWidget* parent)
     };
     tsBasicTools = page(QStringLiteral("tsBasic"), QStringLiteral("&Basic"));
     tsOtherTools = page(QStringLiteral("tsOther"), QStringLiteral("&Other"));
+    ToolButtons = new QButtonGroup(pcMain);
+    ToolButtons->setObjectName(QStringLiteral("ToolButtons"));
+    ToolButtons->setExclusive(true);
     chkFill = new QCheckBox(QStringLiteral("Fill"), tsBasicTools->parentWidget());
     chkFill->setObjectName(QStringLiteral("chkFill"));
     chkFill->setToolTip(QStringLiteral("Fill Shapes?"));

@@ -1,5 +1,6 @@
 #pragma once
 
+class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -29,6 +30,8 @@ struct TTileSetEditorUi {
     QTabWidget* pcMain = nullptr;
     QGridLayout* tsBasicTools = nullptr;
     QGridLayout* tsOtherTools = nullptr;
+    // The tool buttons of both pages: one of them is pressed at a time.
+    QButtonGroup* ToolButtons = nullptr;
     QCheckBox* chkFill = nullptr;
     TImgView32* imgView = nullptr;
     QComboBox* cboPal = nullptr;

@@ -6,8 +6,8 @@
 set -euo pipefail
 
 build=${1:-build-bench}
-cli="$build/tessarel-cli"
-pictures="$build/bench/tessarel_compare_pictures"
+cli=$(realpath "$build/tessarel-cli")
+pictures=$(realpath "$build/bench/tessarel_compare_pictures")
 runs=${RUNS:-5}
 # The distribution's ImageMagick itself, not a wrapper that may stand first
 # on the path.

@@ -1,0 +1,154 @@
+#include "resources/uIcons.h"
+
+#include <QDir>
+#include <QFile>
+
+// The resource file lives in this static library: nothing would pull its
+// registration into the program unless it is named here.
+static void InitIconResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    (void)done;
+}
+
+namespace {
+
+struct TCommandIcon {
+    const char* ObjectName;
+    const char* Icon;
+};
+
+// Menu items first, menu by menu, then the tool bar and the tool palette.
+// The Tools and Effects menus show the tool palette's pictures.
+constexpr TCommandIcon CommandIcons[] = {
+    {"New1", "new"},
+    {"Open1", "open"},
+    {"Save1", "save"},
+    {"SaveAs1", "save-as"},
+    {"RecentFiles1", "recent-files"},
+    {"Clear1", "clear"},
+    {"Exit1", "exit"},
+
+    {"Undo1", "undo"},
+    {"Redo1", "redo"},
+    {"Copy1", "copy"},
+    {"Paste1", "paste"},
+
+    {"ReplaceCell1", "replace-cell"},
+    {"ZoomIn1", "zoom-in"},
+    {"ZoomOut1", "zoom-out"},
+    {"ActualSize1", "actual-size"},
+    {"AddfromFile1", "add-from-file"},
+    {"Add1", "replace-from-file"},
+    {"ColorReduce1", "color-reduce"},
+
+    {"Cursor1", "cursor"},
+    {"Pen1", "pen"},
+    {"Line1", "line"},
+    {"Rectangle1", "rectangle"},
+    {"Fill1", "fill"},
+    {"Spray1", "spray"},
+    {"Ellipsde1", "ellipse"},
+    {"Gradients1", "gradients"},
+    {"Gradient1", "gradient-horizontal"},
+    {"GradientVertical1", "gradient-vertical"},
+    {"GradientDiagonal1", "gradient-diagonal"},
+    {"Rectangle2", "gradient-square"},
+    {"Ellipse1", "gradient-sunburst"},
+    {"MirrorPen1", "mirror-pen"},
+    {"EyeDropper1", "eyedropper"},
+    {"Other1", "color-replace"},
+    {"Text1", "text"},
+
+    {"ColorRotate1", "color-rotate"},
+    {"Invert1", "invert"},
+    {"Nudge1", "nudge"},
+    {"Up1", "nudge-up"},
+    {"Down1", "nudge-down"},
+    {"Left1", "nudge-left"},
+    {"Right1", "nudge-right"},
+    {"Rotate1", "rotate"},
+    {"N90Degrees1", "rotate-90"},
+    {"N1801", "rotate-180"},
+    {"N270Degrees1", "rotate-270"},
+    {"Flip1", "flip"},
+    {"Horizontal1", "flip-horizontal"},
+    {"Vertical1", "flip-vertical"},
+    {"Convolve5x51", "effects-engine"},
+
+    {"Contents1", "help"},
+    {"OnTheInternet1", "web"},
+    {"Quillmoor1", "quillmoor"},
+    {"About1", "about"},
+
+    {"btnNew", "new"},
+    {"btnOpen", "open"},
+    {"btnSave", "save"},
+    {"btnSaveAs", "save-as"},
+    {"ToolButton5", "undo"},
+    {"ToolButton7", "redo"},
+    {"ToolButton10", "copy"},
+    {"ToolButton8", "paste"},
+    {"btnUpdate", "replace-cell"},
+    {"btnZoomIn", "zoom-in"},
+    {"btnZoomOut", "zoom-out"},
+    {"btnActualSize", "actual-size"},
+    {"btnAddTileFromFile", "add-from-file"},
+    {"ToolButton14", "replace-from-file"},
+    {"ToolButton13", "color-reduce"},
+    {"btnHelp", "help"},
+    {"btnAbout", "about"},
+
+    {"btnCursor", "cursor"},
+    {"btnPen", "pen"},
+    {"btnLine", "line"},
+    {"btnRectangle", "rectangle"},
+    {"btnSpray", "spray"},
+    {"btnFill", "fill"},
+    {"btnEllipse", "ellipse"},
+    {"btnEyeDropper", "eyedropper"},
+    {"ToolButton15", "text"},
+    {"btnMirrorPen", "mirror-pen"},
+    {"btnColorReplace", "color-replace"},
+    {"ToolButton17", "gradient-horizontal"},
+    {"ToolButton18", "gradient-vertical"},
+    {"ToolButton19", "gradient-diagonal"},
+    {"ToolButton20", "gradient-square"},
+    {"ToolButton22", "gradient-sunburst"},
+};
+
+QString IconPath(const QString& name)
+{
+    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
+}
+
+} // namespace
+
+QIcon CommandIcon(const QString& objectName)
+{
+    for (const TCommandIcon& entry : CommandIcons)
+        if (objectName == QLatin1String(entry.ObjectName))
+            return NamedIcon(QString::fromLatin1(entry.Icon));
+    return {};
+}
+
+QIcon NamedIcon(const QString& name)
+{
+    InitIconResources();
+    const QString path = IconPath(name);
+    if (!QFile::exists(path))
+        return {};
+    return QIcon(path);
+}
+
+QStringList IconNames()
+{
+    InitIconResources();
+    QStringList names;
+    for (const QString& file : QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.svg")}, QDir::Files))
+        names << file.chopped(4);
+    return names;
+}
