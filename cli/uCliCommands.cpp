@@ -16,7 +16,9 @@
 #include "effects/uConvolvePresets.h"
 #include "effects/uGR32_SpecialEffects.h"
 #include "platform/EError.h"
+#include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
 #include "tileset/uSheetTools.h"
 
 namespace {
@@ -40,6 +42,25 @@ std::optional<TTilesetGeometry> GridOption(const TArguments& args)
 {
     const auto text = args.Value("--grid");
     return text ? std::optional(ParseGrid(*text)) : std::nullopt;
+}
+
+// The zlib level PNG outputs are written with: 6, zlib's own balance of size
+// and speed, unless --png-level says otherwise. (The editor writes 9.)
+int PngLevel(const TArguments& args)
+{
+    const int level = args.Integer("--png-level", 6);
+    if (level < 0 || level > 9)
+        throw EUsage("--png-level takes 0 to 9");
+    return level;
+}
+
+// Writes an output atomically in the format its extension names.
+void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
+{
+    if (dynamic_cast<const TPngFormat*>(&FormatForPath(path)))
+        SaveFileAtomically(path, EncodePng(picture, PngLevel(args)));
+    else
+        WriteTilesetPicture(path, picture, grid);
 }
 
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
@@ -101,7 +122,7 @@ int Convert(const TArguments& args)
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TTilesetGeometry> grid = GridOption(args);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    WriteTilesetPicture(args.Positional()[1], read.Picture, grid.value_or(read.Grid.value_or(TTilesetGeometry{})));
+    WriteOutput(args, args.Positional()[1], read.Picture, grid.value_or(read.Grid.value_or(TTilesetGeometry{})));
     return 0;
 }
 
@@ -122,7 +143,7 @@ int Slice(const TArguments& args)
         const int col = int(i) % size.Cols, row = int(i) / size.Cols;
         const TBitmap cell = SheetCell(read.Picture, grid, col, row);
         const std::string name = std::to_string(row) + "_" + std::to_string(col) + ".png";
-        WriteTilesetPicture((folder / name).string(), cell, grid);
+        WriteOutput(args, (folder / name).string(), cell, grid);
         progress.Step();
     });
     for (const auto& message : failed)
@@ -166,7 +187,7 @@ int Pack(const TArguments& args)
             RaiseError(inputs[i] + ": " + *failed[i]);
     TTilesetGeometry grid;
     const TBitmap sheet = PackSheet(cells, cols, skip, background, grid);
-    WriteTilesetPicture(words[0], sheet, grid);
+    WriteOutput(args, words[0], sheet, grid);
     return 0;
 }
 
@@ -204,7 +225,7 @@ int Dupes(const TArguments& args)
         RaiseError("The picture holds no whole cell");
     TTilesetGeometry packedGrid;
     const TBitmap sheet = PackSheet(kept, size.Cols, grid.Skip, 0, packedGrid);
-    WriteTilesetPicture(*out, sheet, packedGrid);
+    WriteOutput(args, *out, sheet, packedGrid);
     std::cout << "map:\n";
     for (int i = 0; i < size.Count(); ++i)
         std::cout << i << " " << newIndex[std::size_t(firstOf[std::size_t(i)])] << "\n";
@@ -253,7 +274,7 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
             DrawBitmap32(result, int((int(i) % size.Cols) * grid.PitchX()), int((int(i) / size.Cols) * grid.PitchY()),
                          cells[i]);
     }
-    WriteTilesetPicture(args.Positional()[1], result, grid);
+    WriteOutput(args, args.Positional()[1], result, grid);
 }
 
 int Transform(const TArguments& args)
@@ -394,7 +415,7 @@ int Reduce(const TArguments& args)
                        ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
                          "to use. No file was written."
                        : "The reduced picture is empty. No file was written.");
-    WriteTilesetPicture(args.Positional()[1], PackIndexedPicture(reduced),
+    WriteOutput(args, args.Positional()[1], PackIndexedPicture(reduced),
                         option.value_or(read.Grid.value_or(TTilesetGeometry{})));
     return 0;
 }
@@ -410,19 +431,19 @@ const std::vector<TCommand>& Commands()
         {"convert", "convert between .sets, .bmp and .png", "convert IN OUT [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  The formats follow the extensions, as in the editor: .bmp, .png, and the\n"
          "  tileset format for any other. --grid sets the grid a tileset file keeps.",
-         {"--grid"}, {}, Convert},
+         {"--grid", "--png-level"}, {}, Convert},
         {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  Writes each cell of the grid as OUTDIR/ROW_COL.png.",
-         {"--grid"}, {}, Slice},
+         {"--grid", "--png-level"}, {}, Slice},
         {"pack", "lay cell pictures out as a tileset", "pack OUT IN... --cols N [--skip S] [--background RRGGBB]\n"
          "  Lays the pictures out row by row, N to a row, S pixels apart; gaps take\n"
          "  the background colour (default 000000). A tileset file keeps the grid.",
-         {"--cols", "--skip", "--background"}, {}, Pack},
+         {"--cols", "--skip", "--background", "--png-level"}, {}, Pack},
         {"dupes", "find cells with identical pixels", "dupes IN [--grid W,H,CELL,SKIP,ROWS,COLS] [--write OUT]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"
          "  \"map:\" and each old index with its new one.",
-         {"--grid", "--write"}, {}, Dupes},
+         {"--grid", "--write", "--png-level"}, {}, Dupes},
         {"reduce", "reduce the colours of a picture",
          "reduce IN OUT --mode M --dither D [--bits N] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  The editor's colour reduction. Modes: none, windows20, windows256,\n"
@@ -431,24 +452,24 @@ const std::vector<TCommand>& Commands()
          "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
          "  default 8) sets how many colours quantize chooses. The output format\n"
          "  follows its extension; a tileset file keeps the grid.",
-         {"--mode", "--dither", "--bits", "--grid"}, {}, Reduce},
+         {"--mode", "--dither", "--bits", "--grid", "--png-level"}, {}, Reduce},
         {"convolve", "filter with a 5 x 5 kernel",
          "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
          "         [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  The editor's 5 x 5 convolution on the whole picture, or with --per-cell on\n"
          "  each cell of the grid. A preset comes from the presets file beside the\n"
          "  editor (or FILE); a kernel is given row by row from the top.",
-         {"--preset", "--presets", "--kernel", "--divider", "--grid"}, {"--per-cell"}, Convolve},
+         {"--preset", "--presets", "--kernel", "--divider", "--grid", "--png-level"}, {"--per-cell"}, Convolve},
         {"rotate-colours", "rotate the colour bits of every pixel",
          "rotate-colours IN OUT --amount N [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  The editor's colour rotation by N bits (1 to 100).",
-         {"--amount", "--grid"}, {"--per-cell"}, RotateColours},
+         {"--amount", "--grid", "--png-level"}, {"--per-cell"}, RotateColours},
         {"transform", "invert, turn or flip",
          "transform IN OUT (--invert | --rotate 90|180|270 | --flip h|v) [--per-cell]\n"
          "          [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
          "  The editor's whole-cell transforms on the whole picture, or with --per-cell\n"
          "  on each cell of the grid (a quarter turn of each cell needs square cells).",
-         {"--rotate", "--flip", "--grid"}, {"--invert", "--per-cell"}, Transform},
+         {"--rotate", "--flip", "--grid", "--png-level"}, {"--invert", "--per-cell"}, Transform},
     };
     return commands;
 }
@@ -461,7 +482,9 @@ void PrintOverview(std::ostream& out)
         name.resize(16, ' ');
         out << "  " << name << c.Summary << "\n";
     }
-    out << "\n'tessarel-cli COMMAND --help' describes a command.\n";
+    out << "\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
+           "pictures writes them atomically, in the format their extension names; PNG files\n"
+           "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise.\n";
 }
 
 } // namespace
@@ -487,7 +510,9 @@ int RunCli(const std::vector<std::string>& words)
         return 0;
     }
     try {
-        return command->Run(TArguments(rest, command->ValueOptions, command->Flags));
+        const TArguments args(rest, command->ValueOptions, command->Flags);
+        (void)PngLevel(args); // a wrong level is refused before any work
+        return command->Run(args);
     } catch (const EUsage& e) {
         std::cerr << "tessarel-cli " << command->Name << ": " << e.what() << "\nUsage: tessarel-cli "
                   << command->Usage << "\n";

@@ -16,6 +16,7 @@
 #include "effects/uGR32_SpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
 #include "tileset/uSheetTools.h"
 
 namespace {
@@ -114,6 +115,9 @@ TEST(BatchTool, UsageHelpAndExitStatus)
           QStringLiteral("1,1,1"), QStringLiteral("--divider"), QStringLiteral("3")},
          2, "", "--kernel takes 25 weights"},
         {{QStringLiteral("convolve"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp")}, 2, "", "give --preset NAME"},
+        {{QStringLiteral("convert"), QStringLiteral("a.bmp"), QStringLiteral("b.png"), QStringLiteral("--png-level"),
+          QStringLiteral("12")},
+         2, "", "--png-level takes 0 to 9"},
         {{QStringLiteral("rotate-colours"), QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("--amount"),
           QStringLiteral("0")},
          2, "", "--amount takes a number of bits from 1 to 100"},
@@ -158,6 +162,12 @@ TEST(BatchTool, Convert_GivesTheCoresPixelsInEachFormat_AndSetsTheGrid)
     const TBitmap sheet = Sheet(Distinct);
     WriteTilesetPicture(dir.Path("a.bmp"), sheet, {});
     ASSERT_EQ(Cli({QStringLiteral("convert"), Q(dir.Path("a.bmp")), Q(dir.Path("b.png"))}).Status, 0);
+    EXPECT_EQ(ReadAll(dir.Path("b.png")), EncodePng(sheet, 6)) << "PNG at zlib level 6 unless told";
+    ASSERT_EQ(Cli({QStringLiteral("convert"), Q(dir.Path("a.bmp")), Q(dir.Path("b9.png")), QStringLiteral("--png-level"),
+                   QStringLiteral("9")})
+                  .Status,
+              0);
+    EXPECT_EQ(ReadAll(dir.Path("b9.png")), EncodePng(sheet, 9));
     ASSERT_EQ(Cli({QStringLiteral("convert"), Q(dir.Path("b.png")), Q(dir.Path("c.sets")), QStringLiteral("--grid"),
                    QStringLiteral("4,4,4,1,3,4")})
                   .Status,
