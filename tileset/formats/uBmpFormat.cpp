@@ -167,7 +167,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         NotValid();
     TLittleEndianReader in(bytes);
-    in.Skip(FileHeaderSize);
+    in.Skip(10);
+    const std::uint64_t offset = in.U32();
     const InfoHeader h = ReadInfoHeader(in);
     CheckFormat(h);
     const bool core = h.size == CoreHeaderSize;
@@ -184,13 +185,25 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
         }
     }
 
-    // Deeper pictures may still carry a colour table (a display hint); it is
-    // stepped over so that the pixels are found directly after it.
+    // The offset field counts only when it points into the file at or after
+    // the headers and the colour table: tileset files hold 0 there, and some
+    // writers put nonsense in it. An old-style header has no count of its
+    // table entries; the room the offset leaves is the only measure, as long
+    // as it holds one entry at least (a palette picture without a table
+    // cannot be, so such an offset is taken for nonsense too).
+    const std::uint64_t tableStart = in.Position();
+    const auto offsetUsable = [&](std::uint64_t tableEnd) { return offset >= tableEnd && offset < bytes.size(); };
     const std::uint64_t entrySize = core ? 3 : 4;
     std::uint64_t entries = h.colorsUsed;
     if (h.bpp <= 8 && (core || entries == 0))
         entries = std::uint64_t(1) << h.bpp;
+    if (core && h.bpp <= 8 && offsetUsable(tableStart + entrySize))
+        entries = std::min(entries, (offset - tableStart) / entrySize);
+    // Deeper pictures may still carry a colour table (a display hint); it is
+    // stepped over.
     const std::span<const std::uint8_t> table = in.Take(entries * entrySize);
+    const std::size_t tableEnd = in.Position();
+    const std::size_t pixelStart = offsetUsable(tableEnd) ? std::size_t(offset) : tableEnd;
 
     const bool topDown = h.height < 0;
     const std::int64_t height = topDown ? -h.height : h.height;
@@ -209,25 +222,28 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     if (picture.Empty())
         return picture;
 
-    const std::span<const std::uint8_t> rest = bytes.subspan(in.Position());
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
-        const std::size_t used = DecodeRle(bytes, in.Position(), picture, topDown);
+        const std::size_t used = DecodeRle(bytes, pixelStart, picture, topDown);
         // Kept so that a tileset file can store the picture in this form
-        // again while nothing has changed it.
-        picture.SetSourceEncoding(
-            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.begin() + std::ptrdiff_t(used)));
+        // again while nothing has changed it. That form has no offset, so
+        // the data must follow the table directly: a gap is left out.
+        auto kept = std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.begin() + std::ptrdiff_t(tableEnd));
+        kept->insert(kept->end(), bytes.begin() + std::ptrdiff_t(pixelStart), bytes.begin() + std::ptrdiff_t(used));
+        picture.SetSourceEncoding(std::move(kept));
         return picture;
     }
 
     // Rows in the file have the same layout and padding as in the picture.
+    const std::span<const std::uint8_t> rest = bytes.subspan(pixelStart);
     const std::size_t stride = std::size_t(Stride(h.width, h.bpp));
-    std::uint8_t* const base = picture.ScanLine(0);
     const std::size_t rows = std::size_t(height);
     if (topDown) {
-        std::memcpy(base, rest.data(), std::min(rest.size(), stride * rows));
+        std::memcpy(picture.ScanLine(0), rest.data(), std::min(rest.size(), stride * rows));
     } else {
+        // Rows a short file does not supply stay zero; they are never
+        // written, so they cost no memory either.
         for (std::size_t i = 0; i < rows && i * stride < rest.size(); ++i)
-            std::memcpy(base + (rows - 1 - i) * stride, rest.data() + i * stride,
+            std::memcpy(picture.ScanLine(int(rows - 1 - i)), rest.data() + i * stride,
                         std::min(stride, rest.size() - i * stride));
     }
     return picture;
