@@ -4,6 +4,7 @@
 
 #include "platform/EError.h"
 #include "platform/TBigIniFile.h"
+#include "platform/uSafeSave.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ void WriteColor(TBigIniFile& ini, const TColorKeys& keys, TColor32 color)
 TColorSettings LoadColorSettings(const QString& path)
 {
     TColorSettings settings;
+    // The file is saved at close; a program killed then leaves its
+    // temporary file behind, found here at the next start.
+    RemoveStaleSaveFiles(path.toStdString());
     std::optional<TBigIniFile> ini;
     try {
         ini.emplace(path);

@@ -1,14 +1,15 @@
 #include "platform/TBigIniFile.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/EError.h"
+#include "platform/uSafeSave.h"
 
 namespace {
 
@@ -249,10 +250,7 @@ void TBigIniFile::UpdateFile()
         return;
     const std::string text = Text();
     // Written beside the old file and renamed over it once complete.
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseError("Cannot create file " + DisplayName(fileName_));
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        RaiseError("Cannot write file " + DisplayName(fileName_));
+    SaveFileAtomically(QDir::toNativeSeparators(fileName_).toStdString(),
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     modified_ = false;
 }

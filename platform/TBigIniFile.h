@@ -41,7 +41,8 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
 
     // Writes the file when something changed. The old file is replaced only
-    // by a complete new one; a failure throws ETessarel and leaves it whole.
+    // by a complete new one; a failure throws "Cannot create file <path>"
+    // and leaves it whole.
     void UpdateFile();
     // The text UpdateFile() writes.
     std::string Text() const;
