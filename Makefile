@@ -2,27 +2,39 @@
 #   make run   - install what is missing, optimised build, start the editor (ARGS="file.sets")
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
+#   make fuzz  - clang build of the fuzz targets, then each runs FUZZ_TIME seconds (one at a time)
 
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
+# Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD    := build
 RELEASE  := build-release
+FUZZ     := build-fuzz
+FUZZ_TIME ?= 600
+CI_FUZZ_TIME ?= 20
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps configure build release run test bench clean
+.PHONY: all deps fuzz-deps configure build release run test bench fuzz-build fuzz clean
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# Installs whichever of the packages given are missing.
+install-missing = missing=$$(for p in $(1); do \
 	    dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing:" $$missing; \
 	    $(SUDO) apt-get update -qq && \
 	    DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
+
+deps:
+	@$(call install-missing,$(PACKAGES))
+
+fuzz-deps:
+	@$(call install-missing,$(FUZZ_PACKAGES))
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAREL_SANITIZE=ON
@@ -41,8 +53,20 @@ release: deps $(RELEASE)/build.ninja
 run: release
 	./$(RELEASE)/tessarel $(ARGS)
 
-test: build
+test: build fuzz-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	fuzz/run.sh $(FUZZ) $(CI_FUZZ_TIME)
+
+$(FUZZ)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTESSAREL_FUZZ=ON -DTESSAREL_GUI=OFF -DTESSAREL_TESTS=OFF
+
+fuzz-build: deps fuzz-deps $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Each target in turn, FUZZ_TIME seconds each; FUZZ_TARGETS="bmp png" picks some.
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ) $(FUZZ_TIME) $(FUZZ_TARGETS)
 
 bench: deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
@@ -50,4 +74,4 @@ bench: deps
 	./build-bench/bench/tessarel_bench
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-bench
+	rm -rf $(BUILD) $(RELEASE) build-bench $(FUZZ)

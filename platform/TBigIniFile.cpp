@@ -103,16 +103,21 @@ TBigIniFile::TBigIniFile(QString fileName) : fileName_(std::move(fileName))
     Parse(bytes.toStdString());
 }
 
-void TBigIniFile::Parse(const std::string& text)
+TBigIniFile::TBigIniFile(QString fileName, std::string_view text) : fileName_(std::move(fileName))
+{
+    Parse(text);
+}
+
+void TBigIniFile::Parse(std::string_view text)
 {
     // Null before the first section and inside a repeated one: lines dropped.
     Section* current = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line(text.data() + pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size() && text[pos] == '\r') {
             ++pos;

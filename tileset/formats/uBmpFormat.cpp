@@ -237,13 +237,14 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     const std::span<const std::uint8_t> rest = bytes.subspan(pixelStart);
     const std::size_t stride = std::size_t(Stride(h.width, h.bpp));
     const std::size_t rows = std::size_t(height);
+    std::uint8_t* const base = picture.ScanLine(0);
     if (topDown) {
-        std::memcpy(picture.ScanLine(0), rest.data(), std::min(rest.size(), stride * rows));
+        std::memcpy(base, rest.data(), std::min(rest.size(), stride * rows));
     } else {
         // Rows a short file does not supply stay zero; they are never
         // written, so they cost no memory either.
         for (std::size_t i = 0; i < rows && i * stride < rest.size(); ++i)
-            std::memcpy(picture.ScanLine(int(rows - 1 - i)), rest.data() + i * stride,
+            std::memcpy(base + (rows - 1 - i) * stride, rest.data() + i * stride,
                         std::min(stride, rest.size() - i * stride));
     }
     return picture;
@@ -308,10 +309,11 @@ void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm 
         const TColor32 c = i < palette.size() ? palette[i] : 0;
         out.insert(out.end(), {BlueComponent(c), GreenComponent(c), RedComponent(c), 0});
     }
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::uint8_t* row = picture.ScanLine(int(rows - 1 - i));
-        out.insert(out.end(), row, row + stride);
-    }
+    // Bottom row first.
+    const std::size_t rowsStart = out.size();
+    out.resize(rowsStart + stride * rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        std::memcpy(out.data() + rowsStart + i * stride, picture.ScanLine(int(rows - 1 - i)), stride);
 }
 
 void SaveBmpFile(const std::string& path, const TBitmap& picture)
