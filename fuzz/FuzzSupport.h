@@ -24,7 +24,7 @@ using Bytes = std::span<const std::uint8_t>;
 // is what counts), which would drown the search in slow runs. The table
 // tests cover the large sizes.
 constexpr std::int64_t MaxPixels = std::int64_t(1) << 21;
-constexpr std::int64_t MaxRows = std::int64_t(1) << 20;
+constexpr std::int64_t MaxRows = std::int64_t(1) << 16;
 
 inline std::uint32_t U16(Bytes b, std::size_t at) { return std::uint32_t(b[at] | (b[at + 1] << 8)); }
 inline std::uint32_t U32(Bytes b, std::size_t at) { return U16(b, at) | (U16(b, at + 2) << 16); }

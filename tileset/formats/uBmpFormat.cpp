@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -97,6 +98,22 @@ void CheckFormat(const InfoHeader& h)
         NotValid();
 }
 
+// Each mask one run of bits inside the pixel, no two sharing a bit, and not
+// all of them empty; anything else describes no colour a pixel could have.
+bool MasksUsable(const TBitMasks& m, int bpp)
+{
+    const std::uint32_t pixelBits = bpp >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bpp) - 1;
+    for (const std::uint32_t mask : {m.Red, m.Green, m.Blue}) {
+        if ((mask & ~pixelBits) != 0)
+            return false;
+        if (mask != 0 && !std::has_single_bit((mask >> std::countr_zero(mask)) + std::uint64_t(1)))
+            return false;
+    }
+    if ((m.Red & m.Green) != 0 || (m.Red & m.Blue) != 0 || (m.Green & m.Blue) != 0)
+        return false;
+    return (m.Red | m.Green | m.Blue) != 0;
+}
+
 std::int64_t Stride(std::int64_t width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
 // Run-length data, rows counted from the first one in the file. Runs past
@@ -183,6 +200,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
             TLittleEndianReader fields(in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12));
             masks = {fields.U32(), fields.U32(), fields.U32()};
         }
+        if (!MasksUsable(masks, h.bpp))
+            NotValid();
     }
 
     // The offset field counts only when it points into the file at or after
