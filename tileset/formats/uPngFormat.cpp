@@ -236,6 +236,14 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     constexpr std::size_t SignatureSize = 8;
     if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
         RaiseError("Not a PNG file");
+    // The size the header declares is checked before libpng sees the file,
+    // so that a picture too large to hold is refused with the same words
+    // as in every other format.
+    const auto big32 = [&](std::size_t at) {
+        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+        CheckBitmapSize(big32(16), big32(20));
     PngContext context;
     context.data = bytes.data();
     context.size = bytes.size();
