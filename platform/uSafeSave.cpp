@@ -22,9 +22,9 @@ TSaveFault& SaveFault()
     return fault;
 }
 
-bool Fails(TSaveStep step, int write = 0)
+bool Fails(const std::string& path, TSaveStep step, int write = 0)
 {
-    return SaveFault() && SaveFault()(step, write);
+    return SaveFault() && SaveFault()(path, step, write);
 }
 
 // The characters QSaveFile puts in place of the six X of its temporary
@@ -90,7 +90,7 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
     // Unbuffered: with a write buffer, a failure of the last flush (disk
     // full, file too large) is not reported and commit() would put a
     // truncated file in place of the old one.
-    if (Fails(TSaveStep::Open) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (Fails(path, TSaveStep::Open) || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         RaiseError("Cannot create file " + path);
     // Held until the file is renamed or the process dies, so that another
     // instance cleaning up beside the target leaves this save alone.
@@ -99,7 +99,7 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
     for (int write = 0; done < bytes.size(); ++write) {
         const std::size_t size = std::min(SaveWriteSize, bytes.size() - done);
         const qint64 written =
-            Fails(TSaveStep::Write, write) ? -1 : file.write(reinterpret_cast<const char*>(bytes.data() + done), qint64(size));
+            Fails(path, TSaveStep::Write, write) ? -1 : file.write(reinterpret_cast<const char*>(bytes.data() + done), qint64(size));
         if (written <= 0 || file.error() != QFileDevice::NoError) {
             file.cancelWriting();
             RaiseError("Cannot create file " + path);
@@ -108,7 +108,7 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
     }
     // A commit that fails takes the temporary file away, like a cancelled
     // one.
-    if (Fails(TSaveStep::Commit))
+    if (Fails(path, TSaveStep::Commit))
         file.cancelWriting();
     if (!file.commit())
         RaiseError("Cannot create file " + path);

@@ -30,9 +30,10 @@ enum class TSaveStep { Open, Write, Commit };
 constexpr std::size_t SaveWriteSize = std::size_t(1) << 16;
 
 // A test seam: while set, every save asks it before each step, giving the
-// step and the write's number (0 for the other steps); true makes that step
-// fail as the file system would make it fail. The program never sets one.
-using TSaveFault = std::function<bool(TSaveStep step, int write)>;
+// target's path, the step and the write's number (0 for the other steps);
+// true makes that step fail as the file system would make it fail. The
+// program never sets one.
+using TSaveFault = std::function<bool(const std::string& path, TSaveStep step, int write)>;
 void SetSaveFaultForTesting(TSaveFault fault);
 
 // The whole content of a file. A file that cannot be opened (missing, a

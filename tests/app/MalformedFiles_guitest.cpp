@@ -7,7 +7,7 @@
 // never complains; its rows give the colours read instead.
 //
 // A new kind of file joins with a value of TFileKind, its rows in
-// MalformedFiles() and a branch in the test that opens it.
+// MalformedFileTable() and a branch in the test that opens it.
 #include <zlib.h>
 
 #include <QAction>
@@ -140,7 +140,7 @@ Bytes Palette(int entries) { return Bytes(std::size_t(entries) * 3, 0x40); }
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-std::vector<MalformedCase> MalformedFiles()
+std::vector<MalformedCase> MalformedFileTable()
 {
     using K = TFileKind;
     const Bytes good8 = Bmp(Info40(2, 1, 8), TBytes().Append(Zeros(1024)).U8({1, 2, 0, 0}).Get());
@@ -264,20 +264,16 @@ std::vector<MalformedCase> MalformedFiles()
     };
 }
 
-class MalformedFile : public MainWindowTest,
-                      public testing::WithParamInterface<MalformedCase> {
+class MalformedFiles : public MainWindowTest {
 protected:
     void Open(const QString& path)
     {
         dialogs.FileAnswers << path;
         window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     }
-};
 
-TEST_P(MalformedFile, ShowsItsMessageAndChangesNothing)
-{
-    const MalformedCase& c = GetParam();
-    if (c.kind == TFileKind::ColourSettings) {
+    void CheckColourSettings(const MalformedCase& c)
+    {
         const QString path = SiblingFile(QStringLiteral(".setPre"));
         filetest::WriteAll(path.toStdString(), c.bytes);
         window = MakeWindow();
@@ -285,40 +281,54 @@ TEST_P(MalformedFile, ShowsItsMessageAndChangesNothing)
         EXPECT_EQ(window->ForegroundColor(), c.foreground);
         EXPECT_EQ(window->BackgroundColor(), c.background);
         EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes) << "reading leaves the file alone";
+        window->close();
         QFile::remove(path);
-        return;
     }
 
-    // A tileset of the program's own opened first, so that every part of the
-    // window holds something a failed open could disturb.
-    const QString good = TempPath(QStringLiteral("good.sets"));
-    WriteTilesetPicture(good.toStdString(), Gradient(24, 16), {8, 8, 8, 1, 2, 3});
-    Open(good);
-    ASSERT_TRUE(dialogs.Stops.isEmpty());
-    const TBitmap picture = Doc().TilesetImage();
-    const TTilesetGeometry grid = Doc().Geometry();
-    const QString caption = window->windowTitle();
-    const QStringList recent = window->RecentFiles().Items();
+    void CheckTileset(const MalformedCase& c)
+    {
+        // A tileset of the program's own opened first, so that every part
+        // of the window holds something a failed open could disturb.
+        const QString good = TempPath(QStringLiteral("good.sets"));
+        WriteTilesetPicture(good.toStdString(), Gradient(24, 16), {8, 8, 8, 1, 2, 3});
+        Open(good);
+        ASSERT_TRUE(dialogs.Stops.isEmpty());
+        const TBitmap picture = Doc().TilesetImage();
+        const TTilesetGeometry grid = Doc().Geometry();
+        const QString caption = window->windowTitle();
+        const QStringList recent = window->RecentFiles().Items();
 
-    const QString path = TempPath(QString::fromLatin1(c.fileName));
-    filetest::WriteAll(path.toStdString(), c.bytes);
-    Open(path);
-    if (!c.message) {
-        EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
-        EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.fileName) + QStringLiteral(" - Tessarel"));
-        return;
+        const QString path = TempPath(QString::fromLatin1(c.fileName));
+        filetest::WriteAll(path.toStdString(), c.bytes);
+        Open(path);
+        if (!c.message) {
+            EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+            EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.fileName) + QStringLiteral(" - Tessarel"));
+            return;
+        }
+        ASSERT_EQ(dialogs.Stops.size(), 1);
+        EXPECT_EQ(dialogs.Stops[0].toStdString(), c.message);
+        EXPECT_TRUE(filetest::SameBytes(Doc().TilesetImage(), picture));
+        EXPECT_EQ(Doc().Geometry(), grid);
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(Doc().CurrentFileName(), good);
+        EXPECT_EQ(window->RecentFiles().Items(), recent);
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes);
     }
-    ASSERT_EQ(dialogs.Stops.size(), 1);
-    EXPECT_EQ(dialogs.Stops[0].toStdString(), c.message);
-    EXPECT_TRUE(filetest::SameBytes(Doc().TilesetImage(), picture));
-    EXPECT_EQ(Doc().Geometry(), grid);
-    EXPECT_EQ(window->windowTitle(), caption);
-    EXPECT_EQ(Doc().CurrentFileName(), good);
-    EXPECT_EQ(window->RecentFiles().Items(), recent);
-    EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes);
+};
+
+// One window for the whole table (a window per case would cost a process
+// start each); every case starts from a good tileset opened afresh.
+TEST_F(MalformedFiles, EachShowsItsMessageAndChangesNothing)
+{
+    for (const MalformedCase& c : MalformedFileTable()) {
+        SCOPED_TRACE(c.name);
+        dialogs.Stops.clear();
+        if (c.kind == TFileKind::ColourSettings)
+            CheckColourSettings(c);
+        else
+            CheckTileset(c);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, MalformedFile, testing::ValuesIn(MalformedFiles()),
-                         [](const testing::TestParamInfo<MalformedCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -82,7 +82,7 @@ TEST_F(ColourSaveFailure, ClosingKeepsThePreviousColourFileAtEveryStep)
     {
         window = MakeWindow();
         window->SetForegroundColor(0xFF405060u);
-        filetest::TFailingSaves counting;
+        filetest::TFailingSaves counting(-1, ".setPre");
         window->close();
         steps = counting.Steps();
     }
@@ -91,13 +91,76 @@ TEST_F(ColourSaveFailure, ClosingKeepsThePreviousColourFileAtEveryStep)
     for (int step = 0; step < int(steps.size()); ++step) {
         window = MakeWindow();
         window->SetForegroundColor(0xFF405060u);
-        filetest::TFailingSaves fault(step);
+        filetest::TFailingSaves fault(step, ".setPre");
         window->close();
-        ASSERT_EQ(dialogs.Stops.size(), step + 1);
-        EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + path) << step;
+        ASSERT_EQ(dialogs.Stops.size(), step + 1) << dialogs.Stops.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + path) << dialogs.Stops.join(u'\n').toStdString();
         EXPECT_EQ(filetest::ReadAll(path), previous) << step;
     }
     QFile::remove(QString::fromStdString(path));
+}
+
+} // namespace
+
+namespace {
+
+// The settings store (placement and recent files), written at close.
+class SettingsStoreFailure : public MainWindowTest {
+protected:
+    // A window whose recent files differ from the stored ones, so that its
+    // close has something to write.
+    void MakeChangedWindow(int round)
+    {
+        window = MakeWindow();
+        const QString path = TempPath(QStringLiteral("f%1.sets").arg(round));
+        WriteTilesetPicture(path.toStdString(), Gradient(8, 8), {4, 4, 4, 0, 1, 1});
+        dialogs.FileAnswers << path;
+        window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    }
+};
+
+TEST_F(SettingsStoreFailure, ClosingKeepsThePreviousStoreAtEveryStepAndUnderASizeLimit)
+{
+    const std::string store = QSettings().fileName().toStdString();
+    MakeChangedWindow(0);
+    window->close();
+    const filetest::Bytes previous = filetest::ReadAll(store);
+    ASSERT_FALSE(previous.empty());
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    std::vector<TSaveStep> steps;
+    {
+        MakeChangedWindow(1);
+        filetest::TFailingSaves counting(-1, ".conf");
+        window->close();
+        steps = counting.Steps();
+    }
+    ASSERT_GE(steps.size(), 3u);
+    filetest::WriteAll(store, previous);
+    for (int step = 0; step < int(steps.size()); ++step) {
+        MakeChangedWindow(2 + step);
+        filetest::TFailingSaves fault(step, ".conf");
+        window->close();
+        ASSERT_EQ(dialogs.Stops.size(), step + 1);
+        EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + store) << step;
+        EXPECT_EQ(filetest::ReadAll(store), previous) << step;
+    }
+
+    // QSettings itself would put a truncated file in place here.
+    MakeChangedWindow(100);
+    {
+        filetest::TFileSizeLimit limit(previous.size() / 2);
+        window->close();
+    }
+    ASSERT_EQ(dialogs.Stops.size(), int(steps.size()) + 1);
+    EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + store);
+    EXPECT_EQ(filetest::ReadAll(store), previous);
+
+    MakeChangedWindow(101);
+    window->close();
+    EXPECT_NE(filetest::ReadAll(store), previous) << "the save itself works";
+    window = MakeWindow();
+    EXPECT_EQ(window->RecentFiles().Items().first(), TempPath(QStringLiteral("f101.sets")));
 }
 
 } // namespace

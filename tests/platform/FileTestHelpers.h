@@ -12,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/EError.h"
@@ -81,14 +82,16 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
-// While alive, every save counts its steps (open, each write, commit) from 0
-// and fails at step `failAt`, as the file system would fail it; -1 fails
-// none and only counts.
+// While alive, every save (or only those whose path ends in `only`) counts
+// its steps (open, each write, commit) from 0 and fails at step `failAt`,
+// as the file system would fail it; -1 fails none and only counts.
 class TFailingSaves {
 public:
-    explicit TFailingSaves(int failAt = -1) : failAt_(failAt)
+    explicit TFailingSaves(int failAt = -1, std::string only = {}) : failAt_(failAt), only_(std::move(only))
     {
-        SetSaveFaultForTesting([this](TSaveStep step, int) {
+        SetSaveFaultForTesting([this](const std::string& path, TSaveStep step, int) {
+            if (path.size() < only_.size() || path.compare(path.size() - only_.size(), only_.size(), only_) != 0)
+                return false;
             steps_.push_back(step);
             return int(steps_.size()) - 1 == failAt_;
         });
@@ -101,6 +104,7 @@ public:
 
 private:
     int failAt_;
+    std::string only_;
     std::vector<TSaveStep> steps_;
 };
 

@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     const int stopAt = std::atoi(argv[2]);
     const bool named = argc == 4;
     int step = 0;
-    SetSaveFaultForTesting([&](TSaveStep, int) {
+    SetSaveFaultForTesting([&](const std::string&, TSaveStep, int) {
         if (step++ == stopAt) {
             if (named) {
                 const int fd = ::open((path + ".Kq3_-z").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);

@@ -78,6 +78,9 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
     int interlace = 0;
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &interlace,
                  nullptr, nullptr);
+    // Checked before libpng allocates its row buffers for that width.
+    if (std::uint64_t(header->width) * header->height > std::uint64_t(TBitmap::MaxPixels))
+        return true;
     png_colorp palette = nullptr;
     int count = 0;
     if (header->colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &count) != 0) {
@@ -236,9 +239,9 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     constexpr std::size_t SignatureSize = 8;
     if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
         RaiseError("Not a PNG file");
-    // The size the header declares is checked before libpng sees the file,
-    // so that a picture too large to hold is refused with the same words
-    // as in every other format.
+    // A size too large to hold is refused in the same words as in every
+    // other format, also when it lies beyond libpng's own limits, which
+    // would otherwise answer first.
     const auto big32 = [&](std::size_t at) {
         return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
     };
@@ -251,11 +254,11 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     PngHeader header;
     if (!ReadHeader(reader.Png(), reader.Info(), &header))
         RaiseError(context.message);
+    CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
 
     const int depth = std::min(header.bitDepth, 8);
     const bool colour = (header.colorType & PNG_COLOR_MASK_COLOR) && header.colorType != PNG_COLOR_TYPE_PALETTE;
     const int bpp = colour ? 24 : (depth == 2 ? 4 : depth);
-    CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
     TBitmap picture(int(header.width), int(header.height), bpp);
     if (header.rowBytes > std::size_t(picture.Stride()))
         RaiseError("Bitmap image is not valid");
