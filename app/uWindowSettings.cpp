@@ -79,18 +79,25 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles)
         for (const QString& key : settings.allKeys())
             written.insert(key, settings.value(key));
     }
-    QSettings reread(draft, QSettings::IniFormat);
-    if (reread.status() != QSettings::NoError || reread.allKeys().size() != written.size())
-        fail();
-    for (auto it = written.cbegin(); it != written.cend(); ++it)
-        if (reread.value(it.key()) != it.value())
-            fail();
     QFile file(draft);
     if (!file.open(QIODevice::ReadOnly))
         fail();
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         fail();
+    // Read back under a name QSettings has not seen: under the draft's own
+    // name it would answer from its memory, not from the file.
+    const QString check = scratch.filePath(QStringLiteral("check.conf"));
+    QFile checkFile(check);
+    if (!checkFile.open(QIODevice::WriteOnly) || checkFile.write(bytes) != bytes.size() || !checkFile.flush())
+        fail();
+    checkFile.close();
+    QSettings reread(check, QSettings::IniFormat);
+    if (reread.status() != QSettings::NoError || reread.allKeys().size() != written.size())
+        fail();
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (reread.value(it.key()).toString() != it.value().toString())
+            fail();
     QDir().mkpath(QFileInfo(store).absolutePath());
     SaveFileAtomically(storePath, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                             std::size_t(bytes.size())));

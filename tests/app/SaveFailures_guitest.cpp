@@ -146,10 +146,12 @@ TEST_F(SettingsStoreFailure, ClosingKeepsThePreviousStoreAtEveryStepAndUnderASiz
         EXPECT_EQ(filetest::ReadAll(store), previous) << step;
     }
 
-    // QSettings itself would put a truncated file in place here.
+    // A file size limit that lets the old store be copied but cuts the new
+    // one short: QSettings itself would put the cut file in place here and
+    // report nothing.
     MakeChangedWindow(100);
     {
-        filetest::TFileSizeLimit limit(previous.size() / 2);
+        filetest::TFileSizeLimit limit(previous.size() + 10);
         window->close();
     }
     ASSERT_EQ(dialogs.Stops.size(), int(steps.size()) + 1);
