@@ -52,12 +52,20 @@ inline std::int64_t DeclaredBmpPixels(Bytes b)
     return Counted(std::llabs(width), std::llabs(height));
 }
 
-// The pixel count of a PNG file's IHDR chunk, which must come first.
+// The pixel count of a PNG file's IHDR chunk. It should come first, but
+// libpng steps over unknown chunks before it, so it is looked for.
 inline std::int64_t DeclaredPngPixels(Bytes b)
 {
-    if (b.size() < 24)
-        return 0;
-    return Counted(BigU32(b, 16), BigU32(b, 20));
+    std::size_t at = 8;
+    while (at + 16 <= b.size()) {
+        if (std::memcmp(b.data() + at + 4, "IHDR", 4) == 0)
+            return Counted(BigU32(b, at + 8), BigU32(b, at + 12));
+        const std::uint64_t length = BigU32(b, at);
+        if (length > b.size())
+            return 0;
+        at += 12 + std::size_t(length);
+    }
+    return 0;
 }
 
 inline bool TooLarge(std::int64_t pixels) { return pixels > MaxPixels; }

@@ -1,10 +1,19 @@
 // A picture offered on the clipboard by another program, under one of the
 // MIME types the program looks for, pasted into the cell.
 #include <QMimeData>
+#include <QtGlobal>
 #include <array>
 
 #include "editor/uClipboardImage.h"
 #include "fuzz/FuzzSupport.h"
+
+// Qt's image readers complain about damaged pictures on the console; at
+// thousands of inputs a second that would bury libFuzzer's own report.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
