@@ -14,13 +14,14 @@
 // when the program died are removed first (RemoveStaleSaveFiles).
 void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 
-// A save writes its bytes to "<file name>.XXXXXX" beside the target (six
-// letters, digits, '-' or '_'), holding a lock on it until it is renamed
-// into place. A program killed part-way leaves that file behind. This
-// removes every such file of `path` that no running save holds, and nothing
-// else: only regular files of the current user whose name is exactly the
-// target's name, a dot and six of those characters. Failures are ignored;
-// the files are only litter.
+// A save writes its bytes to a temporary file beside the target, holding a
+// lock on it until it is renamed into place. Where the file system allows,
+// Qt keeps that file unnamed, and a program killed part-way leaves nothing;
+// elsewhere it is "<file name>.XXXXXX" (six letters, digits, '-' or '_')
+// and stays behind. This removes every such file of `path` that no running
+// save holds, and nothing else: only regular files of the current user
+// whose name is exactly the target's name, a dot and six of those
+// characters. Failures are ignored; the files are only litter.
 void RemoveStaleSaveFiles(const std::string& path);
 
 // The steps of a save, in order: the temporary file is opened, the bytes go
