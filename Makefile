@@ -3,6 +3,7 @@
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
 #   make compare - times the batch tool beside ImageMagick and pngquant on the same pictures
+#   make fuzz  - clang build of the fuzz targets, then each runs FUZZ_TIME seconds (one at a time)
 
 # qt6-svg-dev and libqt6svg6: the icons are SVG files, drawn by Qt's SVG icon engine plugin.
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev \
@@ -12,12 +13,17 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
 # colour reduction (ImageMagick, pngquant) and the batch tool are measured
 # against.
 BENCH_PACKAGES := libopencv-dev imagemagick pngquant
+# Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 BUILD    := build
 RELEASE  := build-release
+FUZZ     := build-fuzz
+FUZZ_TIME ?= 600
+CI_FUZZ_TIME ?= 20
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps configure build release run test bench compare clean
+.PHONY: all deps bench-deps fuzz-deps configure build release run test bench compare fuzz-build fuzz clean
 
 all: build
 
@@ -38,6 +44,9 @@ deps:
 bench-deps:
 	$(call install-missing,$(BENCH_PACKAGES))
 
+fuzz-deps:
+	$(call install-missing,$(FUZZ_PACKAGES))
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAREL_SANITIZE=ON
 
@@ -55,8 +64,20 @@ release: deps $(RELEASE)/build.ninja
 run: release
 	./$(RELEASE)/tessarel $(ARGS)
 
-test: build
+test: build fuzz-build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	fuzz/run.sh $(FUZZ) $(CI_FUZZ_TIME)
+
+$(FUZZ)/build.ninja:
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DTESSAREL_FUZZ=ON -DTESSAREL_GUI=OFF -DTESSAREL_TESTS=OFF
+
+fuzz-build: deps fuzz-deps $(FUZZ)/build.ninja
+	cmake --build $(FUZZ) -j $(JOBS)
+
+# Each target in turn, FUZZ_TIME seconds each; FUZZ_TARGETS="bmp png" picks some.
+fuzz: fuzz-build
+	fuzz/run.sh $(FUZZ) $(FUZZ_TIME) $(FUZZ_TARGETS)
 
 bench: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
@@ -69,4 +90,4 @@ compare: deps bench-deps
 	bench/compare.sh build-bench
 
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-bench
+	rm -rf $(BUILD) $(RELEASE) build-bench $(FUZZ)

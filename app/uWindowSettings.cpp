@@ -4,10 +4,17 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QVariantMap>
+#include <span>
 
 #include "platform/EError.h"
 #include "platform/TFormStorage.h"
+#include "platform/uSafeSave.h"
 
 namespace {
 
@@ -38,7 +45,6 @@ void RestoreWindowPlacement(QMainWindow& window)
 
 void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles)
 {
-    QSettings settings;
     TWindowPlacement placement;
     placement.Show = window.isMinimized()   ? TWindowPlacement::ShowMinimized
                      : window.isMaximized() ? TWindowPlacement::ShowMaximized
@@ -47,11 +53,54 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles)
     placement.Normal = window.isMaximized() || window.isMinimized() ? window.normalGeometry()
                                                                     : QRect(window.pos(), window.size());
     placement.Visible = window.isVisible();
-    SavePlacement(settings, placement);
-    SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        RaiseError("Cannot save the window settings");
+
+    // QSettings writes its file in place of the old one even when a write
+    // fails (a full disk, a size limit), and reports no error: the stored
+    // settings would be lost. So the new file is made by QSettings in a
+    // scratch folder from a copy of the store, read back to prove it whole,
+    // and only then put in place of the store the way every file is saved.
+    const QString store = QSettings().fileName();
+    const std::string storePath = QFile::encodeName(store).toStdString();
+    const auto fail = [&] { RaiseError("Cannot create file " + storePath); };
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        fail();
+    const QString draft = scratch.filePath(QStringLiteral("settings.conf"));
+    if (QFile::exists(store) && !QFile::copy(store, draft))
+        fail();
+    QVariantMap written;
+    {
+        QSettings settings(draft, QSettings::IniFormat);
+        SavePlacement(settings, placement);
+        SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            fail();
+        for (const QString& key : settings.allKeys())
+            written.insert(key, settings.value(key));
+    }
+    QFile file(draft);
+    if (!file.open(QIODevice::ReadOnly))
+        fail();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        fail();
+    // Read back under a name QSettings has not seen: under the draft's own
+    // name it would answer from its memory, not from the file.
+    const QString check = scratch.filePath(QStringLiteral("check.conf"));
+    QFile checkFile(check);
+    if (!checkFile.open(QIODevice::WriteOnly) || checkFile.write(bytes) != bytes.size() || !checkFile.flush())
+        fail();
+    checkFile.close();
+    QSettings reread(check, QSettings::IniFormat);
+    if (reread.status() != QSettings::NoError || reread.allKeys().size() != written.size())
+        fail();
+    for (auto it = written.cbegin(); it != written.cend(); ++it)
+        if (reread.value(it.key()).toString() != it.value().toString())
+            fail();
+    QDir().mkpath(QFileInfo(store).absolutePath());
+    SaveFileAtomically(storePath, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                            std::size_t(bytes.size())));
 }
 
 TRecentFilesMenu::TRecentFilesMenu(QMenu& menu, QAction& clear, QObject* parent)

@@ -15,8 +15,9 @@ class QMenu;
 // Moves and sizes the window as it was stored (when stored for a screen of
 // the same density) and restores its maximised or minimised state.
 void RestoreWindowPlacement(QMainWindow& window);
-// Stores the placement and the recent files; fails with "Cannot save the
-// window settings" when the store cannot be written.
+// Stores the placement and the recent files. The store's file is replaced
+// only by a complete new one; when that cannot be done the old one stays
+// and "Cannot create file <path>" is thrown.
 void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles);
 
 // The recent-files list and its submenu: the menu's fixed items (Clear),

@@ -4,6 +4,7 @@
 
 #include "platform/EError.h"
 #include "platform/TBigIniFile.h"
+#include "platform/uSafeSave.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ void WriteColor(TBigIniFile& ini, const TColorKeys& keys, TColor32 color)
 TColorSettings LoadColorSettings(const QString& path)
 {
     TColorSettings settings;
+    // The file is saved at close; a program killed then leaves its
+    // temporary file behind, found here at the next start.
+    RemoveStaleSaveFiles(path.toStdString());
     std::optional<TBigIniFile> ini;
     try {
         ini.emplace(path);
@@ -49,8 +53,9 @@ TColorSettings LoadColorSettings(const QString& path)
         settings.Readable = false;
         return settings;
     }
-    settings.ForegroundColor = ReadColor(*ini, kForegroundKeys);
-    settings.BackgroundColor = ReadColor(*ini, kBackgroundKeys);
+    const TColorSettings read = ReadColorSettings(*ini);
+    settings.ForegroundColor = read.ForegroundColor;
+    settings.BackgroundColor = read.BackgroundColor;
     try {
         // Only a dropped repeated section makes this write anything. The
         // colours are read whatever happens; a file that cannot be written
@@ -61,10 +66,23 @@ TColorSettings LoadColorSettings(const QString& path)
     return settings;
 }
 
+TColorSettings ReadColorSettings(const TBigIniFile& ini)
+{
+    TColorSettings settings;
+    settings.ForegroundColor = ReadColor(ini, kForegroundKeys);
+    settings.BackgroundColor = ReadColor(ini, kBackgroundKeys);
+    return settings;
+}
+
+void WriteColorSettings(TBigIniFile& ini, TColor32 foregroundColor, TColor32 backgroundColor)
+{
+    WriteColor(ini, kForegroundKeys, foregroundColor);
+    WriteColor(ini, kBackgroundKeys, backgroundColor);
+}
+
 void SaveColorSettings(const QString& path, TColor32 foregroundColor, TColor32 backgroundColor)
 {
     TBigIniFile ini(path);
-    WriteColor(ini, kForegroundKeys, foregroundColor);
-    WriteColor(ini, kBackgroundKeys, backgroundColor);
+    WriteColorSettings(ini, foregroundColor, backgroundColor);
     ini.UpdateFile();
 }

@@ -17,6 +17,12 @@ struct TColorSettings {
 // value counts by its low 8 bits. Never throws.
 TColorSettings LoadColorSettings(const QString& path);
 
+class TBigIniFile;
+
+// The same, from and into an INI file already in memory.
+TColorSettings ReadColorSettings(const TBigIniFile& ini);
+void WriteColorSettings(TBigIniFile& ini, TColor32 foregroundColor, TColor32 backgroundColor);
+
 // Writes both colours to section "ColorsTS", keeping every other line of the
 // file. The file is touched only when a line changed; a failure throws
 // ETessarel and leaves the old file whole.

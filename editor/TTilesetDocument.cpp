@@ -1,6 +1,7 @@
 #include "editor/TTilesetDocument.h"
 
 #include "editor/uClipboardImage.h"
+#include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"
 #include "tileset/uTilesetFiles.h"
@@ -78,6 +79,10 @@ void TTilesetDocument::OpenFile(const QString& path)
 {
     // Reading fails before anything is replaced.
     TTilesetPicture read = ReadTilesetPicture(FilePath(path));
+    // A save of this file that the program did not live to finish left its
+    // temporary file beside it; the file itself is intact, so the litter
+    // goes once the file has been read.
+    RemoveStaleSaveFiles(FilePath(path));
     if (read.Grid)
         SetGeometry(*read.Grid);
     SetTilesetImage(std::move(read.Picture));

@@ -49,6 +49,7 @@ public:
 
     // Reads a tileset file by its extension. The picture is replaced, and
     // the grid too when the file carries one; the file name is not changed.
+    // Temporary files left beside it by a save that never finished go.
     void OpenFile(const QString& path);
     // Writes picture and grid in the format the extension names.
     void SaveFile(const QString& path) const;

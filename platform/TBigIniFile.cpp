@@ -1,14 +1,15 @@
 #include "platform/TBigIniFile.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/EError.h"
+#include "platform/uSafeSave.h"
 
 namespace {
 
@@ -102,16 +103,21 @@ TBigIniFile::TBigIniFile(QString fileName) : fileName_(std::move(fileName))
     Parse(bytes.toStdString());
 }
 
-void TBigIniFile::Parse(const std::string& text)
+TBigIniFile::TBigIniFile(QString fileName, std::string_view text) : fileName_(std::move(fileName))
+{
+    Parse(text);
+}
+
+void TBigIniFile::Parse(std::string_view text)
 {
     // Null before the first section and inside a repeated one: lines dropped.
     Section* current = nullptr;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
-        const std::string_view line(text.data() + pos, end - pos);
+        const std::string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size() && text[pos] == '\r') {
             ++pos;
@@ -249,10 +255,7 @@ void TBigIniFile::UpdateFile()
         return;
     const std::string text = Text();
     // Written beside the old file and renamed over it once complete.
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        RaiseError("Cannot create file " + DisplayName(fileName_));
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-        RaiseError("Cannot write file " + DisplayName(fileName_));
+    SaveFileAtomically(QDir::toNativeSeparators(fileName_).toStdString(),
+                       std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
     modified_ = false;
 }

@@ -25,6 +25,9 @@ public:
     // A missing file reads as an empty one; a file that exists but cannot be
     // read throws ETessarel.
     explicit TBigIniFile(QString fileName);
+    // Takes `text` as the file's content instead of reading it; UpdateFile()
+    // writes to `fileName` as usual.
+    TBigIniFile(QString fileName, std::string_view text);
 
     const QString& FileName() const { return fileName_; }
     bool Modified() const { return modified_; }
@@ -41,7 +44,8 @@ public:
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
 
     // Writes the file when something changed. The old file is replaced only
-    // by a complete new one; a failure throws ETessarel and leaves it whole.
+    // by a complete new one; a failure throws "Cannot create file <path>"
+    // and leaves it whole.
     void UpdateFile();
     // The text UpdateFile() writes.
     std::string Text() const;
@@ -54,7 +58,7 @@ private:
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     static std::vector<std::string>::const_iterator FindKeyLine(const Section& section, std::string_view key);
-    void Parse(const std::string& text);
+    void Parse(std::string_view text);
 
     QString fileName_;
     std::vector<Section> sections_;

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/EError.h"
 
@@ -147,8 +151,51 @@ TBitmap::TBitmap(int width, int height, int bitsPerPixel) : d_(std::make_shared<
     d_->height = height;
     d_->bpp = bitsPerPixel;
     d_->stride = StrideFor(width, bitsPerPixel);
-    d_->bits.assign(std::size_t(d_->stride) * std::size_t(height), 0);
+    d_->bits = TZeroedBytes(std::size_t(d_->stride) * std::size_t(height));
     d_->masks = DefaultMasks(bitsPerPixel);
+}
+
+TBitmap::TZeroedBytes::TZeroedBytes(std::size_t size) : size_(size)
+{
+    if (size == 0)
+        return;
+    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+    if (!bytes_)
+        throw std::bad_alloc();
+}
+
+TBitmap::TZeroedBytes::TZeroedBytes(const TZeroedBytes& other) : size_(other.size_)
+{
+    if (size_ == 0)
+        return;
+    bytes_.reset(static_cast<std::uint8_t*>(std::malloc(size_)));
+    if (!bytes_)
+        throw std::bad_alloc();
+    std::memcpy(bytes_.get(), other.bytes_.get(), size_);
+}
+
+TBitmap::TZeroedBytes& TBitmap::TZeroedBytes::operator=(const TZeroedBytes& other)
+{
+    if (this != &other)
+        *this = TZeroedBytes(other);
+    return *this;
+}
+
+TBitmap::TZeroedBytes::TZeroedBytes(TZeroedBytes&& other) noexcept
+    : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0))
+{
+}
+
+TBitmap::TZeroedBytes& TBitmap::TZeroedBytes::operator=(TZeroedBytes&& other) noexcept
+{
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+}
+
+void TBitmap::TZeroedBytes::TFree::operator()(std::uint8_t* p) const
+{
+    std::free(p);
 }
 
 TBitMasks TBitmap::DefaultMasks(int bitsPerPixel)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -61,12 +62,33 @@ public:
     bool SharesPixelsWith(const TBitmap& other) const { return d_ == other.d_; }
 
 private:
+    // Pixel memory that starts zeroed without being written: the system
+    // hands large blocks over as untouched zero pages, so the rows a short
+    // file never fills cost no memory however large the declared picture.
+    class TZeroedBytes {
+    public:
+        TZeroedBytes() = default;
+        explicit TZeroedBytes(std::size_t size);
+        TZeroedBytes(const TZeroedBytes& other);
+        TZeroedBytes& operator=(const TZeroedBytes& other);
+        TZeroedBytes(TZeroedBytes&& other) noexcept;
+        TZeroedBytes& operator=(TZeroedBytes&& other) noexcept;
+        ~TZeroedBytes() = default;
+        std::uint8_t* data() const { return bytes_.get(); }
+
+    private:
+        struct TFree {
+            void operator()(std::uint8_t* p) const;
+        };
+        std::unique_ptr<std::uint8_t[], TFree> bytes_;
+        std::size_t size_ = 0;
+    };
     struct Data {
         int width = 0;
         int height = 0;
         int bpp = 32;
         int stride = 0;
-        std::vector<std::uint8_t> bits;
+        TZeroedBytes bits;
         std::vector<TColor32> palette;
         TBitMasks masks;
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;

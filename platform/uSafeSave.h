@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,8 +10,32 @@
 // Writes the bytes beside the target and renames them into place only once
 // they are complete, so a failure never leaves a half-written or missing
 // file: the old file stays as it was and "Cannot create file <path>" is
-// thrown.
+// thrown. Temporary files that earlier saves of the same file left behind
+// when the program died are removed first (RemoveStaleSaveFiles).
 void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// A save writes its bytes to a temporary file beside the target, holding a
+// lock on it until it is renamed into place. Where the file system allows,
+// Qt keeps that file unnamed, and a program killed part-way leaves nothing;
+// elsewhere it is "<file name>.XXXXXX" (six letters, digits, '-' or '_')
+// and stays behind. This removes every such file of `path` that no running
+// save holds, and nothing else: only regular files of the current user
+// whose name is exactly the target's name, a dot and six of those
+// characters. Failures are ignored; the files are only litter.
+void RemoveStaleSaveFiles(const std::string& path);
+
+// The steps of a save, in order: the temporary file is opened, the bytes go
+// out in writes of at most SaveWriteSize bytes (numbered from 0), and the
+// file is committed (flushed to disk and renamed over the target).
+enum class TSaveStep { Open, Write, Commit };
+constexpr std::size_t SaveWriteSize = std::size_t(1) << 16;
+
+// A test seam: while set, every save asks it before each step, giving the
+// target's path, the step and the write's number (0 for the other steps);
+// true makes that step fail as the file system would make it fail. The
+// program never sets one.
+using TSaveFault = std::function<bool(const std::string& path, TSaveStep step, int write)>;
+void SetSaveFaultForTesting(TSaveFault fault);
 
 // The whole content of a file. A file that cannot be opened (missing, a
 // directory, no permission) throws "Cannot open file <path>"; a failure while

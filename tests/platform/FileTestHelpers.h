@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/resource.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <csignal>
 #include <cstdint>
@@ -11,10 +12,12 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/EError.h"
 #include "platform/TBitmap.h"
+#include "platform/uSafeSave.h"
 
 // Small tools shared by the file format tests.
 namespace filetest {
@@ -78,6 +81,41 @@ private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
 };
+
+// While alive, every save (or only those whose path ends in `only`) counts
+// its steps (open, each write, commit) from 0 and fails at step `failAt`,
+// as the file system would fail it; -1 fails none and only counts.
+class TFailingSaves {
+public:
+    explicit TFailingSaves(int failAt = -1, std::string only = {}) : failAt_(failAt), only_(std::move(only))
+    {
+        SetSaveFaultForTesting([this](const std::string& path, TSaveStep step, int) {
+            if (path.size() < only_.size() || path.compare(path.size() - only_.size(), only_.size(), only_) != 0)
+                return false;
+            steps_.push_back(step);
+            return int(steps_.size()) - 1 == failAt_;
+        });
+    }
+    ~TFailingSaves() { SetSaveFaultForTesting({}); }
+    TFailingSaves(const TFailingSaves&) = delete;
+    TFailingSaves& operator=(const TFailingSaves&) = delete;
+
+    const std::vector<TSaveStep>& Steps() const { return steps_; }
+
+private:
+    int failAt_;
+    std::string only_;
+    std::vector<TSaveStep> steps_;
+};
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const QString& name : QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        names.push_back(name.toStdString());
+    return names;
+}
 
 // Little-endian byte assembly for hand-made fixtures.
 class TBytes {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -97,6 +98,22 @@ void CheckFormat(const InfoHeader& h)
         NotValid();
 }
 
+// Each mask one run of bits inside the pixel, no two sharing a bit, and not
+// all of them empty; anything else describes no colour a pixel could have.
+bool MasksUsable(const TBitMasks& m, int bpp)
+{
+    const std::uint32_t pixelBits = bpp >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bpp) - 1;
+    for (const std::uint32_t mask : {m.Red, m.Green, m.Blue}) {
+        if ((mask & ~pixelBits) != 0)
+            return false;
+        if (mask != 0 && !std::has_single_bit((mask >> std::countr_zero(mask)) + std::uint64_t(1)))
+            return false;
+    }
+    if ((m.Red & m.Green) != 0 || (m.Red & m.Blue) != 0 || (m.Green & m.Blue) != 0)
+        return false;
+    return (m.Red | m.Green | m.Blue) != 0;
+}
+
 std::int64_t Stride(std::int64_t width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
 
 // Run-length data, rows counted from the first one in the file. Runs past
@@ -167,7 +184,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M')
         NotValid();
     TLittleEndianReader in(bytes);
-    in.Skip(FileHeaderSize);
+    in.Skip(10);
+    const std::uint64_t offset = in.U32();
     const InfoHeader h = ReadInfoHeader(in);
     CheckFormat(h);
     const bool core = h.size == CoreHeaderSize;
@@ -182,15 +200,29 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
             TLittleEndianReader fields(in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12));
             masks = {fields.U32(), fields.U32(), fields.U32()};
         }
+        if (!MasksUsable(masks, h.bpp))
+            NotValid();
     }
 
-    // Deeper pictures may still carry a colour table (a display hint); it is
-    // stepped over so that the pixels are found directly after it.
+    // The offset field counts only when it points into the file at or after
+    // the headers and the colour table: tileset files hold 0 there, and some
+    // writers put nonsense in it. An old-style header has no count of its
+    // table entries; the room the offset leaves is the only measure, as long
+    // as it holds one entry at least (a palette picture without a table
+    // cannot be, so such an offset is taken for nonsense too).
+    const std::uint64_t tableStart = in.Position();
+    const auto offsetUsable = [&](std::uint64_t tableEnd) { return offset >= tableEnd && offset < bytes.size(); };
     const std::uint64_t entrySize = core ? 3 : 4;
     std::uint64_t entries = h.colorsUsed;
     if (h.bpp <= 8 && (core || entries == 0))
         entries = std::uint64_t(1) << h.bpp;
+    if (core && h.bpp <= 8 && offsetUsable(tableStart + entrySize))
+        entries = std::min(entries, (offset - tableStart) / entrySize);
+    // Deeper pictures may still carry a colour table (a display hint); it is
+    // stepped over.
     const std::span<const std::uint8_t> table = in.Take(entries * entrySize);
+    const std::size_t tableEnd = in.Position();
+    const std::size_t pixelStart = offsetUsable(tableEnd) ? std::size_t(offset) : tableEnd;
 
     const bool topDown = h.height < 0;
     const std::int64_t height = topDown ? -h.height : h.height;
@@ -209,23 +241,27 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     if (picture.Empty())
         return picture;
 
-    const std::span<const std::uint8_t> rest = bytes.subspan(in.Position());
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
-        const std::size_t used = DecodeRle(bytes, in.Position(), picture, topDown);
+        const std::size_t used = DecodeRle(bytes, pixelStart, picture, topDown);
         // Kept so that a tileset file can store the picture in this form
-        // again while nothing has changed it.
-        picture.SetSourceEncoding(
-            std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.begin() + std::ptrdiff_t(used)));
+        // again while nothing has changed it. That form has no offset, so
+        // the data must follow the table directly: a gap is left out.
+        auto kept = std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.begin() + std::ptrdiff_t(tableEnd));
+        kept->insert(kept->end(), bytes.begin() + std::ptrdiff_t(pixelStart), bytes.begin() + std::ptrdiff_t(used));
+        picture.SetSourceEncoding(std::move(kept));
         return picture;
     }
 
     // Rows in the file have the same layout and padding as in the picture.
+    const std::span<const std::uint8_t> rest = bytes.subspan(pixelStart);
     const std::size_t stride = std::size_t(Stride(h.width, h.bpp));
-    std::uint8_t* const base = picture.ScanLine(0);
     const std::size_t rows = std::size_t(height);
+    std::uint8_t* const base = picture.ScanLine(0);
     if (topDown) {
         std::memcpy(base, rest.data(), std::min(rest.size(), stride * rows));
     } else {
+        // Rows a short file does not supply stay zero; they are never
+        // written, so they cost no memory either.
         for (std::size_t i = 0; i < rows && i * stride < rest.size(); ++i)
             std::memcpy(base + (rows - 1 - i) * stride, rest.data() + i * stride,
                         std::min(stride, rest.size() - i * stride));
@@ -292,10 +328,11 @@ void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm 
         const TColor32 c = i < palette.size() ? palette[i] : 0;
         out.insert(out.end(), {BlueComponent(c), GreenComponent(c), RedComponent(c), 0});
     }
-    for (std::size_t i = 0; i < rows; ++i) {
-        const std::uint8_t* row = picture.ScanLine(int(rows - 1 - i));
-        out.insert(out.end(), row, row + stride);
-    }
+    // Bottom row first.
+    const std::size_t rowsStart = out.size();
+    out.resize(rowsStart + stride * rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        std::memcpy(out.data() + rowsStart + i * stride, picture.ScanLine(int(rows - 1 - i)), stride);
 }
 
 void SaveBmpFile(const std::string& path, const TBitmap& picture)

@@ -13,16 +13,19 @@
 // Reading accepts the 12-byte older header and the 40, 52, 56, 108 and
 // 124-byte information headers; 1, 4, 8, 16, 24 and 32 bits per pixel;
 // uncompressed, bit-field, RLE8 and RLE4 data; bottom-up and top-down rows.
-// The file header's offset field is not used: the pixel data is taken from
-// directly after the header, the masks and the colour table, since files
-// written with that field 0 exist. Pixel data cut short is no error; the rows
-// not supplied stay zero (black).
+// The pixel data starts where the file header's offset field says when that
+// points into the file at or after the headers, masks and colour table (an
+// old-style header's table then fills the room before it); otherwise, as
+// in tileset files, which hold 0 there, directly after them. Pixel data cut
+// short is no error; the rows not supplied stay zero (black) and cost no
+// memory.
 //
-// Failures: no "BM" or a plane count other than 1 (or a format this codec
-// cannot hold) -> "Bitmap image is not valid"; a header or colour table cut
-// short -> "Stream read error"; a size that cannot be held -> the
-// CheckBitmapSize message. Nothing is allocated for the pixels before the
-// size has been checked.
+// Failures: no "BM", a plane count other than 1, a format this codec cannot
+// hold, or colour masks that are all empty, overlap, are not one run of
+// bits each or reach past the pixel -> "Bitmap image is not valid"; a
+// header or colour table cut short -> "Stream read error"; a size that
+// cannot be held -> the CheckBitmapSize message. Nothing is allocated for
+// the pixels before the size has been checked.
 
 // An empty buffer gives an empty picture (0 x 0), the counterpart of
 // EncodeBmp writing nothing for one.

@@ -67,6 +67,7 @@ struct PngHeader {
     png_color palette[256] = {};
     int paletteSize = 0;
     std::size_t rowBytes = 0; // after the transformations
+    int passes = 1;
 };
 
 bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
@@ -77,6 +78,9 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
     int interlace = 0;
     png_get_IHDR(png, info, &header->width, &header->height, &header->bitDepth, &header->colorType, &interlace,
                  nullptr, nullptr);
+    // Checked before libpng allocates its row buffers for that width.
+    if (std::uint64_t(header->width) * header->height > std::uint64_t(TBitmap::MaxPixels))
+        return true;
     png_colorp palette = nullptr;
     int count = 0;
     if (header->colorType == PNG_COLOR_TYPE_PALETTE && png_get_PLTE(png, info, &palette, &count) != 0) {
@@ -89,19 +93,32 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
         png_set_strip_alpha(png);
     if (header->colorType & PNG_COLOR_MASK_COLOR)
         png_set_bgr(png);
-    png_set_interlace_handling(png);
+    header->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
-bool ReadRows(png_structp png, png_bytepp rows)
+// Row by row into the picture's own rows, pass after pass for an
+// interlaced file: no table of row pointers, which for a picture one pixel
+// wide would take eight bytes a pixel.
+bool ReadRows(png_structp png, std::uint8_t* firstRow, std::size_t stride, png_uint_32 height, int passes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_read_image(png, rows);
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, firstRow + y * stride, nullptr);
     return true;
 }
+
+// Ancillary chunks kept in memory at once; none is kept, so this only
+// stops a file of endless small chunks from piling them up.
+constexpr png_uint_32 MaxAncillaryChunks = 64;
+// The largest chunk libpng may take into memory: the largest picture the
+// program holds, in bytes. Only the palette and transparency chunks are
+// actually read, and their lengths are checked first.
+constexpr png_alloc_size_t MaxChunkBytes = png_alloc_size_t(TBitmap::MaxPixels) * 4;
 
 class PngReadStruct {
 public:
@@ -115,6 +132,16 @@ public:
             RaiseError("Out of memory");
         }
         png_set_read_fn(png_, context, OnRead);
+        // The same size limit as every other picture (libpng's own default
+        // is a million pixels a side), and no more memory for ancillary
+        // chunks than they need: they carry nothing the picture keeps, so
+        // libpng skips them unread, whatever length they declare, and keeps
+        // only the few chunks it must.
+        constexpr png_uint_32 MaxSide = png_uint_32(TBitmap::MaxPixels);
+        png_set_user_limits(png_, MaxSide, MaxSide);
+        png_set_chunk_cache_max(png_, MaxAncillaryChunks);
+        png_set_chunk_malloc_max(png_, MaxChunkBytes);
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     }
     ~PngReadStruct() { png_destroy_read_struct(&png_, &info_, nullptr); }
     PngReadStruct(const PngReadStruct&) = delete;
@@ -212,6 +239,14 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     constexpr std::size_t SignatureSize = 8;
     if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
         RaiseError("Not a PNG file");
+    // A size too large to hold is refused in the same words as in every
+    // other format, also when it lies beyond libpng's own limits, which
+    // would otherwise answer first.
+    const auto big32 = [&](std::size_t at) {
+        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+        CheckBitmapSize(big32(16), big32(20));
     PngContext context;
     context.data = bytes.data();
     context.size = bytes.size();
@@ -219,11 +254,11 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     PngHeader header;
     if (!ReadHeader(reader.Png(), reader.Info(), &header))
         RaiseError(context.message);
+    CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
 
     const int depth = std::min(header.bitDepth, 8);
     const bool colour = (header.colorType & PNG_COLOR_MASK_COLOR) && header.colorType != PNG_COLOR_TYPE_PALETTE;
     const int bpp = colour ? 24 : (depth == 2 ? 4 : depth);
-    CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
     TBitmap picture(int(header.width), int(header.height), bpp);
     if (header.rowBytes > std::size_t(picture.Stride()))
         RaiseError("Bitmap image is not valid");
@@ -238,15 +273,12 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     if (picture.Empty())
         return picture;
 
-    std::vector<png_bytep> rows(std::size_t(picture.Height()));
-    for (int y = 0; y < picture.Height(); ++y)
-        rows[std::size_t(y)] = picture.ScanLine(y);
-    if (!ReadRows(reader.Png(), rows.data()))
+    if (!ReadRows(reader.Png(), picture.ScanLine(0), std::size_t(picture.Stride()), header.height, header.passes))
         RaiseError(context.message);
     if (depth == 2 && !colour) {
         std::vector<std::uint8_t> scratch(header.rowBytes);
-        for (png_bytep row : rows)
-            WidenTwoBitRow(row, picture.Width(), scratch);
+        for (int y = 0; y < picture.Height(); ++y)
+            WidenTwoBitRow(picture.ScanLine(y), picture.Width(), scratch);
     }
     return picture;
 }

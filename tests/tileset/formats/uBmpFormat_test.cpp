@@ -239,6 +239,88 @@ TEST_P(BmpDecodeFailure, Throws_WithTheUserMessage)
 INSTANTIATE_TEST_SUITE_P(Fixtures, BmpDecodeFailure, testing::ValuesIn(FailCases()),
                          [](const testing::TestParamInfo<FailCase>& info) { return std::string(info.param.name); });
 
+// Where the pixel rows start. Other programs leave gaps before the rows and
+// say where the rows are in the file header's offset field; tileset files
+// hold 0 there. Each file's gap is filled with 0xEE so that a reader that
+// takes the gap for pixels shows it.
+struct OffsetCase {
+    const char* name;
+    Bytes info;
+    Bytes beforeGap; // masks and colour table as written
+    std::size_t gap;
+    Bytes pixels;
+    long offset; // -1: the true start of the rows
+    int bpp;
+    std::vector<std::string> art;
+};
+
+Bytes Gap(std::size_t size) { return Bytes(size, 0xEE); }
+
+std::vector<OffsetCase> OffsetCases()
+{
+    const Bytes masks565 = TBytes().U32(0xF800).U32(0x07E0).U32(0x001F).Get();
+    const Bytes rgPixels = Raw({0, 0, 255, 0, 255, 0, 0, 0});
+    return {
+        {"V5HeaderThenRedundantMasks", InfoLarge(124, 2, 1, 16, 3, 0xF800, 0x07E0, 0x001F), masks565, 0,
+         Raw({0x00, 0xF8, 0x10, 0x00}), -1, 16, {"rn"}},
+        {"V4HeaderThenGap", InfoLarge(108, 1, 1, 32, 3, 0xFF000000u, 0x00FF0000, 0x0000FF00), {}, 20,
+         Raw({0x00, 0x33, 0x22, 0x11}), -1, 32, {"c"}},
+        {"TableShorterThanDepth", Info40(3, 1, 8, 0, 16), Table(16), 0, Raw({15, 1, 9, 0}), -1, 8, {"F19"}},
+        {"TableShorterThanDepthThenGap", Info40(3, 1, 8, 0, 16), Table(16), 4, Raw({15, 1, 9, 0}), -1, 8, {"F19"}},
+        {"CoreHeaderShortTable", Core12(2, 1, 8), Table(16, 3), 0, Raw({3, 14, 0, 0}), -1, 8, {"3E"}},
+        {"CoreHeaderShortFourBitTableThenGap", Core12(2, 1, 4), Table(5, 3), 2, Raw({0x42, 0, 0, 0}), -1, 4, {"42"}},
+        {"GapAfterFullTable", Info40(2, 1, 4), Table(16), 6, Raw({0x5A, 0, 0, 0}), -1, 4, {"5A"}},
+        {"GapBeforeTrueColourRows", Info40(2, 1, 24), {}, 10, rgPixels, -1, 24, {"rg"}},
+        {"GapBeforeTopDownRows", Info40(2, -2, 24), {}, 3, Cat({rgPixels, Raw({255, 255, 255, 0, 0, 0, 0, 0})}), -1,
+         24, {"rg", "wk"}},
+        {"GapBeforeShortRowsLeavesRestBlack", Info40(1, 2, 24), {}, 4, Raw({255, 0, 0, 0}), -1, 24, {"k", "b"}},
+        {"GapBeforeRunLengthData", Info40(3, 1, 8, 1, 4), Table(4), 5, Raw({2, 3, 1, 1, 0, 1}), -1, 8, {"331"}},
+        // Offsets that cannot be right: the rows follow the table.
+        {"OffsetZero", Info40(2, 1, 24), {}, 0, rgPixels, 0, 24, {"rg"}},
+        {"OffsetInsideTheHeader", Info40(2, 1, 24), {}, 0, rgPixels, 20, 24, {"rg"}},
+        {"OffsetInsideTheMasks", Info40(2, 1, 16, 3), masks565, 0, Raw({0x00, 0xF8, 0xE0, 0x07}), 14 + 40 + 4, 16,
+         {"rg"}},
+        {"CoreHeaderOffsetLeavingNoRoomForATable", Core12(2, 1, 1), Table(2, 3), 0, Raw({0x40, 0, 0, 0}), 14 + 12, 1,
+         {"01"}},
+        {"OffsetInsideACountedTable", Info40(2, 1, 8, 0, 4), Table(4), 0, Raw({2, 3, 0, 0}), 14 + 40 + 8, 8, {"23"}},
+        {"OffsetAtEndOfFile", Info40(2, 1, 24), {}, 0, rgPixels, 14 + 40 + 8, 24, {"rg"}},
+        {"OffsetPastEndOfFile", Info40(2, 1, 24), {}, 0, rgPixels, 1 << 30, 24, {"rg"}},
+        {"OffsetAllOnes", Info40(2, 1, 24), {}, 0, rgPixels, 0xFFFFFFFFl, 24, {"rg"}},
+    };
+}
+
+class BmpPixelStart : public testing::TestWithParam<OffsetCase> {};
+
+TEST_P(BmpPixelStart, RowsStartAtTheOffsetWhenItLiesInTheFileAfterTheTable)
+{
+    const OffsetCase& c = GetParam();
+    const Bytes file =
+        BmpFile(c.info, Cat({c.beforeGap, Gap(c.gap), c.pixels}), c.offset, c.beforeGap.size() + c.gap);
+    const TBitmap picture = DecodeBmp(file);
+    EXPECT_EQ(picture.BitsPerPixel(), c.bpp);
+    ExpectPixels(picture, c.art);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BmpPixelStart, testing::ValuesIn(OffsetCases()),
+                         [](const testing::TestParamInfo<OffsetCase>& info) { return std::string(info.param.name); });
+
+TEST(BmpPixelStart, CoreHeaderTable_IsAsLongAsTheRoomBeforeTheRows)
+{
+    const TBitmap picture = DecodeBmp(BmpFile(Core12(1, 1, 8), Cat({Table(7, 3), Raw({6, 0, 0, 0})}), -1, 21));
+    ASSERT_EQ(picture.Palette().size(), 7u);
+    EXPECT_EQ(picture.Palette()[6], P(6));
+}
+
+TEST(BmpPixelStart, RunLengthDataAfterAGap_IsKeptWithoutTheGap)
+{
+    const Bytes file = BmpFile(Info40(3, 1, 8, 1, 4), Cat({Table(4), Gap(5), Raw({2, 3, 1, 1, 0, 1})}), -1, 16 + 5);
+    const TBitmap picture = DecodeBmp(file);
+    const Bytes kept = EncodeBmp(picture, TBmpForm::KeepRunLength);
+    EXPECT_EQ(kept.size(), file.size() - 5);
+    EXPECT_EQ(Bytes(kept.end() - 6, kept.end()), Raw({2, 3, 1, 1, 0, 1}));
+    ExpectPixels(DecodeBmp(kept), {"331"});
+}
+
 TEST(BmpDecode, RefusesHugeSize_BeforeAllocatingPixels)
 {
     const Bytes file = BmpFile(Info40(200000, 200000, 32), Raw({0, 0, 0, 0}));

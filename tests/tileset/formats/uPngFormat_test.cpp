@@ -186,6 +186,16 @@ std::vector<FailCase> FailCases()
         {"DamagedHeaderChecksum", [good] { Bytes b = good(); b[29] ^= 0xFF; return b; }, "IHDR: CRC error"},
         {"HugeSize", [ihdr] { return ihdr(60000, 60000); },
          "Picture size 60000 x 60000 is not supported (at most 268435456 pixels)"},
+        // Found by fuzzing: with another chunk first, the size used to reach
+        // libpng, which took two rows of 21 MB before anything was checked.
+        {"HugeSizeBehindAnotherChunk",
+         [ihdr] {
+             Bytes b = ihdr(7276612, 33554433);
+             const Bytes before = Chunk("iHDr", Bytes(13, 0x6A));
+             b.insert(b.begin() + 8, before.begin(), before.end());
+             return b;
+         },
+         "Picture size 7276612 x 33554433 is not supported (at most 268435456 pixels)"},
     };
 }
 

@@ -1,0 +1,49 @@
+// PNG files.
+#include <zlib.h>
+
+#include <vector>
+
+#include "fuzz/FuzzSupport.h"
+#include "tileset/formats/uPngFormat.h"
+
+namespace {
+
+// Every chunk's checksum made right, so that the mutations reach the
+// decoding instead of stopping at libpng's checksum test (which the table
+// of malformed files covers).
+std::vector<std::uint8_t> WithGoodChecksums(fuzz::Bytes bytes)
+{
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.end());
+    std::size_t at = 8;
+    while (at + 12 <= out.size()) {
+        const std::uint64_t length = fuzz::BigU32(out, at);
+        if (length > out.size() - at - 12)
+            break;
+        const std::uint32_t crc = std::uint32_t(crc32(0, out.data() + at + 4, uInt(length + 4)));
+        for (int i = 0; i < 4; ++i)
+            out[at + 8 + length + std::size_t(i)] = std::uint8_t(crc >> (24 - 8 * i));
+        at += 12 + length;
+    }
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::vector<std::uint8_t> bytes = WithGoodChecksums(fuzz::Bytes(data, size));
+    if (fuzz::TooLarge(fuzz::DeclaredPngPixels(bytes)))
+        return 0;
+    TBitmap picture;
+    try {
+        picture = DecodePng(bytes);
+    } catch (const ETessarel&) {
+        return 0;
+    }
+    if (picture.Empty())
+        return 0;
+    // The fastest compression: the search is for reader faults, not for
+    // small files.
+    fuzz::Require(fuzz::SamePicture(DecodePng(EncodePng(picture, 1)), picture), "a PNG reads back as written");
+    return 0;
+}

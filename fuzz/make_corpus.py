@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<name>/.
+
+Small files of every structure the readers know, made here rather than taken
+from anywhere: run it again after changing it and commit what it writes.
+"""
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# --- bitmaps -----------------------------------------------------------------
+
+def info40(w, h, bpp, compression=0, used=0):
+    return struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression, 0, 2835, 2835, used, 0)
+
+
+def info_large(size, w, h, bpp, compression, masks):
+    head = struct.pack("<IiiHHIIiiII", size, w, h, 1, bpp, compression, 0, 2835, 2835, 0, 0)
+    head += struct.pack("<IIII", *masks, 0xFF000000) + b"BGRs" + bytes(36 + 12)
+    if size == 124:
+        head += struct.pack("<IIII", 4, 0, 0, 0)
+    return head
+
+
+def core12(w, h, bpp):
+    return struct.pack("<IHHHH", 12, w, h, 1, bpp)
+
+
+def table(entries, size=4):
+    out = b""
+    for i in range(entries):
+        entry = bytes([(i * 3) & 255, (255 - i) & 255, (i * 17) & 255])
+        out += entry + (b"\0" if size == 4 else b"")
+    return out
+
+
+def rows(w, h, bpp, seed=1):
+    stride = ((w * bpp + 31) // 32) * 4
+    return bytes(((x * 7 + y * 13 + seed) & 255) for y in range(h) for x in range(stride))
+
+
+def bmp(info, rest, gap=0, offset=None):
+    before = len(rest[0])
+    body = rest[0] + b"\xEE" * gap + rest[1]
+    true_offset = 14 + len(info) + before + gap
+    return b"BM" + struct.pack("<IHHI", 14 + len(info) + len(body), 0, 0,
+                               true_offset if offset is None else offset) + info + body
+
+
+def bitmaps():
+    masks565 = struct.pack("<III", 0xF800, 0x07E0, 0x001F)
+    rle8 = bytes([3, 1, 0, 3, 2, 3, 4, 0, 0, 2, 1, 1, 2, 5, 0, 0, 0, 1])
+    rle4 = bytes([5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 2, 1, 0, 3, 0x77, 0, 1])
+    return {
+        "1bit.bmp": bmp(info40(9, 3, 1), (table(2), rows(9, 3, 1))),
+        "4bit.bmp": bmp(info40(5, 3, 4), (table(16), rows(5, 3, 4))),
+        "4bit_used.bmp": bmp(info40(5, 2, 4, 0, 5), (table(5), rows(5, 2, 4))),
+        "8bit.bmp": bmp(info40(3, 3, 8, 0, 20), (table(20), rows(3, 3, 8))),
+        "8bit_topdown.bmp": bmp(info40(3, -2, 8, 0, 9), (table(9), rows(3, 2, 8))),
+        "16bit_555.bmp": bmp(info40(3, 2, 16), (b"", rows(3, 2, 16))),
+        "16bit_565.bmp": bmp(info40(3, 2, 16, 3), (masks565, rows(3, 2, 16))),
+        "24bit.bmp": bmp(info40(3, 2, 24), (b"", rows(3, 2, 24))),
+        "24bit_short.bmp": bmp(info40(3, 4, 24), (b"", rows(3, 1, 24))),
+        "32bit.bmp": bmp(info40(2, 2, 32), (b"", rows(2, 2, 32))),
+        "32bit_fields.bmp": bmp(info40(2, 2, 32, 3), (struct.pack("<III", 0xFF, 0xFF00, 0xFF0000), rows(2, 2, 32))),
+        "32bit_alphafields.bmp": bmp(info40(2, 1, 32, 6),
+                                     (struct.pack("<IIII", 0xFF0000, 0xFF00, 0xFF, 0xFF000000), rows(2, 1, 32))),
+        "v4_565.bmp": bmp(info_large(108, 2, 2, 16, 3, (0xF800, 0x07E0, 0x001F)), (b"", rows(2, 2, 16))),
+        "v5_masks_gap.bmp": bmp(info_large(124, 2, 1, 32, 3, (0xFF000000, 0xFF0000, 0xFF00)),
+                                (struct.pack("<III", 0xFF000000, 0xFF0000, 0xFF00), rows(2, 1, 32))),
+        "core_short_table.bmp": bmp(core12(3, 2, 8), (table(7, 3), rows(3, 2, 8))),
+        "core_1bit.bmp": bmp(core12(4, 1, 1), (table(2, 3), rows(4, 1, 1))),
+        "gap_24bit.bmp": bmp(info40(2, 2, 24), (b"", rows(2, 2, 24)), gap=6),
+        "offset_zero.bmp": bmp(info40(2, 1, 24), (b"", rows(2, 1, 24)), offset=0),
+        "rle8.bmp": bmp(info40(6, 3, 8, 1, 6), (table(6), rle8)),
+        "rle8_gap.bmp": bmp(info40(6, 3, 8, 1, 6), (table(6), rle8), gap=3),
+        "rle4.bmp": bmp(info40(5, 3, 4, 2), (table(16), rle4)),
+    }
+
+
+def sets(grid, picture):
+    return struct.pack("<7i", *grid, len(picture)) + picture
+
+
+# --- PNG -----------------------------------------------------------------------
+
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png(w, h, depth, colour, extra=b"", interlace=0, plte=None):
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    bits = depth * channels
+
+    def raw(pw, ph, seed):
+        stride = (pw * bits + 7) // 8
+        out = b""
+        for y in range(ph):
+            out += bytes([y % 5]) + bytes(((x * 11 + y * 5 + seed) & 255) for x in range(stride))
+        return out
+
+    if interlace:
+        data = b""
+        for i, (x0, y0, dx, dy) in enumerate(ADAM7):
+            pw = (w - x0 + dx - 1) // dx if w > x0 else 0
+            ph = (h - y0 + dy - 1) // dy if h > y0 else 0
+            if pw and ph:
+                data += raw(pw, ph, i)
+    else:
+        data = raw(w, h, 0)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, interlace))
+    if colour == 3:
+        out += chunk(b"PLTE", plte if plte is not None else table(1 << depth, 3))
+    out += extra + chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b"")
+    return out
+
+
+def pngs():
+    text = chunk(b"tEXt", b"Comment\0seed")
+    return {
+        "grey1.png": png(9, 2, 1, 0),
+        "grey2.png": png(5, 3, 2, 0),
+        "grey4.png": png(3, 2, 4, 0),
+        "grey8.png": png(3, 2, 8, 0, extra=text),
+        "grey16.png": png(2, 2, 16, 0),
+        "grey_alpha8.png": png(2, 2, 8, 4),
+        "grey_alpha16.png": png(2, 1, 16, 4),
+        "rgb8.png": png(3, 3, 8, 2, extra=chunk(b"gAMA", struct.pack(">I", 45455))),
+        "rgb16.png": png(2, 2, 16, 2),
+        "rgba8.png": png(2, 3, 8, 6),
+        "rgba16.png": png(2, 1, 16, 6),
+        "palette1.png": png(10, 2, 1, 3),
+        "palette2.png": png(5, 2, 2, 3),
+        "palette4.png": png(3, 3, 4, 3, extra=chunk(b"tRNS", b"\0\x80")),
+        "palette8_short.png": png(3, 2, 8, 3, plte=table(5, 3)),
+        "interlaced_rgb.png": png(9, 9, 8, 2, interlace=1),
+        "interlaced_palette4.png": png(5, 7, 4, 3, interlace=1),
+    }
+
+
+# --- INI and clipboard --------------------------------------------------------
+
+INIS = {
+    "written.setPre": b"[ColorsTS]\r\nForegroundColor_A=255\r\nForegroundColor_R=18\r\nForegroundColor_G=52\r\n"
+                      b"ForegroundColor_B=86\r\nBackgroundColor_A=0\r\nBackgroundColor_R=255\r\n"
+                      b"BackgroundColor_G=128\r\nBackgroundColor_B=1\r\n\r\n",
+    "edited.setPre": b"; before any section\n[other]\nkey=value\nno equals sign here\n[colorsts]\n"
+                     b"foregroundcolor_r=$FF\rForegroundColor_G = 3\nBackgroundColor_B=0x10\n"
+                     b"BackgroundColor_A=-1\nForegroundColor_A=300\n[ColorsTS]\nForegroundColor_B=7\n",
+    "empty.setPre": b"",
+}
+
+
+def main():
+    for name, data in bitmaps().items():
+        write("bmp", name, data)
+    for i, (name, data) in enumerate(sorted(bitmaps().items())):
+        if i % 2 == 0:
+            write("sets", name.replace(".bmp", ".sets"), sets((16, 16, 16, i - 3, 2, 3), data))
+    write("sets", "empty_picture.sets", sets((0, 0, 16, 0, -1, 0), b""))
+    write("sets", "trailing.sets", sets((8, 8, 8, 1, 1, 1), bitmaps()["24bit.bmp"]) + b"trailing bytes")
+    for name, data in pngs().items():
+        write("png", name, data)
+    for name, data in INIS.items():
+        write("colour_settings", name, data)
+    # The first byte chooses the MIME type: 0 PNG, 1 and 2 bitmap names.
+    write("clipboard", "png_rgb", b"\0" + pngs()["rgb8.png"])
+    write("clipboard", "png_palette", b"\0" + pngs()["palette4.png"])
+    write("clipboard", "bmp_24", b"\1" + bitmaps()["24bit.bmp"])
+    write("clipboard", "bmp_8", b"\2" + bitmaps()["8bit.bmp"])
+    write("clipboard", "bmp_rle", b"\3" + bitmaps()["rle8.bmp"])
+
+
+if __name__ == "__main__":
+    main()

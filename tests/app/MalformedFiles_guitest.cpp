@@ -1,0 +1,334 @@
+// One table of malformed files across the formats, each opened through the
+// real window the way the user opens it: the exact message the stop box
+// shows, and nothing changed (the picture, the grid, the caption, the
+// current file, the recent files and the file on disk). Damage the readers
+// tolerate by design (run-length data past the edges, clipped) opens without
+// a message. The colour settings file is read when the window is made and
+// never complains; its rows give the colours read instead.
+//
+// A new kind of file joins with a value of TFileKind, its rows in
+// MalformedFileTable() and a branch in the test that opens it.
+#include <zlib.h>
+
+#include <QAction>
+#include <QFile>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "tests/app/MainWindowFixture.h"
+#include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uFileFormats.h"
+
+namespace {
+
+using filetest::Bytes;
+using filetest::TBytes;
+
+enum class TFileKind {
+    Tileset,        // opened with File > Open; the extension picks the reader
+    ColourSettings, // the colour settings file beside the program
+};
+
+struct MalformedCase {
+    const char* name;
+    TFileKind kind;
+    const char* fileName;
+    Bytes bytes;
+    // The stop box's text; none: the file opens (a tileset) or is read
+    // without a word (the colour settings file).
+    const char* message;
+    // The colour settings read: foreground, background.
+    TColor32 foreground = 0;
+    TColor32 background = 0;
+};
+
+const char* const NotValid = "Bitmap image is not valid";
+const char* const ReadError = "Stream read error";
+
+// --- Bitmaps -----------------------------------------------------------------
+
+Bytes Info40(std::int32_t w, std::int32_t h, std::uint32_t bpp, std::uint32_t compression = 0, std::uint32_t used = 0,
+             std::uint32_t planes = 1)
+{
+    return TBytes().U32(40).I32(w).I32(h).U16(planes).U16(bpp).U32(compression).U32(0).U32(2835).U32(2835).U32(used)
+        .U32(0).Get();
+}
+
+Bytes Bmp(const Bytes& info, const Bytes& rest)
+{
+    return TBytes().U8({'B', 'M'}).U32(std::uint32_t(14 + info.size() + rest.size())).U32(0).U32(0).Append(info)
+        .Append(rest).Get();
+}
+
+Bytes Zeros(std::size_t n) { return Bytes(n, 0); }
+
+Bytes Masks(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return TBytes().U32(r).U32(g).U32(b).Get(); }
+
+Bytes Cut(Bytes b, std::size_t size)
+{
+    b.resize(size);
+    return b;
+}
+
+Bytes Sets(std::int32_t length, const Bytes& picture)
+{
+    return TBytes().I32(8).I32(8).I32(8).I32(0).I32(2).I32(2).I32(length).Append(picture).Get();
+}
+
+Bytes Sets(const Bytes& picture) { return Sets(std::int32_t(picture.size()), picture); }
+
+// --- PNG -----------------------------------------------------------------------
+
+class TPng {
+public:
+    TPng() { bytes_ = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}; }
+    TPng& Chunk(const char* kind, const Bytes& data, bool goodCrc = true)
+    {
+        Big(std::uint32_t(data.size()));
+        Bytes body(kind, kind + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        bytes_.insert(bytes_.end(), body.begin(), body.end());
+        Big(std::uint32_t(crc32(0, body.data(), uInt(body.size()))) ^ (goodCrc ? 0u : 1u));
+        return *this;
+    }
+    // A chunk header that declares `length` bytes, with none following.
+    TPng& Declared(const char* kind, std::uint32_t length)
+    {
+        Big(length);
+        bytes_.insert(bytes_.end(), kind, kind + 4);
+        return *this;
+    }
+    TPng& Header(std::uint32_t w, std::uint32_t h, int depth, int colour, bool goodCrc = true)
+    {
+        TPng header;
+        header.bytes_.clear();
+        header.Big(w).Big(h);
+        header.bytes_.insert(header.bytes_.end(), {std::uint8_t(depth), std::uint8_t(colour), 0, 0, 0});
+        return Chunk("IHDR", header.bytes_, goodCrc);
+    }
+    // Rows of zero bytes, each behind filter byte 0, compressed.
+    TPng& Data(std::size_t rowBytes, std::size_t rows, bool goodCrc = true)
+    {
+        return Chunk("IDAT", Packed(Bytes((rowBytes + 1) * rows, 0)), goodCrc);
+    }
+    TPng& End() { return Chunk("IEND", {}); }
+    Bytes Get() const { return bytes_; }
+
+    static Bytes Packed(const Bytes& raw)
+    {
+        Bytes packed(compressBound(uLong(raw.size())));
+        uLongf size = uLongf(packed.size());
+        compress2(packed.data(), &size, raw.data(), uLong(raw.size()), 9);
+        packed.resize(size);
+        return packed;
+    }
+
+private:
+    TPng& Big(std::uint32_t v)
+    {
+        for (int i = 3; i >= 0; --i)
+            bytes_.push_back(std::uint8_t(v >> (8 * i)));
+        return *this;
+    }
+    Bytes bytes_;
+};
+
+Bytes Palette(int entries) { return Bytes(std::size_t(entries) * 3, 0x40); }
+
+// --- INI -----------------------------------------------------------------------
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::vector<MalformedCase> MalformedFileTable()
+{
+    using K = TFileKind;
+    const Bytes good8 = Bmp(Info40(2, 1, 8), TBytes().Append(Zeros(1024)).U8({1, 2, 0, 0}).Get());
+    const Bytes goodRgb = TPng().Header(3, 2, 8, 2).Data(9, 2).End().Get();
+    const Bytes rgbHeaderOnly = TPng().Header(3, 2, 8, 2).Get();
+    return {
+        // The tileset file: the grid, the length N, then a bitmap file.
+        {"SetsEmpty", K::Tileset, "t.sets", {}, ReadError},
+        {"SetsGridCutShort", K::Tileset, "t.sets", Zeros(10), ReadError},
+        {"SetsLengthMissing", K::Tileset, "t.sets", Zeros(24), ReadError},
+        {"SetsLengthNegative", K::Tileset, "t.sets", Sets(-1, good8), ReadError},
+        {"SetsLengthMostNegative", K::Tileset, "t.sets", Sets(INT_MIN, good8), ReadError},
+        {"SetsLengthOnePastTheEnd", K::Tileset, "t.sets", Sets(std::int32_t(good8.size() + 1), good8), ReadError},
+        {"SetsLengthHuge", K::Tileset, "t.sets", Sets(INT_MAX, good8), ReadError},
+        {"SetsPictureNotABitmap", K::Tileset, "t.sets", Sets(Text("ABCD")), NotValid},
+        {"SetsPictureTwoPlanes", K::Tileset, "t.sets", Sets(Bmp(Info40(1, 1, 24, 0, 0, 2), Zeros(4))), NotValid},
+        {"SetsPictureTableCutShort", K::Tileset, "t.sets", Sets(Cut(good8, 300)), ReadError},
+        {"SetsPictureTooLarge", K::Tileset, "t.sets", Sets(Bmp(Info40(16385, 16385, 32), Zeros(8))),
+         "Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
+
+        // Bitmap files.
+        {"BmpOneByte", K::Tileset, "b.bmp", Text("B"), NotValid},
+        {"BmpWrongSignature", K::Tileset, "b.bmp", TBytes().Append(Text("MB")).Append(Zeros(60)).Get(), NotValid},
+        {"BmpFileHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 9), ReadError},
+        {"BmpInfoHeaderSizeMissing", K::Tileset, "b.bmp", Cut(good8, 14), ReadError},
+        {"BmpInfoHeaderSizeZero", K::Tileset, "b.bmp", Bmp(TBytes().U32(0).Get(), Zeros(60)), NotValid},
+        {"BmpInfoHeaderSize20", K::Tileset, "b.bmp", Bmp(TBytes().U32(20).Get(), Zeros(60)), NotValid},
+        {"BmpInfoHeaderSizeHuge", K::Tileset, "b.bmp", Bmp(TBytes().U32(0xFFFFFFFFu).Get(), Zeros(60)), NotValid},
+        {"BmpInfoHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 14 + 20), ReadError},
+        {"BmpV5HeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(124).Append(Zeros(56)).Get(), {}), ReadError},
+        {"BmpCoreHeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(12).U16(1).U16(1).Get(), {}), ReadError},
+        {"BmpZeroPlanes", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 24, 0, 0, 0), Zeros(4)), NotValid},
+        {"BmpBitCountZero", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 0), Zeros(4)), NotValid},
+        {"BmpBitCountTwo", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 2), Zeros(20)), NotValid},
+        {"BmpBitCount64", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 64), Zeros(8)), NotValid},
+        {"BmpUnknownCompression", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 24, 9), Zeros(4)), NotValid},
+        {"BmpRunLengthOnTrueColour", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 24, 1), Zeros(4)), NotValid},
+        {"BmpJpegInside", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 24, 4), Zeros(4)), NotValid},
+        {"BmpPngInside", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 32, 5), Zeros(4)), NotValid},
+        {"BmpBitFieldsOnEightBits", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 3), Zeros(1040)), NotValid},
+        {"BmpRle4OnEightBits", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 2), Zeros(1030)), NotValid},
+        {"BmpNegativeWidth", K::Tileset, "b.bmp", Bmp(Info40(-1, 1, 24), Zeros(4)), NotValid},
+        {"BmpMostNegativeHeight", K::Tileset, "b.bmp", Bmp(Info40(1, INT_MIN, 24), Zeros(4)), NotValid},
+        {"BmpWidthTimesHeightOverflows", K::Tileset, "b.bmp", Bmp(Info40(65536, 65536, 32), Zeros(4)),
+         "Picture size 65536 x 65536 is not supported (at most 268435456 pixels)"},
+        {"BmpHugeWidth", K::Tileset, "b.bmp", Bmp(Info40(INT_MAX, 2, 1), Zeros(8)),
+         "Picture size 2147483647 x 2 is not supported (at most 268435456 pixels)"},
+        {"BmpHugeTopDownHeight", K::Tileset, "b.bmp", Bmp(Info40(2, -INT_MAX, 24), Zeros(8)),
+         "Picture size 2 x 2147483647 is not supported (at most 268435456 pixels)"},
+        {"BmpCoreHeaderHuge", K::Tileset, "b.bmp",
+         Bmp(TBytes().U32(12).U16(65535).U16(65535).U16(1).U16(24).Get(), Zeros(4)),
+         "Picture size 65535 x 65535 is not supported (at most 268435456 pixels)"},
+        {"BmpColourTableLongerThanTheFile", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 0, 0xFFFFFFFFu), Zeros(64)),
+         ReadError},
+        {"BmpColourTableCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 0, 100), Zeros(396)), ReadError},
+        {"BmpCoreColourTableCutShort", K::Tileset, "b.bmp",
+         Bmp(TBytes().U32(12).U16(1).U16(1).U16(1).U16(8).Get(), Zeros(30)), ReadError},
+        {"BmpMasksCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 16, 3), Zeros(7)), ReadError},
+        {"BmpMasksAllZero", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 32, 3), TBytes().Append(Masks(0, 0, 0)).U32(7).Get()),
+         NotValid},
+        {"BmpMasksOverlapping", K::Tileset, "b.bmp",
+         Bmp(Info40(1, 1, 16, 3), TBytes().Append(Masks(0xF800, 0x0FE0, 0x001F)).U32(7).Get()), NotValid},
+        {"BmpMaskNotOneRun", K::Tileset, "b.bmp",
+         Bmp(Info40(1, 1, 16, 3), TBytes().Append(Masks(0xF00F, 0x07E0, 0)).U32(7).Get()), NotValid},
+        {"BmpMaskPastThePixel", K::Tileset, "b.bmp",
+         Bmp(Info40(1, 1, 16, 3), TBytes().Append(Masks(0xF0000, 0x07E0, 0x1F)).U32(7).Get()), NotValid},
+        // Tolerated: runs and deltas past the edges are clipped.
+        {"BmpRle8RunPastTheRightEdge", K::Tileset, "b.bmp",
+         Bmp(Info40(2, 2, 8, 1, 2), TBytes().Append(Zeros(8)).U8({200, 1, 0, 0, 0, 1}).Get()), nullptr},
+        {"BmpRle8DeltaPastTheBottom", K::Tileset, "b.bmp",
+         Bmp(Info40(2, 2, 8, 1, 2), TBytes().Append(Zeros(8)).U8({1, 1, 0, 2, 0, 250, 2, 1, 0, 1}).Get()), nullptr},
+        {"BmpRle4AbsoluteRunPastTheEdge", K::Tileset, "b.bmp",
+         Bmp(Info40(3, 1, 4, 2, 2), TBytes().Append(Zeros(8)).U8({0, 9, 0x11, 0x11, 0x11, 0x11, 0x10, 0, 0, 1}).Get()),
+         nullptr},
+
+        // PNG files.
+        {"PngEmpty", K::Tileset, "p.png", {}, "Not a PNG file"},
+        {"PngWrongSignature", K::Tileset, "p.png", TBytes().Append(Text("\x89PNG\r\n\x1A\r")).Append(Zeros(30)).Get(), "Not a PNG file"},
+        {"PngSignatureOnly", K::Tileset, "p.png", TPng().Get(), ReadError},
+        {"PngHeaderCutShort", K::Tileset, "p.png", Cut(rgbHeaderOnly, 20), ReadError},
+        {"PngHeaderBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2, false).Data(9, 2).End().Get(), "IHDR: CRC error"},
+        {"PngZeroWidth", K::Tileset, "p.png", TPng().Header(0, 2, 8, 2).Data(0, 2).End().Get(), "Invalid IHDR data"},
+        {"PngBitDepthThree", K::Tileset, "p.png", TPng().Header(3, 2, 3, 0).Data(2, 2).End().Get(), "Invalid IHDR data"},
+        {"PngColourTypeOne", K::Tileset, "p.png", TPng().Header(3, 2, 8, 1).Data(3, 2).End().Get(), "Invalid IHDR data"},
+        {"PngDataBeforeHeader", K::Tileset, "p.png", TPng().Data(9, 2).Header(3, 2, 8, 2).End().Get(), "IDAT: Missing IHDR before IDAT"},
+        {"PngPaletteMissing", K::Tileset, "p.png", TPng().Header(3, 2, 8, 3).Data(3, 2).End().Get(), "IDAT: Missing PLTE before IDAT"},
+        {"PngPaletteAfterData", K::Tileset, "p.png",
+         TPng().Header(3, 2, 8, 3).Data(3, 2).Chunk("PLTE", Palette(4)).End().Get(), "IDAT: Missing PLTE before IDAT"},
+        {"PngPaletteTooLong", K::Tileset, "p.png",
+         TPng().Header(3, 2, 4, 3).Chunk("PLTE", Palette(300)).Data(2, 2).End().Get(), "PLTE: invalid"},
+        {"PngDataBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 2, false).End().Get(), "IDAT: CRC error"},
+        {"PngDataCutShort", K::Tileset, "p.png", Cut(goodRgb, goodRgb.size() - 20), ReadError},
+        {"PngDataTooShort", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 1).End().Get(), "Not enough image data"},
+        {"PngDataNotDeflate", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Chunk("IDAT", Text("garbage!")).End().Get(),
+         "IDAT: incorrect header check"},
+        {"PngTooLarge", K::Tileset, "p.png", TPng().Header(16385, 16385, 8, 0).Data(1, 1).End().Get(),
+         "Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
+        {"PngWiderThanAnyPicture", K::Tileset, "p.png", TPng().Header(268435457, 1, 1, 0).Data(1, 1).End().Get(), "Picture size 268435457 x 1 is not supported (at most 268435456 pixels)"},
+        {"PngChunkLengthHuge", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Declared("teXt", 0x7FFFFFFF).Get(), ReadError},
+        {"PngChunkLengthOutOfRange", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Declared("IDAT", 0x80000000u).Get(),
+         "PNG unsigned integer out of range"},
+
+        // The colour settings file: anything it holds is read without a word.
+        {"IniLinesWithoutEquals", K::ColourSettings, "", Text("[ColorsTS]\r\nForegroundColor_R\r\nForegroundColor_G255\r\n"
+                                                          "BackgroundColor_B=12\r\n"),
+         nullptr, 0x00000000, 0x0000000C},
+        {"IniBlanksAroundEquals", K::ColourSettings, "",
+         Text("[ColorsTS]\r\nForegroundColor_A = 255\r\nForegroundColor_R =1\r\nForegroundColor_G= 2\r\n"), nullptr, 0, 0},
+        {"IniValuesNotIntegers", K::ColourSettings, "",
+         Text("[ColorsTS]\r\nForegroundColor_A=ff\r\nForegroundColor_R=1.5\r\nForegroundColor_G=0x\r\nForegroundColor_B=$\r\n"
+              "BackgroundColor_A=99999999999\r\nBackgroundColor_R=--1\r\n"),
+         nullptr, 0, 0},
+        {"IniValuesOutOfRange", K::ColourSettings, "",
+         Text("[ColorsTS]\r\nForegroundColor_A=-1\r\nForegroundColor_R=300\r\nForegroundColor_G=0x1FF\r\n"
+              "ForegroundColor_B=$FFFFFFFF\r\n"),
+         nullptr, 0xFF2CFFFF, 0},
+        {"IniBinaryGarbage", K::ColourSettings, "", Bytes{0, 0xFF, '[', 0, ']', '\n', 0x80, '=', '\r', 0x1A}, nullptr, 0,
+         0},
+        {"IniNoSectionLine", K::ColourSettings, "", Text("ForegroundColor_R=255\r\n[ColorsTS\r\nBackgroundColor_R=255\r\n"),
+         nullptr, 0, 0},
+    };
+}
+
+class MalformedFiles : public MainWindowTest {
+protected:
+    void Open(const QString& path)
+    {
+        dialogs.FileAnswers << path;
+        window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    }
+
+    void CheckColourSettings(const MalformedCase& c)
+    {
+        const QString path = SiblingFile(QStringLiteral(".setPre"));
+        filetest::WriteAll(path.toStdString(), c.bytes);
+        window = MakeWindow();
+        EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+        EXPECT_EQ(window->ForegroundColor(), c.foreground);
+        EXPECT_EQ(window->BackgroundColor(), c.background);
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes) << "reading leaves the file alone";
+        window->close();
+        QFile::remove(path);
+    }
+
+    void CheckTileset(const MalformedCase& c)
+    {
+        // A tileset of the program's own opened first, so that every part
+        // of the window holds something a failed open could disturb.
+        const QString good = TempPath(QStringLiteral("good.sets"));
+        WriteTilesetPicture(good.toStdString(), Gradient(24, 16), {8, 8, 8, 1, 2, 3});
+        Open(good);
+        ASSERT_TRUE(dialogs.Stops.isEmpty());
+        const TBitmap picture = Doc().TilesetImage();
+        const TTilesetGeometry grid = Doc().Geometry();
+        const QString caption = window->windowTitle();
+        const QStringList recent = window->RecentFiles().Items();
+
+        const QString path = TempPath(QString::fromLatin1(c.fileName));
+        filetest::WriteAll(path.toStdString(), c.bytes);
+        Open(path);
+        if (!c.message) {
+            EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+            EXPECT_EQ(window->windowTitle(), QString::fromLatin1(c.fileName) + QStringLiteral(" - Tessarel"));
+            return;
+        }
+        ASSERT_EQ(dialogs.Stops.size(), 1);
+        EXPECT_EQ(dialogs.Stops[0].toStdString(), c.message);
+        EXPECT_TRUE(filetest::SameBytes(Doc().TilesetImage(), picture));
+        EXPECT_EQ(Doc().Geometry(), grid);
+        EXPECT_EQ(window->windowTitle(), caption);
+        EXPECT_EQ(Doc().CurrentFileName(), good);
+        EXPECT_EQ(window->RecentFiles().Items(), recent);
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes);
+    }
+};
+
+// One window for the whole table (a window per case would cost a process
+// start each); every case starts from a good tileset opened afresh.
+TEST_F(MalformedFiles, EachShowsItsMessageAndChangesNothing)
+{
+    for (const MalformedCase& c : MalformedFileTable()) {
+        SCOPED_TRACE(c.name);
+        dialogs.Stops.clear();
+        if (c.kind == TFileKind::ColourSettings)
+            CheckColourSettings(c);
+        else
+            CheckTileset(c);
+    }
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Saving from the window while the save fails at each of its steps in turn:
+// the stop box says "Cannot create file <path>", the file saved before is
+// intact byte for byte, and the caption and the recent files stay as they
+// were. The colour settings file, saved at close, likewise.
+#include <QAction>
+#include <string>
+
+#include "tests/app/MainWindowFixture.h"
+#include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uFileFormats.h"
+
+namespace {
+
+class WindowSaveFailure : public MainWindowTest, public testing::WithParamInterface<const char*> {
+protected:
+    void Trigger(const char* name) { window->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+    void SaveAs(const QString& path)
+    {
+        dialogs.FileAnswers << path;
+        Trigger("SaveAs1");
+    }
+    void Open(const QString& path)
+    {
+        dialogs.FileAnswers << path;
+        Trigger("Open1");
+    }
+};
+
+TEST_P(WindowSaveFailure, EveryStepKeepsThePreviousFileCaptionAndRecentFiles)
+{
+    const QString path = TempPath(QString::fromLatin1(GetParam()));
+    const QString other = TempPath(QStringLiteral("other.sets"));
+    WriteTilesetPicture(other.toStdString(), Gradient(20, 10), {4, 4, 4, 0, 1, 1});
+
+    UsePicture(Gradient(40, 30));
+    std::vector<TSaveStep> steps;
+    {
+        filetest::TFailingSaves counting;
+        SaveAs(path);
+        steps = counting.Steps();
+    }
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    ASSERT_GE(steps.size(), 3u);
+    const filetest::Bytes previous = filetest::ReadAll(path.toStdString());
+
+    Open(other);
+    UsePicture(Gradient(64, 64));
+    const QString caption = window->windowTitle();
+    const QStringList recent = window->RecentFiles().Items();
+    ASSERT_EQ(caption, QStringLiteral("other.sets - Tessarel"));
+    for (int step = 0; step < int(steps.size()); ++step) {
+        filetest::TFailingSaves fault(step);
+        SaveAs(path);
+        ASSERT_EQ(dialogs.Stops.size(), step + 1);
+        EXPECT_EQ(dialogs.Stops.last(), QStringLiteral("Cannot create file ") + path) << step;
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), previous) << step;
+        EXPECT_EQ(filetest::FilesIn(dir.path().toStdString()).size(), 2u) << step;
+        EXPECT_EQ(window->windowTitle(), caption) << step;
+        EXPECT_EQ(window->RecentFiles().Items(), recent) << step;
+    }
+    SaveAs(path);
+    EXPECT_EQ(dialogs.Stops.size(), int(steps.size()));
+    EXPECT_NE(filetest::ReadAll(path.toStdString()), previous);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WindowSaveFailure, testing::Values("x.sets", "x.bmp", "x.png"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).substr(2);
+                         });
+
+class ColourSaveFailure : public MainWindowTest {};
+
+TEST_F(ColourSaveFailure, ClosingKeepsThePreviousColourFileAtEveryStep)
+{
+    const std::string path = SiblingFile(QStringLiteral(".setPre")).toStdString();
+    window->SetForegroundColor(0xFF102030u);
+    window->close();
+    const filetest::Bytes previous = filetest::ReadAll(path);
+    ASSERT_FALSE(previous.empty());
+
+    std::vector<TSaveStep> steps;
+    {
+        window = MakeWindow();
+        window->SetForegroundColor(0xFF405060u);
+        filetest::TFailingSaves counting(-1, ".setPre");
+        window->close();
+        steps = counting.Steps();
+    }
+    ASSERT_GE(steps.size(), 3u);
+    filetest::WriteAll(path, previous);
+    for (int step = 0; step < int(steps.size()); ++step) {
+        window = MakeWindow();
+        window->SetForegroundColor(0xFF405060u);
+        filetest::TFailingSaves fault(step, ".setPre");
+        window->close();
+        ASSERT_EQ(dialogs.Stops.size(), step + 1) << dialogs.Stops.join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + path) << dialogs.Stops.join(u'\n').toStdString();
+        EXPECT_EQ(filetest::ReadAll(path), previous) << step;
+    }
+    QFile::remove(QString::fromStdString(path));
+}
+
+} // namespace
+
+namespace {
+
+// The settings store (placement and recent files), written at close.
+class SettingsStoreFailure : public MainWindowTest {
+protected:
+    // A window whose recent files differ from the stored ones, so that its
+    // close has something to write.
+    void MakeChangedWindow(int round)
+    {
+        window = MakeWindow();
+        const QString path = TempPath(QStringLiteral("f%1.sets").arg(round));
+        WriteTilesetPicture(path.toStdString(), Gradient(8, 8), {4, 4, 4, 0, 1, 1});
+        dialogs.FileAnswers << path;
+        window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    }
+};
+
+TEST_F(SettingsStoreFailure, ClosingKeepsThePreviousStoreAtEveryStepAndUnderASizeLimit)
+{
+    const std::string store = QSettings().fileName().toStdString();
+    MakeChangedWindow(0);
+    window->close();
+    const filetest::Bytes previous = filetest::ReadAll(store);
+    ASSERT_FALSE(previous.empty());
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    std::vector<TSaveStep> steps;
+    {
+        MakeChangedWindow(1);
+        filetest::TFailingSaves counting(-1, ".conf");
+        window->close();
+        steps = counting.Steps();
+    }
+    ASSERT_GE(steps.size(), 3u);
+    filetest::WriteAll(store, previous);
+    for (int step = 0; step < int(steps.size()); ++step) {
+        MakeChangedWindow(2 + step);
+        filetest::TFailingSaves fault(step, ".conf");
+        window->close();
+        ASSERT_EQ(dialogs.Stops.size(), step + 1);
+        EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + store) << step;
+        EXPECT_EQ(filetest::ReadAll(store), previous) << step;
+    }
+
+    // A file size limit that lets the old store be copied but cuts the new
+    // one short: QSettings itself would put the cut file in place here and
+    // report nothing.
+    MakeChangedWindow(100);
+    {
+        filetest::TFileSizeLimit limit(previous.size() + 10);
+        window->close();
+    }
+    ASSERT_EQ(dialogs.Stops.size(), int(steps.size()) + 1);
+    EXPECT_EQ(dialogs.Stops.last().toStdString(), "Cannot create file " + store);
+    EXPECT_EQ(filetest::ReadAll(store), previous);
+
+    MakeChangedWindow(101);
+    window->close();
+    EXPECT_NE(filetest::ReadAll(store), previous) << "the save itself works";
+    window = MakeWindow();
+    EXPECT_EQ(window->RecentFiles().Items().first(), TempPath(QStringLiteral("f101.sets")));
+}
+
+} // namespace
