@@ -2,6 +2,9 @@
 #   make run   - install what is missing, optimised build, start the editor (ARGS="file.sets")
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
 #   make bench - optimised build of the benchmarks, then run them
+#   make install - optimised build, then install under PREFIX (default /usr/local),
+#                  staged under DESTDIR when given: make install DESTDIR=/tmp/x
+#   make screenshots - the pictures of the guide and README, taken on a screen of their own
 
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev \
             libpng-dev zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev \
@@ -9,12 +12,17 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev 
 # Only for make bench: what the convolution (OpenCV) and the colour
 # reduction (ImageMagick) are measured against.
 BENCH_PACKAGES := libopencv-dev imagemagick
+# Only for make screenshots: an X server of its own for the program.
+SCREENSHOT_PACKAGES := xvfb xauth
+# Only for make install: the checks of the desktop entry and the file type.
+INSTALL_PACKAGES := desktop-file-utils shared-mime-info
+PREFIX   ?= /usr/local
 BUILD    := build
 RELEASE  := build-release
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps configure build release run test bench clean
+.PHONY: all deps bench-deps configure build release run test bench clean install screenshots
 
 all: build
 
@@ -59,6 +67,22 @@ bench: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/tessarel_bench
+
+install: release
+	$(call install-missing,$(INSTALL_PACKAGES))
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
+	desktop-file-validate "$(DESTDIR)$(PREFIX)/share/applications/tessarel.desktop"
+	@# Staged installs leave this to the package; a real one makes .sets known now.
+	@if [ -z "$(DESTDIR)" ]; then \
+	    update-mime-database "$(PREFIX)/share/mime"; \
+	    update-desktop-database -q "$(PREFIX)/share/applications"; \
+	fi
+
+# Rerun when the window changes; the guide picks the new pictures up at the next build.
+screenshots: deps $(RELEASE)/build.ninja
+	$(call install-missing,$(SCREENSHOT_PACKAGES))
+	cmake --build $(RELEASE) -j $(JOBS) --target tessarel-screenshots
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(RELEASE)/tessarel-screenshots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-bench
