@@ -6,6 +6,7 @@
 // folder, so the user's own are neither read nor changed.
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -344,6 +345,8 @@ int main(int argc, char* argv[])
         Show(engine);
         engine.cboPresets->setCurrentIndex(engine.cboPresets->findText(QStringLiteral("Emboss")));
         engine.cboPresetsClick();
+        // The 16-pixel cell is too small to judge at its own size.
+        engine.chkShrikToFit->click();
         saved &= Save(Grab(engine), out, "special-effects-engine");
     };
     Trigger(window, "Convolve5x51");

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QToolButton>
+#include <optional>
 
 #include "effects/uConvolve5.h"
 #include "resources/uAppIcon.h"
@@ -32,8 +34,8 @@ protected:
     {
         window.reset();
         SetExecutablePath(buildTree);
-        if (!savedHome.isEmpty())
-            qputenv("HOME", savedHome);
+        if (savedHome)
+            qputenv("HOME", *savedHome);
     }
 
     void Trigger(const char* name) { window->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
@@ -66,7 +68,8 @@ protected:
     const QString buildTree = SiblingFile(QString());
     QTemporaryDir prefix;
     QTemporaryDir home;
-    QByteArray savedHome;
+    // HOME before Install changed it.
+    std::optional<QByteArray> savedHome;
 };
 
 } // namespace
