@@ -63,7 +63,7 @@ std::vector<TShortcutEntry> MenuShortcuts()
             const QString owner = owners.value(sequence);
             if (owner.isEmpty())
                 owners.insert(sequence, itemPath);
-            entries.push_back({itemPath, keys, owner});
+            entries.push_back({itemPath, keys, owner, row.Disabled || !row.Command.Built()});
             break;
         }
         }
@@ -75,7 +75,10 @@ QString ShortcutTableHtml()
 {
     QString html = QStringLiteral("<table class=\"shortcuts\">\n<tr><th>Keys</th><th>Menu item</th></tr>\n");
     for (const TShortcutEntry& entry : MenuShortcuts()) {
-        if (entry.TakenBy.isEmpty())
+        if (entry.Disabled)
+            html += QStringLiteral("<tr><td>%1</td><td>%2 (always greyed: the key does nothing)</td></tr>\n")
+                        .arg(Keys(entry.Keys), Escaped(entry.MenuPath));
+        else if (entry.TakenBy.isEmpty())
             html += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>\n").arg(Keys(entry.Keys), Escaped(entry.MenuPath));
         else
             html += QStringLiteral("<tr><td>none</td><td>%1 (its key %2 belongs to %3)</td></tr>\n")

@@ -12,6 +12,8 @@ struct TShortcutEntry {
     // The item whose key this is when an earlier item took it (Zoom Out's
     // Ctrl+O opens a file): that item's menu path; empty otherwise.
     QString TakenBy;
+    // The item is greyed for good (the Text item of the Tools menu).
+    bool Disabled = false;
 };
 
 std::vector<TShortcutEntry> MenuShortcuts();

@@ -314,6 +314,8 @@ int main(int argc, char* argv[])
     window.SetForegroundColor(Color32(0, 0, 0));
     window.SetBackgroundColor(Color32(255, 255, 255));
     Show(window);
+    // Wholly on the screen, which shows nothing of a window beyond its edge.
+    window.move(0, 0);
     saved &= Save(Grab(window), out, "main-window");
 
     // A tileset of terrain and sprites, opened as the user opens one.

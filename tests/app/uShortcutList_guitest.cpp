@@ -60,7 +60,7 @@ QString RowOf(const QStringList& rows, const TTableShortcut& item)
     const QString caption = QStringLiteral(" &gt; ") + item.Caption.toHtmlEscaped();
     for (const QString& row : rows)
         if (row.contains(KeysHtml(item.Keys)) &&
-            (row.contains(caption + QStringLiteral("</td>")) || row.contains(caption + QStringLiteral(" (its key"))))
+            (row.contains(caption + QStringLiteral("</td>")) || row.contains(caption + QStringLiteral(" ("))))
             return row;
     return {};
 }
@@ -97,25 +97,41 @@ TEST(ShortcutList, AKeyTakenByAnEarlierItemIsShownAsTaken)
                                              "<kbd>Ctrl</kbd>+<kbd>O</kbd> belongs to File &gt; Open...)</td></tr>")));
 }
 
+TEST(ShortcutList, AnItemThatIsAlwaysGreyedSaysSo)
+{
+    int greyed = 0;
+    for (const TShortcutEntry& entry : MenuShortcuts())
+        if (entry.Disabled) {
+            ++greyed;
+            EXPECT_EQ(entry.MenuPath, QStringLiteral("Tools > Text"));
+        }
+    EXPECT_EQ(greyed, 1);
+    EXPECT_TRUE(ShortcutTableHtml().contains(QStringLiteral(
+        "<tr><td><kbd>Shift</kbd>+<kbd>5</kbd></td><td>Tools &gt; Text (always greyed: the key does nothing)</td></tr>")));
+}
+
 // The list follows the same rule as the menus: what it calls taken has no
 // key in the window, and every other item runs on its key.
 class ShortcutListWindow : public MainWindowTest {};
 
 TEST_F(ShortcutListWindow, AgreesWithTheKeysOfTheWindowsMenuItems)
 {
-    QHash<QString, QString> keysByHandlerAndCaption;
+    QHash<QString, QString> keysByCaptionAndKeys;
+    QHash<QString, bool> enabledByCaptionAndKeys;
     for (QAction* action : window->findChildren<QAction*>()) {
         if (action->property("designShortcut").toString().isEmpty())
             continue;
         const QString caption = action->text().remove(QLatin1Char('&'));
-        keysByHandlerAndCaption[caption + QLatin1Char('|') + action->property("designShortcut").toString()] =
-            action->shortcut().toString(QKeySequence::PortableText);
+        const QString key = caption + QLatin1Char('|') + action->property("designShortcut").toString();
+        keysByCaptionAndKeys[key] = action->shortcut().toString(QKeySequence::PortableText);
+        enabledByCaptionAndKeys[key] = action->isEnabled();
     }
     for (const TShortcutEntry& entry : MenuShortcuts()) {
         const QString caption = entry.MenuPath.section(QStringLiteral(" > "), -1);
         const QString key = caption + QLatin1Char('|') + entry.Keys;
-        ASSERT_TRUE(keysByHandlerAndCaption.contains(key)) << key.toStdString();
-        const QString bound = keysByHandlerAndCaption[key];
+        ASSERT_TRUE(keysByCaptionAndKeys.contains(key)) << key.toStdString();
+        const QString bound = keysByCaptionAndKeys[key];
+        EXPECT_EQ(enabledByCaptionAndKeys[key], !entry.Disabled) << entry.MenuPath.toStdString();
         if (entry.TakenBy.isEmpty())
             EXPECT_EQ(QKeySequence(bound), QKeySequence::fromString(entry.Keys, QKeySequence::PortableText))
                 << entry.MenuPath.toStdString();
