@@ -32,7 +32,7 @@ QString FileName(const QString& path)
 QString Folder(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? QStringLiteral(".") : path.left(slash + 1);
+    return slash < 0 ? QStringLiteral("./") : path.left(slash + 1);
 }
 
 QString UserFile(const QString& extension)

@@ -71,3 +71,6 @@ if(UPDATE_MIME)
     message(FATAL_ERROR "*.sets is not known as application/x-tessarel-tileset:\n${globs}")
   endif()
 endif()
+
+# Kept only when a check failed, to look at.
+file(REMOVE_RECURSE ${PREFIX})

@@ -130,6 +130,13 @@ TEST_F(InstalledProgram, TheDataFolderLiesBesideTheBinFolder)
     EXPECT_EQ(InstalledFile(QStringLiteral(".html")), prefix.filePath(QStringLiteral("share/tessarel/tessarel.html")));
 }
 
+TEST(ProgramFiles, InstalledDataFolder_OfAProgramNamedWithoutAFolderIsBesideTheWorkingFolder)
+{
+    SetExecutablePath(QStringLiteral("tessarel"));
+    EXPECT_EQ(InstalledDataFolder(), QStringLiteral("../share/tessarel"));
+    SetExecutablePath({});
+}
+
 TEST_F(InstalledProgram, FindProgramFile_LooksBesideTheProgramFirstThenInTheDataFolder)
 {
     EXPECT_EQ(FindProgramFile(QStringLiteral(".html")), QString()) << "neither place has it";
