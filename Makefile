@@ -4,6 +4,9 @@
 #   make bench - optimised build of the benchmarks, then run them
 #   make compare - times the batch tool beside ImageMagick and pngquant on the same pictures
 #   make fuzz  - clang build of the fuzz targets, then each runs FUZZ_TIME seconds (one at a time)
+#   make install - optimised build, then install under PREFIX (default /usr/local),
+#                  staged under DESTDIR when given: make install DESTDIR=/tmp/x
+#   make screenshots - the pictures of the guide and README, taken on a screen of their own
 
 # qt6-svg-dev and libqt6svg6: the icons are SVG files, drawn by Qt's SVG icon engine plugin.
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev \
@@ -15,6 +18,11 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
 BENCH_PACKAGES := libopencv-dev imagemagick pngquant
 # Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+# Only for make screenshots: an X server of its own for the program.
+SCREENSHOT_PACKAGES := xvfb xauth
+# Only for make install: the checks of the desktop entry and the file type.
+INSTALL_PACKAGES := desktop-file-utils shared-mime-info
+PREFIX   ?= /usr/local
 BUILD    := build
 RELEASE  := build-release
 FUZZ     := build-fuzz
@@ -23,7 +31,7 @@ CI_FUZZ_TIME ?= 20
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps fuzz-deps configure build release run test bench compare fuzz-build fuzz clean
+.PHONY: all deps bench-deps fuzz-deps configure build release run test bench compare fuzz-build fuzz clean install screenshots
 
 all: build
 
@@ -88,6 +96,22 @@ compare: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
 	cmake --build build-bench -j $(JOBS) --target tessarel-cli tessarel_compare_pictures
 	bench/compare.sh build-bench
+
+install: release
+	$(call install-missing,$(INSTALL_PACKAGES))
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE) --prefix "$(PREFIX)"
+	desktop-file-validate "$(DESTDIR)$(PREFIX)/share/applications/tessarel.desktop"
+	@# Staged installs leave this to the package; a real one makes .sets known now.
+	@if [ -z "$(DESTDIR)" ]; then \
+	    update-mime-database "$(PREFIX)/share/mime"; \
+	    update-desktop-database -q "$(PREFIX)/share/applications"; \
+	fi
+
+# Rerun when the window changes; the guide picks the new pictures up at the next build.
+screenshots: deps $(RELEASE)/build.ninja
+	$(call install-missing,$(SCREENSHOT_PACKAGES))
+	cmake --build $(RELEASE) -j $(JOBS) --target tessarel-screenshots
+	xvfb-run -a -s "-screen 0 1280x1024x24" ./$(RELEASE)/tessarel-screenshots docs/screenshots
 
 clean:
 	rm -rf $(BUILD) $(RELEASE) build-bench $(FUZZ)

@@ -4,6 +4,7 @@
 #include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
 #include "platform/uDialogs.h"
+#include "resources/uAppIcon.h"
 
 namespace {
 
@@ -31,6 +32,10 @@ int main(int argc, char* argv[])
                                             .arg(TESSAREL_VERSION_MINOR)
                                             .arg(TESSAREL_VERSION_PATCH)
                                             .arg(TESSAREL_VERSION_TWEAK));
+    // The desktop entry's name ties the running window to its menu entry
+    // and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("tessarel"));
+    QApplication::setWindowIcon(AppIcon());
     SetApplicationTitle(QStringLiteral("Tessarel"));
     TfrmTileSetEditor window(QApplication::arguments().mid(1));
     window.show();

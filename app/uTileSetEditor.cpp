@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -487,9 +488,20 @@ void TfrmTileSetEditor::Clear1Click()
     recentFiles_->Clear();
 }
 
+// The compiled help beside the program if there is one, else the user guide
+// beside the program or in its installed data folder.
 void TfrmTileSetEditor::btnHelpClick()
 {
-    Dialogs().OpenDocument(QUrl::fromLocalFile(SiblingFile(QStringLiteral(".chm"))));
+    const QString compiled = SiblingFile(QStringLiteral(".chm"));
+    const QString guide = FindProgramFile(QStringLiteral(".html"));
+    if (QFileInfo(compiled).isFile())
+        Dialogs().OpenDocument(QUrl::fromLocalFile(compiled));
+    else if (!guide.isEmpty())
+        Dialogs().OpenDocument(QUrl::fromLocalFile(guide));
+    else
+        Dialogs().MessageBox(this, QStringLiteral("Cannot find the help file %1 or %2.")
+                                       .arg(QDir::toNativeSeparators(SiblingFile(QStringLiteral(".html"))),
+                                            QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
 }
 
 // Help > On The Internet > Quillmoor
@@ -627,7 +639,7 @@ void TfrmTileSetEditor::Convolve5x51Click()
 
 void TfrmTileSetEditor::LoadColorSettings()
 {
-    const TColorSettings read = ::LoadColorSettings(SiblingFile(QStringLiteral(".setPre")));
+    const TColorSettings read = ::LoadColorSettings(WritableProgramFile(QStringLiteral(".setPre")));
     colourFileWritable_ = read.Readable;
     SetForegroundColor(read.ForegroundColor);
     SetBackgroundColor(read.BackgroundColor);
@@ -636,7 +648,7 @@ void TfrmTileSetEditor::LoadColorSettings()
 void TfrmTileSetEditor::SaveColorSettings()
 {
     if (colourFileWritable_)
-        ::SaveColorSettings(SiblingFile(QStringLiteral(".setPre")), foregroundColor_, backgroundColor_);
+        ::SaveColorSettings(WritableProgramFile(QStringLiteral(".setPre")), foregroundColor_, backgroundColor_);
 }
 
 void TfrmTileSetEditor::SetForegroundColor(TColor32 color)

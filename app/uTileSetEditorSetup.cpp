@@ -13,11 +13,13 @@
 #include "platform/TImage32.h"
 #include "platform/TImgView32.h"
 #include "platform/TSpinEdit.h"
+#include "resources/uAppIcon.h"
 #include "tileset/TTilesetImage.h"
 
 TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
     setAcceptDrops(true);
+    setWindowIcon(AppIcon());
     ui_.Setup(*this);
     engine_ = std::make_unique<TStrokeEngine>(TStrokeContext{
         document_.CellBitmap(), foregroundColor_, backgroundColor_,

@@ -22,10 +22,11 @@ namespace {
 constexpr int DividerMin = 1;
 constexpr int DividerMax = 255;
 
-// Read afresh at every use: another program may change it meanwhile.
+// Read afresh at every use: another program may change it meanwhile. The
+// user's own copy when the program is installed.
 TConvolvePresets PresetsFile()
 {
-    return TConvolvePresets(SiblingFile(QStringLiteral(".Conv5Pre")).toStdString());
+    return TConvolvePresets(WritableProgramFile(QStringLiteral(".Conv5Pre")).toStdString());
 }
 
 // A plus or a minus drawn on a small transparent picture.

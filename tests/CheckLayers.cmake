@@ -1,6 +1,6 @@
 # Fails when a source folder includes a header from a folder above it.
 # Layers, lowest first: platform < tileset, colours, effects < editor <
-# app, resources, cli. Run with -DSOURCE_DIR=<the project's folder>.
+# app, resources, cli, tools. Run with -DSOURCE_DIR=<the project's folder>.
 set(rank_platform 0)
 set(rank_tileset 1)
 set(rank_colours 1)
@@ -9,9 +9,10 @@ set(rank_editor 2)
 set(rank_app 3)
 set(rank_resources 3)
 set(rank_cli 3)
+set(rank_tools 3)
 
 set(violations "")
-foreach(folder platform tileset colours effects editor app resources cli)
+foreach(folder platform tileset colours effects editor app resources cli tools)
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
     file(STRINGS "${source}" includes REGEX "^#include \"[a-z]+/")

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,7 +18,9 @@ int main(int argc, char** argv)
     // Each test process has its own settings store, so tests may run side by side.
     const QTemporaryDir beside;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, beside.path());
-    SetExecutablePath(beside.filePath(QStringLiteral("tessarel")));
+    // In a folder of its own, so no installed data folder lies beside it.
+    QDir(beside.path()).mkdir(QStringLiteral("bin"));
+    SetExecutablePath(beside.filePath(QStringLiteral("bin/tessarel")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

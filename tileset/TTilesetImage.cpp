@@ -29,6 +29,9 @@ void TTilesetImage::paintEvent(QPaintEvent* event)
     RenderGridArea(picture_, grid_, {area.left(), area.top(), area.right() + 1, area.bottom() + 1},
                    reinterpret_cast<TColor32*>(image.bits()), int(image.bytesPerLine() / 4));
     QPainter painter(this);
+    // On a high-density screen the picture is enlarged: its pixels and grid
+    // lines stay sharp squares, never smoothed into their neighbours.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(area.topLeft(), image);
 }
 

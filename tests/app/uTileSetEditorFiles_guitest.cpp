@@ -302,7 +302,13 @@ TEST_F(Files, NewTilesetCancelChangesNothingButRestartsTheHistory)
 
 TEST_F(Files, HelpAboutAndMakerPage)
 {
+    // Compiled help beside the program comes first.
+    {
+        QFile chm(SiblingFile(QStringLiteral(".chm")));
+        ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
+    }
     window->findChild<QAction*>(QStringLiteral("Contents1"))->trigger();
+    QFile::remove(SiblingFile(QStringLiteral(".chm")));
     ASSERT_EQ(dialogs.Opened.size(), 1);
     EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(SiblingFile(QStringLiteral(".chm"))));
     EXPECT_TRUE(dialogs.Opened[0].toLocalFile().endsWith(QStringLiteral("/tessarel.chm")));
