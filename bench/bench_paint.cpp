@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -68,6 +69,21 @@ void BM_FillTool_2048(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2048 * 2048);
 }
 BENCHMARK(BM_FillTool_2048)->Unit(benchmark::kMillisecond);
+
+// The limit for the fill tool: the same 2048 x 2048 cell set to one colour,
+// with nothing to search.
+void BM_FillLimit_2048_OneColour(benchmark::State& state)
+{
+    TBitmap32 cell(2048, 2048, 0xFFFFFFFF);
+    bool black = true;
+    for (auto _ : state) {
+        std::fill(cell.Bits(), cell.Bits() + cell.PixelCount(), black ? 0x00000000u : 0x00FFFFFFu);
+        black = !black;
+        benchmark::DoNotOptimize(cell.Bits());
+    }
+    state.SetItemsProcessed(state.iterations() * 2048 * 2048);
+}
+BENCHMARK(BM_FillLimit_2048_OneColour)->Unit(benchmark::kMillisecond);
 
 // The border fill alone, around a grid of walls that splits every row into
 // many spans.

@@ -9,6 +9,7 @@ import struct
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
 
 
 def write(target, name, data):
@@ -164,6 +165,17 @@ INIS = {
 }
 
 
+# The presets file: the shipped one, and lines that stop at each way a field
+# can fail.
+PRESETS = {
+    "shipped.Conv5Pre": None,  # read from resources/ below
+    "malformed.Conv5Pre": b"Short,1,2,3\r\nNotANumber," + b"1," * 12 + b"x," + b"1," * 12 + b"1\r\n"
+                          b"NoDivider," + b"1," * 25 + b"\r\n\r\nSigns,+1,-1," + b"0," * 23 + b"-0\n"
+                          b"Huge,99999999999," + b"0," * 24 + b"1\rEmptyName\r,\r\n",
+    "empty.Conv5Pre": b"",
+}
+
+
 def main():
     for name, data in bitmaps().items():
         write("bmp", name, data)
@@ -176,6 +188,11 @@ def main():
         write("png", name, data)
     for name, data in INIS.items():
         write("colour_settings", name, data)
+    for name, data in PRESETS.items():
+        if data is None:
+            with open(os.path.join(ROOT, "resources", "tessarel.Conv5Pre"), "rb") as f:
+                data = f.read()
+        write("presets", name, data)
     # The first byte chooses the MIME type: 0 PNG, 1 and 2 bitmap names.
     write("clipboard", "png_rgb", b"\0" + pngs()["rgb8.png"])
     write("clipboard", "png_palette", b"\0" + pngs()["palette4.png"])

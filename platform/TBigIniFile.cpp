@@ -24,6 +24,14 @@ bool SameText(std::string_view a, std::string_view b)
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
+std::string LowerCase(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    return lower;
+}
+
 bool IsSectionLine(std::string_view line)
 {
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
@@ -110,8 +118,9 @@ TBigIniFile::TBigIniFile(QString fileName, std::string_view text) : fileName_(st
 
 void TBigIniFile::Parse(std::string_view text)
 {
-    // Null before the first section and inside a repeated one: lines dropped.
-    Section* current = nullptr;
+    // None before the first section and inside a repeated one: lines dropped.
+    constexpr std::size_t none = std::size_t(-1);
+    std::size_t current = none;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
@@ -131,34 +140,35 @@ void TBigIniFile::Parse(std::string_view text)
             continue;
         if (IsSectionLine(line)) {
             const std::string_view name = line.substr(1, line.size() - 2);
-            if (FindSection(name)) {
-                current = nullptr;
-                modified_ = true;
-            } else {
+            if (sectionIndex_.try_emplace(LowerCase(name), sections_.size()).second) {
+                current = sections_.size();
                 sections_.push_back({std::string(name), {}});
-                current = &sections_.back();
+            } else {
+                current = none;
+                modified_ = true;
             }
             continue;
         }
-        if (current)
-            current->lines.emplace_back(line);
+        if (current != none)
+            sections_[current].lines.emplace_back(line);
     }
 }
 
 TBigIniFile::Section* TBigIniFile::FindSection(std::string_view name)
 {
-    for (Section& s : sections_)
-        if (SameText(s.name, name))
-            return &s;
-    return nullptr;
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
 }
 
 const TBigIniFile::Section* TBigIniFile::FindSection(std::string_view name) const
 {
-    for (const Section& s : sections_)
-        if (SameText(s.name, name))
-            return &s;
-    return nullptr;
+    const auto found = sectionIndex_.find(LowerCase(name));
+    return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+TBigIniFile::Section& TBigIniFile::AddSection(std::string_view name)
+{
+    sectionIndex_.emplace(LowerCase(name), sections_.size());
+    return sections_.emplace_back(Section{std::string(name), {}});
 }
 
 std::vector<std::string>::const_iterator TBigIniFile::FindKeyLine(const Section& section, std::string_view key)
@@ -213,7 +223,7 @@ void TBigIniFile::WriteString(std::string_view section, std::string_view key, st
     line.append(key).append("=").append(value);
     Section* s = FindSection(section);
     if (!s) {
-        sections_.push_back({std::string(section), {std::move(line)}});
+        AddSection(section).lines.push_back(std::move(line));
         modified_ = true;
         return;
     }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -57,11 +58,15 @@ private:
     };
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
+    Section& AddSection(std::string_view name);
     static std::vector<std::string>::const_iterator FindKeyLine(const Section& section, std::string_view key);
     void Parse(std::string_view text);
 
     QString fileName_;
     std::vector<Section> sections_;
+    // Each section's place in sections_, by its name in lower case, so that a
+    // file of many sections reads in time linear in its size.
+    std::unordered_map<std::string, std::size_t> sectionIndex_;
     bool modified_ = false;
 };
 

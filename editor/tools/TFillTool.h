@@ -6,8 +6,9 @@
 // down through pixels other than `fill` takes `fill`. Only pixels of exactly
 // that value and the bitmap's edges stop it, so the region may span many
 // colours. Nothing happens when (x, y) is outside the bitmap or already has
-// the fill value. A scanline fill: no recursion, work linear in the pixels
-// filled.
+// the fill value. A scanline fill without recursion: each pixel is read a
+// bounded number of times (in its own run and from the rows next to it), and
+// a run is never scanned again where the row it came from was filled.
 void BorderFill(TBitmap32& bitmap, int x, int y, TColor32 fill);
 
 // Fills at the press with the primary colour. The picture goes through a

@@ -4,18 +4,23 @@
 // current file, the recent files and the file on disk). Damage the readers
 // tolerate by design (run-length data past the edges, clipped) opens without
 // a message. The colour settings file is read when the window is made and
-// never complains; its rows give the colours read instead.
+// never complains; its rows give the colours read instead. A presets file's
+// second line is chosen in the Special Effects Engine, which is then
+// cancelled.
 //
 // A new kind of file joins with a value of TFileKind, its rows in
 // MalformedFileTable() and a branch in the test that opens it.
 #include <zlib.h>
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "effects/uConvolve5.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
@@ -28,6 +33,7 @@ using filetest::TBytes;
 enum class TFileKind {
     Tileset,        // opened with File > Open; the extension picks the reader
     ColourSettings, // the colour settings file beside the program
+    Presets,        // the convolution presets file beside the program
 };
 
 struct MalformedCase {
@@ -139,6 +145,34 @@ Bytes Palette(int entries) { return Bytes(std::size_t(entries) * 3, 0x40); }
 // --- INI -----------------------------------------------------------------------
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// --- Presets -------------------------------------------------------------------
+
+// A good preset (the identity) followed by the line under test.
+Bytes Presets(const std::string& line)
+{
+    std::string good = "Identity";
+    for (int i = 0; i < 25; ++i)
+        good += i == 12 ? ",1" : ",0";
+    return Text(good + ",1\r\n" + line + "\r\n");
+}
+
+// ",1" count times.
+std::string Ones(int count)
+{
+    std::string ones;
+    for (int i = 0; i < count; ++i)
+        ones += ",1";
+    return ones;
+}
+
+// A name and the fields given, then ones up to 26 fields (25 weights and the
+// divider) unless the line is meant to be short.
+std::string PresetFields(const std::string& fields)
+{
+    const int count = 1 + int(std::count(fields.begin(), fields.end(), ','));
+    return "Bad," + fields + Ones(26 - count);
+}
 
 std::vector<MalformedCase> MalformedFileTable()
 {
@@ -261,6 +295,23 @@ std::vector<MalformedCase> MalformedFileTable()
          0},
         {"IniNoSectionLine", K::ColourSettings, "", Text("ForegroundColor_R=255\r\n[ColorsTS\r\nBackgroundColor_R=255\r\n"),
          nullptr, 0, 0},
+
+        // The presets file: the first field that is not a number stops the
+        // reading with the message.
+        {"PresetsWeightNotANumber", K::Presets, "", Presets(PresetFields("1,2,x")), "'x' is not a valid integer value"},
+        {"PresetsWeightDecimal", K::Presets, "", Presets(PresetFields("1.5")), "'1.5' is not a valid integer value"},
+        {"PresetsWeightWithBlank", K::Presets, "", Presets(PresetFields(" 1")), "' 1' is not a valid integer value"},
+        {"PresetsWeightTooLarge", K::Presets, "", Presets(PresetFields("99999999999")),
+         "'99999999999' is not a valid integer value"},
+        {"PresetsWeightEmpty", K::Presets, "", Presets(PresetFields("1,,1")), "'' is not a valid integer value"},
+        {"PresetsDividerNotANumber", K::Presets, "", Presets("Bad" + Ones(25) + ",$10"),
+         "'$10' is not a valid integer value"},
+        {"PresetsDividerMissing", K::Presets, "", Presets("Bad" + Ones(25)),
+         "'' is not a valid integer value"},
+        {"PresetsLastWeightMissing", K::Presets, "", Presets("Bad" + Ones(24)),
+         "'' is not a valid integer value"},
+        // Fewer than 25 fields: nothing is read, and nothing is said.
+        {"PresetsTooFewFields", K::Presets, "", Presets("Short,1,2,3"), nullptr},
     };
 }
 
@@ -282,6 +333,32 @@ protected:
         EXPECT_EQ(window->BackgroundColor(), c.background);
         EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes) << "reading leaves the file alone";
         window->close();
+        QFile::remove(path);
+    }
+
+    void CheckPresets(const MalformedCase& c)
+    {
+        const QString path = SiblingFile(QStringLiteral(".Conv5Pre"));
+        filetest::WriteAll(path.toStdString(), c.bytes);
+        UsePicture(Gradient(24, 16));
+        ClickTileset(3, 3);
+        const TBitmap32 cell = Doc().CellBitmap();
+        const int undoIndex = Doc().UndoHistory().UndoIndex();
+        dialogs.OnExec = [](QDialog& dialog) {
+            auto& d = dynamic_cast<TfrmEFFConv5&>(dialog);
+            d.cboPresets->setCurrentIndex(1);
+            emit d.cboPresets->activated(1);
+            return int(QDialog::Rejected);
+        };
+        window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();
+        dialogs.OnExec = nullptr;
+        if (c.message)
+            EXPECT_EQ(dialogs.Stops, QStringList{QString::fromLatin1(c.message)});
+        else
+            EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+        EXPECT_TRUE(std::equal(cell.Bits(), cell.Bits() + cell.PixelCount(), Doc().CellBitmap().Bits()));
+        EXPECT_EQ(Doc().UndoHistory().UndoIndex(), undoIndex);
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes);
         QFile::remove(path);
     }
 
@@ -326,6 +403,8 @@ TEST_F(MalformedFiles, EachShowsItsMessageAndChangesNothing)
         dialogs.Stops.clear();
         if (c.kind == TFileKind::ColourSettings)
             CheckColourSettings(c);
+        else if (c.kind == TFileKind::Presets)
+            CheckPresets(c);
         else
             CheckTileset(c);
     }

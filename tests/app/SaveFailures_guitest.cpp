@@ -1,9 +1,16 @@
 // Saving from the window while the save fails at each of its steps in turn:
 // the stop box says "Cannot create file <path>", the file saved before is
 // intact byte for byte, and the caption and the recent files stay as they
-// were. The colour settings file, saved at close, likewise.
+// were. The colour settings file, saved at close, and the presets file,
+// saved by Add and Delete in the Special Effects Engine, likewise.
 #include <QAction>
+#include <QComboBox>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <functional>
 #include <string>
+
+#include "effects/uConvolve5.h"
 
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
@@ -98,6 +105,73 @@ TEST_F(ColourSaveFailure, ClosingKeepsThePreviousColourFileAtEveryStep)
         EXPECT_EQ(filetest::ReadAll(path), previous) << step;
     }
     QFile::remove(QString::fromStdString(path));
+}
+
+// Add and Delete in the Special Effects Engine each rewrite the presets file.
+class PresetsSaveFailure : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        UsePicture(Gradient(32, 32));
+        ClickTileset(3, 3);
+    }
+    void TearDown() override { QFile::remove(QString::fromStdString(path)); }
+
+    // Opens the dialog, chooses the first preset and presses the button.
+    void Press(QToolButton* TfrmEFFConv5::*button)
+    {
+        dialogs.OnExec = [button](QDialog& dialog) {
+            auto& d = dynamic_cast<TfrmEFFConv5&>(dialog);
+            d.cboPresets->setCurrentIndex(0);
+            emit d.cboPresets->activated(0);
+            QTest::mouseClick(d.*button, Qt::LeftButton);
+            return int(QDialog::Rejected);
+        };
+        window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();
+        dialogs.OnExec = nullptr;
+    }
+
+    void Add()
+    {
+        dialogs.TextAnswers << QStringLiteral("added");
+        Press(&TfrmEFFConv5::btnAdd);
+    }
+
+    const std::string path = SiblingFile(QStringLiteral(".Conv5Pre")).toStdString();
+};
+
+TEST_F(PresetsSaveFailure, AddAndDeleteKeepThePreviousFileAtEveryStep)
+{
+    const std::string identity = "Identity,0,0,0,0,0,0,0,0,0,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,1\r\n";
+    const filetest::Bytes previous(identity.begin(), identity.end());
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"Add", [this] { Add(); }},
+        {"Delete", [this] { Press(&TfrmEFFConv5::btnDelete); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        filetest::WriteAll(path, previous);
+        dialogs.Stops.clear();
+        std::vector<TSaveStep> steps;
+        {
+            filetest::TFailingSaves counting(-1, ".Conv5Pre");
+            change();
+            steps = counting.Steps();
+        }
+        ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+        // Deleting the only preset writes an empty file: no write step.
+        ASSERT_GE(steps.size(), 2u);
+        ASSERT_NE(filetest::ReadAll(path), previous) << "the change reaches the file when nothing fails";
+        for (int step = 0; step < int(steps.size()); ++step) {
+            filetest::WriteAll(path, previous);
+            dialogs.Stops.clear();
+            filetest::TFailingSaves fault(step, ".Conv5Pre");
+            change();
+            EXPECT_EQ(dialogs.Stops, QStringList{QString::fromStdString("Cannot create file " + path)}) << step;
+            EXPECT_EQ(filetest::ReadAll(path), previous) << step;
+        }
+    }
 }
 
 } // namespace

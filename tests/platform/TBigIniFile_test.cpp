@@ -121,6 +121,39 @@ TEST_F(BigIniFileTest, RepeatedSection_IsDroppedWithItsLines_AndCountsAsChange)
     EXPECT_EQ(ReadFile(path), "[S]\r\nA=1\r\n\r\n[Other]\r\nX=y\r\n\r\n");
 }
 
+// Many sections, some repeated under another letter case: every first one is
+// found and keeps its lines, every repeat is dropped, and the file is written
+// back in the order read. The expected text is built without the reader.
+TEST_F(BigIniFileTest, ManySections_ReadAndWrittenBackLikeAFewSections)
+{
+    constexpr int Sections = 5000;
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < Sections; ++i) {
+        const std::string name = "Section" + std::to_string(i);
+        const std::string lines = "A=" + std::to_string(i) + "\r\nB=x" + std::to_string(i * 7) + "\r\n";
+        text += "[" + name + "]\r\n" + lines;
+        expected += "[" + name + "]\r\n" + lines + "\r\n";
+        if (i % 97 == 0) // a repeat of an earlier section, in upper case
+            text += "[SECTION" + std::to_string(i / 2) + "]\r\nA=-1\r\n";
+    }
+    TBigIniFile ini(PathOf("many.ini"), text);
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_EQ(ini.Text(), expected);
+    for (const int i : {0, 1, 2, 97, 2500, Sections - 1}) {
+        const std::string name = "section" + std::to_string(i);
+        EXPECT_EQ(ini.ReadInteger(name, "a", -2), i) << name;
+        EXPECT_EQ(ini.ReadString(name, "B", "-"), "x" + std::to_string(i * 7)) << name;
+    }
+    EXPECT_FALSE(ini.SectionExists("Section" + std::to_string(Sections)));
+
+    // A section added later is found under any letter case too.
+    ini.WriteInteger("Added", "K", 5);
+    EXPECT_EQ(ini.ReadInteger("ADDED", "k", 0), 5);
+    ini.WriteInteger("added", "K", 6);
+    EXPECT_EQ(ini.Text(), expected + "[Added]\r\nK=6\r\n\r\n");
+}
+
 TEST_F(BigIniFileTest, WriteString_ReplacesAddsOrLeavesLines)
 {
     const QString path = WriteFile("w.ini", "junk\r\n[S]\r\nkey=1\r\nSame=2\r\nKey2 =3\r\n\r\n[Empty]\r\n[T]\r\nz=0\r\n");

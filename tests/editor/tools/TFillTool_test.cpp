@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,45 @@ TEST(BorderFill, SerpentineCorridor_IsFilledEndToEnd)
     BorderFill(b, 0, 0, Fill);
     for (std::size_t i = 0; i < b.PixelCount(); ++i)
         ASSERT_EQ(b.Bits()[i], Fill) << i;
+}
+
+// Random walls on pictures of many widths, against a plain breadth-first
+// fill: the row searches go several pixels at a time, and runs skip the part
+// of the row they came from, so widths around those steps and rows that turn
+// back on themselves are where a fault would show.
+TEST(BorderFill, RandomWalls_FillExactlyWhatABreadthFirstFillReaches)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 400; ++round) {
+        const int w = 1 + int(random() % 37);
+        const int h = 1 + int(random() % 23);
+        const unsigned walls = random() % 60;
+        TBitmap32 picture(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                picture.SetPixel(x, y, random() % 100 < walls ? Fill : 0xFF000000u | (random() % 3));
+        const TPoint at{int(random() % unsigned(w)), int(random() % unsigned(h))};
+
+        TBitmap32 expected = picture;
+        if (expected.Pixel(at.x, at.y) != Fill) {
+            std::deque<TPoint> queue{at};
+            expected.SetPixel(at.x, at.y, Fill);
+            while (!queue.empty()) {
+                const TPoint p = queue.front();
+                queue.pop_front();
+                for (const TPoint n : {TPoint{p.x - 1, p.y}, TPoint{p.x + 1, p.y}, TPoint{p.x, p.y - 1},
+                                       TPoint{p.x, p.y + 1}}) {
+                    if (expected.Contains(n.x, n.y) && expected.Pixel(n.x, n.y) != Fill) {
+                        expected.SetPixel(n.x, n.y, Fill);
+                        queue.push_back(n);
+                    }
+                }
+            }
+        }
+        BorderFill(picture, at.x, at.y, Fill);
+        ASSERT_TRUE(std::equal(picture.Bits(), picture.Bits() + picture.PixelCount(), expected.Bits()))
+            << "round " << round << ", " << w << " x " << h;
+    }
 }
 
 TEST(BorderFill, EmptyBitmap_IsLeftAlone)
