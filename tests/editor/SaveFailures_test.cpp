@@ -10,6 +10,7 @@
 
 #include "colours/uColorSettings.h"
 #include "editor/TTilesetDocument.h"
+#include "effects/uConvolvePresets.h"
 #include "platform/TBigIniFile.h"
 #include "tests/platform/FileTestHelpers.h"
 
@@ -61,6 +62,12 @@ std::vector<SaveCase> SaveCases()
              ini.WriteString("Other", "Kept", "yes");
              ini.WriteInteger("Numbers", "Value", second ? 2 : 1);
              ini.UpdateFile();
+         }},
+        {"PresetsFile", "t.Conv5Pre",
+         [](const std::string& path, bool second) {
+             TConvolutionKernel kernel{};
+             kernel[12] = second ? 2 : 1;
+             TConvolvePresets(path).Add(second ? "second" : "first", kernel, 1);
          }},
     };
 }
