@@ -88,7 +88,7 @@ BENCHMARK_CAPTURE(BM_OpenTileset, Png, "big.png")->Unit(benchmark::kMillisecond)
 // the other, so a busy machine slows both alike; the counters give the
 // fastest run of each and their ratio (ours over the limit), which is the
 // figure to watch.
-namespace paired {
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -223,11 +223,11 @@ void BM_SaveBeside(benchmark::State& state, const char* name, int bpp)
     pair.Report(state, bytes.size());
 }
 
-} // namespace paired
+} // namespace
 
-BENCHMARK_CAPTURE(paired::BM_OpenBeside, Bmp32, "open32.bmp", 32, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(paired::BM_OpenBeside, Bmp24, "open24.bmp", 24, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(paired::BM_OpenBeside, Sets32, "open32.sets", 32, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(paired::BM_OpenBeside, Bmp32Document, "opendoc32.bmp", 32, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK_CAPTURE(paired::BM_SaveBeside, Bmp32, "save32.bmp", 32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK_CAPTURE(paired::BM_SaveBeside, Sets32, "save32.sets", 32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_OpenBeside, Bmp32, "open32.bmp", 32, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_OpenBeside, Bmp24, "open24.bmp", 24, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_OpenBeside, Sets32, "open32.sets", 32, false)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_OpenBeside, Bmp32Document, "opendoc32.bmp", 32, true)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK_CAPTURE(BM_SaveBeside, Bmp32, "save32.bmp", 32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(BM_SaveBeside, Sets32, "save32.sets", 32)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
