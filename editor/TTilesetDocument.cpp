@@ -17,6 +17,24 @@ std::string FilePath(const QString& path)
     return path.toStdString();
 }
 
+// The cutter keeps a share of the picture, and a write to a shared picture
+// copies the whole of it first. While this lives the cutter holds none; it
+// shares the picture again afterwards, also when the write fails.
+class TCutterAside {
+public:
+    TCutterAside(TPicClip& cutter, const TBitmap& picture) : cutter_(cutter), picture_(picture)
+    {
+        cutter_.SetPicture(TBitmap());
+    }
+    ~TCutterAside() { cutter_.SetPicture(picture_); }
+    TCutterAside(const TCutterAside&) = delete;
+    TCutterAside& operator=(const TCutterAside&) = delete;
+
+private:
+    TPicClip& cutter_;
+    const TBitmap& picture_;
+};
+
 } // namespace
 
 TTilesetDocument::TTilesetDocument(QObject* parent)
@@ -66,7 +84,10 @@ void TTilesetDocument::SelectCell(int x, int y)
 
 void TTilesetDocument::ReplaceCell()
 {
-    WriteCellBack(tileset_, cell_, grid_, cellRect_);
+    {
+        const TCutterAside aside(cutter_, tileset_);
+        WriteCellBack(tileset_, cell_, grid_, cellRect_);
+    }
     emit PictureChanged();
     FitCutter(cutter_, tileset_, grid_);
     TTilesetGeometry grid = grid_;
@@ -95,14 +116,20 @@ void TTilesetDocument::SaveFile(const QString& path) const
 
 void TTilesetDocument::AddFromFile(const QString& path)
 {
-    ::AddFromFile(tileset_, cellRect_, FilePath(path));
+    {
+        const TCutterAside aside(cutter_, tileset_);
+        ::AddFromFile(tileset_, cellRect_, FilePath(path));
+    }
     emit PictureChanged();
     history_.ResetUndo(cell_);
 }
 
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
-    ::ReplaceFromFile(tileset_, cellRect_, FilePath(path));
+    {
+        const TCutterAside aside(cutter_, tileset_);
+        ::ReplaceFromFile(tileset_, cellRect_, FilePath(path));
+    }
     emit PictureChanged();
 }
 

@@ -155,23 +155,10 @@ TBitmap::TBitmap(int width, int height, int bitsPerPixel) : d_(std::make_shared<
     d_->masks = DefaultMasks(bitsPerPixel);
 }
 
-TBitmap::TZeroedBytes::TZeroedBytes(std::size_t size) : size_(size)
+TBitmap::TZeroedBytes::TZeroedBytes(const TZeroedBytes& other) : bytes_(other.bytes_.size())
 {
-    if (size == 0)
-        return;
-    bytes_.reset(static_cast<std::uint8_t*>(std::calloc(size, 1)));
-    if (!bytes_)
-        throw std::bad_alloc();
-}
-
-TBitmap::TZeroedBytes::TZeroedBytes(const TZeroedBytes& other) : size_(other.size_)
-{
-    if (size_ == 0)
-        return;
-    bytes_.reset(static_cast<std::uint8_t*>(std::malloc(size_)));
-    if (!bytes_)
-        throw std::bad_alloc();
-    std::memcpy(bytes_.get(), other.bytes_.get(), size_);
+    if (bytes_.size() != 0)
+        std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
 }
 
 TBitmap::TZeroedBytes& TBitmap::TZeroedBytes::operator=(const TZeroedBytes& other)
@@ -179,23 +166,6 @@ TBitmap::TZeroedBytes& TBitmap::TZeroedBytes::operator=(const TZeroedBytes& othe
     if (this != &other)
         *this = TZeroedBytes(other);
     return *this;
-}
-
-TBitmap::TZeroedBytes::TZeroedBytes(TZeroedBytes&& other) noexcept
-    : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0))
-{
-}
-
-TBitmap::TZeroedBytes& TBitmap::TZeroedBytes::operator=(TZeroedBytes&& other) noexcept
-{
-    bytes_ = std::move(other.bytes_);
-    size_ = std::exchange(other.size_, 0);
-    return *this;
-}
-
-void TBitmap::TZeroedBytes::TFree::operator()(std::uint8_t* p) const
-{
-    std::free(p);
 }
 
 TBitMasks TBitmap::DefaultMasks(int bitsPerPixel)

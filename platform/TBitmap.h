@@ -6,6 +6,7 @@
 
 #include "platform/TBitmap32.h"
 #include "platform/TColor32.h"
+#include "platform/uPageBuffer.h"
 
 // Colour masks of a 16- or 32-bit picture.
 struct TBitMasks {
@@ -68,20 +69,16 @@ private:
     class TZeroedBytes {
     public:
         TZeroedBytes() = default;
-        explicit TZeroedBytes(std::size_t size);
+        explicit TZeroedBytes(std::size_t size) : bytes_(size) {}
         TZeroedBytes(const TZeroedBytes& other);
         TZeroedBytes& operator=(const TZeroedBytes& other);
-        TZeroedBytes(TZeroedBytes&& other) noexcept;
-        TZeroedBytes& operator=(TZeroedBytes&& other) noexcept;
+        TZeroedBytes(TZeroedBytes&& other) noexcept = default;
+        TZeroedBytes& operator=(TZeroedBytes&& other) noexcept = default;
         ~TZeroedBytes() = default;
-        std::uint8_t* data() const { return bytes_.get(); }
+        std::uint8_t* data() const { return bytes_.data(); }
 
     private:
-        struct TFree {
-            void operator()(std::uint8_t* p) const;
-        };
-        std::unique_ptr<std::uint8_t[], TFree> bytes_;
-        std::size_t size_ = 0;
+        TPageBuffer bytes_;
     };
     struct Data {
         int width = 0;

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/EError.h"
@@ -85,6 +86,12 @@ void RemoveStaleSaveFiles(const std::string& path)
 
 void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
 {
+    const std::span<const std::uint8_t> whole[] = {bytes};
+    SaveFileAtomically(path, whole);
+}
+
+void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces)
+{
     RemoveStaleSaveFiles(path);
     QSaveFile file(QString::fromStdString(path));
     // Unbuffered: with a write buffer, a failure of the last flush (disk
@@ -95,16 +102,45 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
     // Held until the file is renamed or the process dies, so that another
     // instance cleaning up beside the target leaves this save alone.
     ::flock(file.handle(), LOCK_EX | LOCK_NB);
-    std::size_t done = 0;
-    for (int write = 0; done < bytes.size(); ++write) {
-        const std::size_t size = std::min(SaveWriteSize, bytes.size() - done);
-        const qint64 written =
-            Fails(path, TSaveStep::Write, write) ? -1 : file.write(reinterpret_cast<const char*>(bytes.data() + done), qint64(size));
-        if (written <= 0 || file.error() != QFileDevice::NoError) {
-            file.cancelWriting();
-            RaiseError("Cannot create file " + path);
+    // Every write but the last is SaveWriteSize bytes wherever the pieces
+    // break. One that lies within a single piece goes out from it directly;
+    // one that spans pieces (the rows of a small picture) is gathered first.
+    std::vector<std::uint8_t> gathered;
+    std::size_t piece = 0, at = 0;
+    const auto nextBytes = [&] {
+        while (piece < pieces.size() && at == pieces[piece].size()) {
+            ++piece;
+            at = 0;
         }
-        done += std::size_t(written);
+    };
+    for (int write = 0;; ++write) {
+        nextBytes();
+        if (piece == pieces.size())
+            break;
+        std::span<const std::uint8_t> block;
+        if (pieces[piece].size() - at >= SaveWriteSize) {
+            block = pieces[piece].subspan(at, SaveWriteSize);
+            at += SaveWriteSize;
+        } else {
+            gathered.clear();
+            for (; piece < pieces.size() && gathered.size() < SaveWriteSize; nextBytes()) {
+                const std::size_t take = std::min(SaveWriteSize - gathered.size(), pieces[piece].size() - at);
+                gathered.insert(gathered.end(), pieces[piece].begin() + std::ptrdiff_t(at),
+                                pieces[piece].begin() + std::ptrdiff_t(at + take));
+                at += take;
+            }
+            block = gathered;
+        }
+        const bool fail = Fails(path, TSaveStep::Write, write);
+        for (std::size_t done = 0; done < block.size();) {
+            const qint64 written =
+                fail ? -1 : file.write(reinterpret_cast<const char*>(block.data() + done), qint64(block.size() - done));
+            if (written <= 0 || file.error() != QFileDevice::NoError) {
+                file.cancelWriting();
+                RaiseError("Cannot create file " + path);
+            }
+            done += std::size_t(written);
+        }
     }
     // A commit that fails takes the temporary file away, like a cancelled
     // one.
@@ -138,4 +174,34 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
             break;
     }
     return bytes;
+}
+
+TFileBytes ReadFileContent(const std::string& path)
+{
+    const QString name = QString::fromStdString(path);
+    QFile file(name);
+    if (QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        RaiseError("Cannot open file " + path);
+    // The size the file reports is a first guess: it may change while it is
+    // read, or report none at all. One byte of room beyond it shows at the
+    // first read whether the file ended where its size said.
+    constexpr std::size_t Least = std::size_t(1) << 16;
+    const qint64 reported = file.isSequential() ? 0 : file.size();
+    TFileBytes content;
+    content.buffer_ = TPageBuffer(std::max(Least, std::size_t(std::max<qint64>(reported, 0)) + 1));
+    for (;;) {
+        if (content.size_ == content.buffer_.size()) {
+            TPageBuffer grown(2 * content.buffer_.size());
+            std::memcpy(grown.data(), content.buffer_.data(), content.size_);
+            content.buffer_ = std::move(grown);
+        }
+        const qint64 got = file.read(reinterpret_cast<char*>(content.buffer_.data() + content.size_),
+                                     qint64(content.buffer_.size() - content.size_));
+        if (got < 0)
+            RaiseError("Stream read error");
+        if (got == 0)
+            break;
+        content.size_ += std::size_t(got);
+    }
+    return content;
 }

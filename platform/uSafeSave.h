@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/uPageBuffer.h"
+
 // Whole-file input and output. Paths are UTF-8.
 
 // Writes the bytes beside the target and renames them into place only once
@@ -13,6 +15,11 @@
 // thrown. Temporary files that earlier saves of the same file left behind
 // when the program died are removed first (RemoveStaleSaveFiles).
 void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+// The same for a file made of pieces that lie apart in memory, such as the
+// headers of a picture followed by its rows: they are written one after
+// another as if they were one buffer, so a large picture is never gathered
+// whole a second time.
+void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces);
 
 // A save writes its bytes to a temporary file beside the target, holding a
 // lock on it until it is renamed into place. Where the file system allows,
@@ -41,3 +48,21 @@ void SetSaveFaultForTesting(TSaveFault fault);
 // directory, no permission) throws "Cannot open file <path>"; a failure while
 // reading throws "Stream read error".
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
+
+// A file's content for a reader that decodes it and lets it go, such as a
+// picture's: the buffer is never cleared by the program, and a large one
+// comes as fresh huge pages, so the bytes are touched once, by the read.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+    std::span<const std::uint8_t> Bytes() const { return {buffer_.data(), size_}; }
+    operator std::span<const std::uint8_t>() const { return Bytes(); }
+    std::size_t size() const { return size_; }
+
+private:
+    friend TFileBytes ReadFileContent(const std::string& path);
+    TPageBuffer buffer_;
+    std::size_t size_ = 0;
+};
+// Failures as for ReadFileBytes.
+TFileBytes ReadFileContent(const std::string& path);

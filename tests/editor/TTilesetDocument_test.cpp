@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "editor/uStrokeEngine.h"
 #include "platform/EError.h"
@@ -171,6 +174,34 @@ TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
     EXPECT_EQ(seen.Grid, 1);
     doc.ReplaceCell();
     EXPECT_EQ(seen.Grid, 1) << "an unchanged grid is not announced";
+}
+
+// The cutter's share of the picture must not make Replace Cell or an import
+// copy the whole picture before writing into it: the picture keeps its
+// pixel memory, and the cutter shares it again afterwards.
+TEST(TilesetDocument, WritesIntoThePicture_WriteInPlace)
+{
+    TTempDir dir;
+    const std::string cellFile = dir.Path("cell.bmp");
+    WriteTilesetPicture(cellFile, Gradient(8, 8), {});
+    const std::vector<std::pair<const char*, std::function<void(TTilesetDocument&)>>> writes = {
+        {"ReplaceCell", [](TTilesetDocument& doc) { doc.ReplaceCell(); }},
+        {"AddFromFile", [&](TTilesetDocument& doc) { doc.AddFromFile(QString::fromStdString(cellFile)); }},
+        {"ReplaceFromFile", [&](TTilesetDocument& doc) { doc.ReplaceFromFile(QString::fromStdString(cellFile)); }},
+    };
+    for (const auto& [name, write] : writes) {
+        TTilesetDocument doc;
+        doc.SetTilesetImage(Gradient(40, 24));
+        doc.SelectCell(20, 3);
+        doc.CellBitmap().Clear(0xFF102030u);
+        ASSERT_TRUE(doc.Cutter().Picture().SharesPixelsWith(doc.TilesetImage())) << name;
+        const std::uint8_t* pixels = std::as_const(doc).TilesetImage().ScanLine(0);
+        const TBitmap before = Gradient(40, 24);
+        write(doc);
+        EXPECT_EQ(std::as_const(doc).TilesetImage().ScanLine(0), pixels) << name;
+        EXPECT_NE(doc.TilesetImage().PixelRGB(16, 0), before.PixelRGB(16, 0)) << name << ": the cell was written";
+        EXPECT_TRUE(doc.Cutter().Picture().SharesPixelsWith(doc.TilesetImage())) << name;
+    }
 }
 
 TEST(TilesetDocument, OpenFile_FailureChangesNothing_BitmapKeepsTheGrid)

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,96 @@ TEST(ReadFileBytes, MissingFileOrDirectory_ReportsCannotOpenWithPath)
     const std::string folder = dir.Path("");
     EXPECT_EQ(MessageOf([&] { ReadFileBytes(missing); }), "Cannot open file " + missing);
     EXPECT_EQ(MessageOf([&] { ReadFileBytes(folder); }), "Cannot open file " + folder);
+}
+
+// A file saved from pieces is their concatenation, written in the same
+// blocks of SaveWriteSize bytes as one buffer would be, wherever the pieces
+// break: within a piece, across many small ones, around empty ones.
+struct PiecesCase {
+    const char* name;
+    std::vector<std::size_t> sizes;
+};
+
+class SavePieces : public testing::TestWithParam<PiecesCase> {};
+
+TEST_P(SavePieces, WritesTheConcatenationInWholeBlocks)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("f.bin");
+    std::vector<Bytes> pieces;
+    Bytes whole;
+    for (const std::size_t size : GetParam().sizes) {
+        Bytes piece(size);
+        for (std::size_t i = 0; i < size; ++i)
+            piece[i] = std::uint8_t(whole.size() + i * 7 + pieces.size());
+        whole.insert(whole.end(), piece.begin(), piece.end());
+        pieces.push_back(std::move(piece));
+    }
+    std::vector<std::span<const std::uint8_t>> spans(pieces.begin(), pieces.end());
+    std::vector<TSaveStep> steps;
+    SetSaveFaultForTesting([&](const std::string&, TSaveStep step, int) {
+        steps.push_back(step);
+        return false;
+    });
+    SaveFileAtomically(path, spans);
+    SetSaveFaultForTesting({});
+    EXPECT_EQ(ReadAll(path), whole);
+    const std::size_t writes = (whole.size() + SaveWriteSize - 1) / SaveWriteSize;
+    EXPECT_EQ(steps.size(), writes + 2);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), TSaveStep::Write), std::ptrdiff_t(writes));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SavePieces,
+    testing::Values(PiecesCase{"None", {}}, PiecesCase{"OneSmall", {5}},
+                    PiecesCase{"HeaderThenLargePiece", {54, 3 * SaveWriteSize + 10}},
+                    PiecesCase{"ManyRowsSmallerThanABlock", std::vector<std::size_t>(40, 16 * 1024 + 12)},
+                    PiecesCase{"EmptyPiecesBetween", {0, 100, 0, 0, SaveWriteSize, 0, 7, 0}},
+                    PiecesCase{"ExactBlocks", {SaveWriteSize, SaveWriteSize}}),
+    [](const testing::TestParamInfo<PiecesCase>& info) { return std::string(info.param.name); });
+
+TEST(SavePieces, FailureAtEveryStep_KeepsOldFile)
+{
+    TTempDir dir;
+    const std::string path = dir.Path("f.bin");
+    const Bytes old(100, 9);
+    WriteAll(path, old);
+    const Bytes head(30, 1), rows(2 * SaveWriteSize, 2);
+    const std::span<const std::uint8_t> pieces[] = {head, rows};
+    for (int step = 0; step < 5; ++step) {
+        TFailingSaves fault(step);
+        EXPECT_EQ(MessageOf([&] { SaveFileAtomically(path, pieces); }), "Cannot create file " + path) << step;
+        EXPECT_EQ(ReadAll(path), old) << step;
+        EXPECT_EQ(FilesIn(dir.Path("")), std::vector<std::string>{"f.bin"}) << step;
+    }
+}
+
+// The buffer a picture is read into: the whole content for a file smaller
+// than the least buffer, one of huge-page size and one whose size is a
+// whole number of huge pages (the read must still see the end).
+TEST(ReadFileContent, GivesWholeContentOfEverySize)
+{
+    TTempDir dir;
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(70'000), std::size_t(5'000'000),
+                                   std::size_t(8) << 20}) {
+        Bytes bytes(size);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = std::uint8_t(i * 13 + i / 4096);
+        const std::string path = dir.Path("f" + std::to_string(size));
+        WriteAll(path, bytes);
+        const TFileBytes content = ReadFileContent(path);
+        ASSERT_EQ(content.size(), size);
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), content.Bytes().begin())) << size;
+    }
+}
+
+TEST(ReadFileContent, MissingFileOrDirectory_ReportsCannotOpenWithPath)
+{
+    TTempDir dir;
+    const std::string missing = dir.Path("missing.bmp");
+    const std::string folder = dir.Path("");
+    EXPECT_EQ(MessageOf([&] { ReadFileContent(missing); }), "Cannot open file " + missing);
+    EXPECT_EQ(MessageOf([&] { ReadFileContent(folder); }), "Cannot open file " + folder);
 }
 
 } // namespace

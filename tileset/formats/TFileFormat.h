@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,4 +32,8 @@ public:
     virtual TTilesetPicture Read(std::span<const std::uint8_t> bytes) const = 0;
     // Formats without grid settings ignore `grid`.
     virtual std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const = 0;
+    // Writes the file atomically (SaveFileAtomically): the bytes of Write,
+    // unless the format hands the picture's rows to the file as they lie,
+    // which spares a large picture a second copy in memory.
+    virtual void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const;
 };

@@ -271,7 +271,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
 
 TBitmap LoadBmpFile(const std::string& path)
 {
-    return DecodeBmp(ReadFileBytes(path));
+    return DecodeBmp(ReadFileContent(path));
 }
 
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form)
@@ -283,16 +283,29 @@ std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form)
 
 void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm form)
 {
+    std::vector<std::uint8_t> head;
+    const auto pieces = BmpPieces(picture, form, head);
+    std::size_t total = 0;
+    for (const auto& piece : pieces)
+        total += piece.size();
+    out.reserve(out.size() + total);
+    for (const auto& piece : pieces)
+        out.insert(out.end(), piece.begin(), piece.end());
+}
+
+std::vector<std::span<const std::uint8_t>> BmpPieces(const TBitmap& picture, TBmpForm form,
+                                                     std::vector<std::uint8_t>& head)
+{
+    head.clear();
     if (picture.Empty())
-        return;
-    const std::size_t start = out.size();
+        return {};
     if (form == TBmpForm::KeepRunLength && picture.SourceEncoding() &&
         picture.SourceEncoding()->size() >= FileHeaderSize) {
         const auto& source = *picture.SourceEncoding();
-        out.insert(out.end(), source.begin(), source.end());
-        Poke32(out, start + 2, std::uint32_t(source.size()));
-        Poke32(out, start + 10, 0);
-        return;
+        head.assign(source.begin(), source.end());
+        Poke32(head, 2, std::uint32_t(source.size()));
+        Poke32(head, 10, 0);
+        return {head};
     }
     const int bpp = picture.BitsPerPixel();
     const bool bitFields = (bpp == 16 || bpp == 32) && picture.Masks() != TBitmap::DefaultMasks(bpp);
@@ -302,42 +315,46 @@ void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm 
     const std::size_t rows = std::size_t(picture.Height());
     const std::size_t total = headers + stride * rows;
 
-    out.reserve(start + total);
-    out.push_back('B');
-    out.push_back('M');
-    Append32(out, std::uint32_t(total));
-    Append32(out, 0); // reserved
-    Append32(out, std::uint32_t(headers));
+    head.reserve(headers);
+    head.push_back('B');
+    head.push_back('M');
+    Append32(head, std::uint32_t(total));
+    Append32(head, 0); // reserved
+    Append32(head, std::uint32_t(headers));
 
-    Append32(out, InfoHeaderSize);
-    Append32(out, std::uint32_t(picture.Width()));
-    Append32(out, std::uint32_t(picture.Height()));
-    Append16(out, 1); // planes
-    Append16(out, std::uint32_t(bpp));
-    Append32(out, bitFields ? BI_BITFIELDS : BI_RGB);
-    Append32(out, std::uint32_t(stride * rows));
-    out.insert(out.end(), 16, 0); // resolutions, colours used, colours important
+    Append32(head, InfoHeaderSize);
+    Append32(head, std::uint32_t(picture.Width()));
+    Append32(head, std::uint32_t(picture.Height()));
+    Append16(head, 1); // planes
+    Append16(head, std::uint32_t(bpp));
+    Append32(head, bitFields ? BI_BITFIELDS : BI_RGB);
+    Append32(head, std::uint32_t(stride * rows));
+    head.insert(head.end(), 16, 0); // resolutions, colours used, colours important
 
     if (bitFields) {
-        Append32(out, picture.Masks().Red);
-        Append32(out, picture.Masks().Green);
-        Append32(out, picture.Masks().Blue);
+        Append32(head, picture.Masks().Red);
+        Append32(head, picture.Masks().Green);
+        Append32(head, picture.Masks().Blue);
     }
     const auto& palette = picture.Palette();
     for (std::size_t i = 0; i < tableEntries; ++i) {
         const TColor32 c = i < palette.size() ? palette[i] : 0;
-        out.insert(out.end(), {BlueComponent(c), GreenComponent(c), RedComponent(c), 0});
+        head.insert(head.end(), {BlueComponent(c), GreenComponent(c), RedComponent(c), 0});
     }
-    // Bottom row first.
-    const std::size_t rowsStart = out.size();
-    out.resize(rowsStart + stride * rows);
+    // The rows are kept top-down with the file's own padding, so each is
+    // written as it lies, bottom row first.
+    std::vector<std::span<const std::uint8_t>> pieces;
+    pieces.reserve(1 + rows);
+    pieces.emplace_back(head);
     for (std::size_t i = 0; i < rows; ++i)
-        std::memcpy(out.data() + rowsStart + i * stride, picture.ScanLine(int(rows - 1 - i)), stride);
+        pieces.emplace_back(picture.ScanLine(int(rows - 1 - i)), stride);
+    return pieces;
 }
 
 void SaveBmpFile(const std::string& path, const TBitmap& picture)
 {
-    SaveFileAtomically(path, EncodeBmp(picture));
+    std::vector<std::uint8_t> head;
+    SaveFileAtomically(path, BmpPieces(picture, TBmpForm::Standard, head));
 }
 
 std::string_view TBmpFormat::Name() const { return "Bitmap"; }
@@ -356,4 +373,9 @@ TTilesetPicture TBmpFormat::Read(std::span<const std::uint8_t> bytes) const
 std::vector<std::uint8_t> TBmpFormat::Write(const TBitmap& picture, const TTilesetGeometry&) const
 {
     return EncodeBmp(picture);
+}
+
+void TBmpFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry&) const
+{
+    SaveBmpFile(path, picture);
 }

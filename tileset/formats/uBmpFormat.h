@@ -46,6 +46,13 @@ enum class TBmpForm {
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form = TBmpForm::Standard);
 // The same bytes appended to `out`, for containers that carry a bitmap file.
 void AppendBmp(std::vector<std::uint8_t>& out, const TBitmap& picture, TBmpForm form);
+// The same bytes as pieces in file order, for writing a file without
+// building it in memory first: `head` receives the headers, masks and colour
+// table (or the whole file, for a kept run-length encoding), and the pieces
+// refer to it and to the picture's rows, bottom row first. Both must outlive
+// the pieces.
+std::vector<std::span<const std::uint8_t>> BmpPieces(const TBitmap& picture, TBmpForm form,
+                                                     std::vector<std::uint8_t>& head);
 // Written atomically; "Cannot create file <path>" leaves an old file intact.
 void SaveBmpFile(const std::string& path, const TBitmap& picture);
 
@@ -56,4 +63,5 @@ public:
     std::span<const std::string_view> Extensions() const override;
     TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
     std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+    void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const override;
 };

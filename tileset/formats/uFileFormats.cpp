@@ -60,11 +60,15 @@ const TFileFormat& FormatForPath(const std::string& path)
 TTilesetPicture ReadTilesetPicture(const std::string& path)
 {
     const TFileFormat& format = FormatForPath(path);
-    return format.Read(ReadFileBytes(path));
+    return format.Read(ReadFileContent(path));
 }
 
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
-    const TFileFormat& format = FormatForPath(path);
-    SaveFileAtomically(path, format.Write(picture, grid));
+    FormatForPath(path).Save(path, picture, grid);
+}
+
+void TFileFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
+{
+    SaveFileAtomically(path, Write(picture, grid));
 }

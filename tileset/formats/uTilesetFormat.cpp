@@ -8,20 +8,39 @@
 
 namespace {
 
-constexpr std::size_t LengthAt = 24;
+// The file as pieces in order: `head` receives the grid values and the
+// picture's length, `bmpHead` the bitmap file's headers; the rest are the
+// picture's rows as they lie.
+std::vector<std::span<const std::uint8_t>> TilesetPieces(const TTilesetGeometry& grid, const TBitmap& picture,
+                                                         std::vector<std::uint8_t>& head,
+                                                         std::vector<std::uint8_t>& bmpHead)
+{
+    std::vector<std::span<const std::uint8_t>> pieces = BmpPieces(picture, TBmpForm::KeepRunLength, bmpHead);
+    std::size_t length = 0;
+    for (const auto& piece : pieces)
+        length += piece.size();
+    head.clear();
+    // Rows come before columns in the file.
+    for (const std::int32_t field : {grid.CellWidth, grid.CellHeight, grid.CellSize, grid.Skip, grid.Rows, grid.Cols})
+        AppendI32(head, field);
+    AppendI32(head, std::int32_t(length));
+    pieces.insert(pieces.begin(), head);
+    return pieces;
+}
 
 } // namespace
 
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture)
 {
+    std::vector<std::uint8_t> head, bmpHead;
+    const auto pieces = TilesetPieces(grid, picture, head, bmpHead);
+    std::size_t total = 0;
+    for (const auto& piece : pieces)
+        total += piece.size();
     std::vector<std::uint8_t> out;
-    // Rows come before columns in the file.
-    for (const std::int32_t field : {grid.CellWidth, grid.CellHeight, grid.CellSize, grid.Skip, grid.Rows, grid.Cols})
-        AppendI32(out, field);
-    AppendI32(out, 0); // the picture's length, known once it is written
-    const std::size_t pictureStart = out.size();
-    AppendBmp(out, picture, TBmpForm::KeepRunLength);
-    Poke32(out, LengthAt, std::uint32_t(out.size() - pictureStart));
+    out.reserve(total);
+    for (const auto& piece : pieces)
+        out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 
@@ -44,12 +63,13 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
 
 void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture)
 {
-    SaveFileAtomically(path, EncodeTileset(grid, picture));
+    std::vector<std::uint8_t> head, bmpHead;
+    SaveFileAtomically(path, TilesetPieces(grid, picture, head, bmpHead));
 }
 
 TilesetFile LoadTilesetFile(const std::string& path)
 {
-    return DecodeTileset(ReadFileBytes(path));
+    return DecodeTileset(ReadFileContent(path));
 }
 
 std::string_view TSetsFormat::Name() const { return "Tessarel Tileset"; }
@@ -69,4 +89,9 @@ TTilesetPicture TSetsFormat::Read(std::span<const std::uint8_t> bytes) const
 std::vector<std::uint8_t> TSetsFormat::Write(const TBitmap& picture, const TTilesetGeometry& grid) const
 {
     return EncodeTileset(grid, picture);
+}
+
+void TSetsFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
+{
+    SaveTilesetFile(path, grid, picture);
 }
