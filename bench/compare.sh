@@ -54,7 +54,12 @@ kernel=1,4,6,4,1,4,16,24,16,4,6,24,36,24,6,4,16,24,16,4,1,4,6,4,1
 magick_kernel=$(awk -v k="$kernel" 'BEGIN { n = split(k, w, ","); s = "5x5:"; for (i = 1; i <= n; i++) s = s (i > 1 ? "," : " ") w[i] / 256; print s }')
 
 row "BMP read + write vs ImageMagick" "$cli convert photo.bmp a.bmp" "$magick photo.bmp b.bmp"
-row "BMP read + write vs a plain copy of the bytes" "$cli convert photo.bmp a.bmp" "cp photo.bmp b.bmp"
+# The limit: the same bytes copied through memory (cat; cp may share or
+# offload them without reading them), and copied then synced to disk as
+# every save of ours is.
+row "BMP read + write vs a plain copy of the bytes" "$cli convert photo.bmp a.bmp" "cat photo.bmp > b.bmp"
+row "BMP read + write vs a copy synced to disk" "$cli convert photo.bmp a.bmp" \
+    "dd if=photo.bmp of=b.bmp bs=4M conv=fsync status=none"
 row "BMP to PNG vs ImageMagick" "$cli convert photo.bmp a.png" "$magick photo.bmp b.png"
 row "PNG to BMP vs ImageMagick" "$cli convert photo.png a.bmp" "$magick photo.png b.bmp"
 row "256 colours, Floyd-Steinberg vs ImageMagick" \

@@ -92,6 +92,11 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
 
 void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces)
 {
+    // A device, a pipe or a socket under the name is not a file to replace:
+    // renaming over it would put a regular file in place of /dev/null, say.
+    const QFileInfo target(QString::fromStdString(path));
+    if (target.exists() && !target.isFile())
+        RaiseError("Cannot create file " + path);
     RemoveStaleSaveFiles(path);
     QSaveFile file(QString::fromStdString(path));
     // Unbuffered: with a write buffer, a failure of the last flush (disk

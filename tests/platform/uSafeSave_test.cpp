@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +37,27 @@ TEST(SafeSave, MissingDirectory_ReportsCannotCreateWithPath)
     TTempDir dir;
     const std::string path = dir.Path("no/such/dir/f.bin");
     EXPECT_EQ(MessageOf([&] { SaveFileAtomically(path, Bytes{1}); }), "Cannot create file " + path);
+}
+
+// Something other than a regular file under the name (here a pipe; a device
+// such as /dev/null when a user names it) is refused, not renamed over. A
+// link to a regular file is saved through as before.
+TEST(SafeSave, NameOfAPipe_IsRefusedAndStaysAPipe_ALinkToAFileIsFollowed)
+{
+    TTempDir dir;
+    const std::string pipe = dir.Path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(MessageOf([&] { SaveFileAtomically(pipe, Bytes{1}); }), "Cannot create file " + pipe);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(pipe)).exists());
+    EXPECT_FALSE(QFileInfo(QString::fromStdString(pipe)).isFile());
+
+    const std::string file = dir.Path("file.bin");
+    const std::string link = dir.Path("link.bin");
+    WriteAll(file, Bytes{9});
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    SaveFileAtomically(link, Bytes{1, 2});
+    EXPECT_EQ(ReadAll(file), (Bytes{1, 2}));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
 }
 
 TEST(SafeSave, WriteFailingPartWay_KeepsOldFileAndLeavesNoTemporaryFile)
