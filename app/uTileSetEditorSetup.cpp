@@ -86,6 +86,7 @@ void TfrmTileSetEditor::ConnectControls()
 
 void TfrmTileSetEditor::ConnectDocument()
 {
+    connect(&document_, &TTilesetDocument::PictureAboutToChange, ui_.Image1, &TTilesetImage::ReleasePicture);
     connect(&document_, &TTilesetDocument::PictureChanged, this, [this] { RedrawGrid(); });
     connect(&document_, &TTilesetDocument::GridChanged, this, [this] {
         ShowGeometry();

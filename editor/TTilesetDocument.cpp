@@ -37,6 +37,20 @@ private:
 
 } // namespace
 
+template <typename Write>
+void TTilesetDocument::WritePicture(Write write)
+{
+    emit PictureAboutToChange();
+    try {
+        const TCutterAside aside(cutter_, tileset_);
+        write();
+    } catch (...) {
+        emit PictureChanged();
+        throw;
+    }
+    emit PictureChanged();
+}
+
 TTilesetDocument::TTilesetDocument(QObject* parent)
     : QObject(parent), tileset_(CreateBlankTileset(160, 160, 0x00FF00FFu))
 {
@@ -84,11 +98,7 @@ void TTilesetDocument::SelectCell(int x, int y)
 
 void TTilesetDocument::ReplaceCell()
 {
-    {
-        const TCutterAside aside(cutter_, tileset_);
-        WriteCellBack(tileset_, cell_, grid_, cellRect_);
-    }
-    emit PictureChanged();
+    WritePicture([this] { WriteCellBack(tileset_, cell_, grid_, cellRect_); });
     FitCutter(cutter_, tileset_, grid_);
     TTilesetGeometry grid = grid_;
     grid.Cols = cutter_.Cols();
@@ -116,21 +126,13 @@ void TTilesetDocument::SaveFile(const QString& path) const
 
 void TTilesetDocument::AddFromFile(const QString& path)
 {
-    {
-        const TCutterAside aside(cutter_, tileset_);
-        ::AddFromFile(tileset_, cellRect_, FilePath(path));
-    }
-    emit PictureChanged();
+    WritePicture([&] { ::AddFromFile(tileset_, cellRect_, FilePath(path)); });
     history_.ResetUndo(cell_);
 }
 
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
-    {
-        const TCutterAside aside(cutter_, tileset_);
-        ::ReplaceFromFile(tileset_, cellRect_, FilePath(path));
-    }
-    emit PictureChanged();
+    WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path)); });
 }
 
 void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background)

@@ -82,12 +82,21 @@ public:
     bool PastePicture(const QImage& image);
 
 signals:
+    // Just before the picture is written in place (Replace Cell, the two
+    // imports): whoever shares it should let go, or the write copies it
+    // whole first. PictureChanged follows, also when the write fails.
+    void PictureAboutToChange();
     void PictureChanged();
     void GridChanged();
     void CellChanged();
     void FileNameChanged();
 
 private:
+    // Writes into the picture in place, with nothing else sharing it, and
+    // announces it (PictureChanged also when write throws).
+    template <typename Write>
+    void WritePicture(Write write);
+
     TBitmap tileset_;
     TTilesetGeometry grid_;
     TRect cellRect_;

@@ -14,6 +14,9 @@ public:
 
     // Takes a shared copy of the picture and the grid; repaints.
     void SetPicture(const TBitmap& picture, const TTilesetGeometry& grid);
+    // Lets go of the shared copy without repainting, so that the owner can
+    // write into the picture without copying it; SetPicture follows.
+    void ReleasePicture() { picture_ = TBitmap(); }
     const TBitmap& Picture() const { return picture_; }
     const TTilesetGeometry& Grid() const { return grid_; }
 

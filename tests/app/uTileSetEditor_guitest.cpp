@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <utility>
 
 #include "app/uTileSetEditor.h"
 #include "platform/TImage32.h"
@@ -331,6 +332,24 @@ TEST_F(MainWindow, ReplaceCellWritesTheUneditedCellBackAndUpdatesColsAndRows)
             ASSERT_EQ(Doc().TilesetImage().PixelRGB(x, y), picture.PixelRGB(x, y));
     EXPECT_EQ(Control<TSpinEdit>("seCols")->Value(), 4);
     EXPECT_EQ(Control<TSpinEdit>("seRows")->Value(), 3);
+}
+
+// The tileset view shares the picture; it lets go while Replace Cell writes,
+// so the picture is written in place rather than copied whole, and the view
+// shares and shows the written picture afterwards.
+TEST_F(MainWindow, ReplaceCellWritesIntoThePictureInPlace_AndTheViewShowsIt)
+{
+    UsePicture(Gradient(64, 48));
+    ClickTileset(20, 40);
+    const TTilesetImage* view = Control<TTilesetImage>("Image1");
+    ASSERT_TRUE(view->Picture().SharesPixelsWith(Doc().TilesetImage()));
+    const std::uint8_t* pixels = std::as_const(Doc()).TilesetImage().ScanLine(0);
+    Doc().CellBitmap().Clear(0xFFFFFFFFu);
+    window->findChild<QAction*>(QStringLiteral("ReplaceCell1"))->trigger();
+    EXPECT_EQ(std::as_const(Doc()).TilesetImage().ScanLine(0), pixels);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(20, 40), 0x00FFFFFFu);
+    EXPECT_TRUE(view->Picture().SharesPixelsWith(Doc().TilesetImage()));
+    EXPECT_EQ(Shown().pixel(20, 40), qRgb(255, 255, 255)) << "the display follows";
 }
 
 TEST_F(MainWindow, ReplaceCellWithAnEmptyEditorPaintsAWhiteBlockAtTheOrigin)
