@@ -2,33 +2,37 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 void TUndoHistory::InitUndoHistory()
 {
     for (auto& slot : slots_)
-        if (slot)
-            slot->holds = false;
+        slot.reset();
     undoIndex_ = 0;
 }
 
 void TUndoHistory::ResetUndo(const TBitmap32& bitmap)
 {
+    TCellSnapshot snapshot(bitmap);
     undoIndex_ = 0;
-    Write(0, bitmap);
+    slots_[0] = std::move(snapshot);
     EmptyAbove(0);
 }
 
 void TUndoHistory::PushUndo(const TBitmap32& bitmap)
 {
+    // The cell was last set from, or recorded as, the state shown; that is the
+    // snapshot most of its tiles still match.
+    const auto& shown = slots_[std::size_t(undoIndex_)];
+    TCellSnapshot snapshot(bitmap, shown ? &*shown : nullptr);
     ++undoIndex_;
     if (undoIndex_ > TopIndex) {
-        // Slot i takes the state of slot i + 1. Moving the slot objects round
-        // gives the same states without copying pixels, and the bitmap that
-        // leaves slot 0 is reused for the new snapshot in slot 25.
+        // Slot i takes the state of slot i + 1; the oldest state leaves slot 0
+        // and the tiles only it held are freed.
         std::rotate(slots_.begin(), slots_.begin() + 1, slots_.end());
         undoIndex_ = TopIndex;
     }
-    Write(undoIndex_, bitmap);
+    slots_[std::size_t(undoIndex_)] = std::move(snapshot);
     EmptyAbove(undoIndex_);
 }
 
@@ -37,7 +41,7 @@ bool TUndoHistory::Undo(TBitmap32& cell)
     undoIndex_ = std::max(undoIndex_ - 1, 0);
     if (!SlotHolds(undoIndex_))
         return false;
-    cell.Assign(slots_[std::size_t(undoIndex_)]->bitmap);
+    slots_[std::size_t(undoIndex_)]->RestoreTo(cell);
     return true;
 }
 
@@ -49,54 +53,47 @@ bool TUndoHistory::Redo(TBitmap32& cell)
         --undoIndex_;
         return false;
     }
-    cell.Assign(slots_[std::size_t(undoIndex_)]->bitmap);
+    slots_[std::size_t(undoIndex_)]->RestoreTo(cell);
     return true;
 }
 
 bool TUndoHistory::SlotHolds(int i) const
 {
     CheckIndex(i);
-    const auto& slot = slots_[std::size_t(i)];
-    return slot && slot->holds;
+    return slots_[std::size_t(i)].has_value();
 }
 
-const TBitmap32& TUndoHistory::Slot(int i) const
+const TCellSnapshot& TUndoHistory::Snapshot(int i) const
 {
     if (!SlotHolds(i))
         throw std::logic_error("undo slot is empty");
-    return slots_[std::size_t(i)]->bitmap;
+    return *slots_[std::size_t(i)];
+}
+
+TBitmap32 TUndoHistory::Slot(int i) const
+{
+    return Snapshot(i).ToBitmap();
 }
 
 std::size_t TUndoHistory::RetainedBytes() const
 {
+    std::unordered_set<const void*> counted;
     std::size_t bytes = 0;
-    for (const auto& slot : slots_)
-        if (slot)
-            bytes += slot->peakPixels * sizeof(TColor32);
-    return bytes;
-}
-
-void TUndoHistory::Write(int i, const TBitmap32& bitmap)
-{
-    auto& slot = slots_[std::size_t(i)];
-    if (!slot) {
-        slot = std::make_unique<TSlot>();
-        slot->bitmap = bitmap;
-    } else {
-        // Marked empty while it is written, so a failed copy never leaves a
-        // half-written snapshot to be restored.
-        slot->holds = false;
-        slot->bitmap.Assign(bitmap);
+    for (const auto& slot : slots_) {
+        if (!slot)
+            continue;
+        bytes += std::size_t(slot->TileCount()) * TCellSnapshot::TileRefBytes;
+        for (int t = 0; t < slot->TileCount(); ++t)
+            if (counted.insert(slot->TileIdentity(t)).second)
+                bytes += slot->TileBytes(t);
     }
-    slot->peakPixels = std::max(slot->peakPixels, slot->bitmap.PixelCount());
-    slot->holds = true;
+    return bytes;
 }
 
 void TUndoHistory::EmptyAbove(int i)
 {
     for (int k = i + 1; k < SlotCount; ++k)
-        if (slots_[std::size_t(k)])
-            slots_[std::size_t(k)]->holds = false;
+        slots_[std::size_t(k)].reset();
 }
 
 void TUndoHistory::CheckIndex(int i) const

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +14,27 @@ namespace {
 TBitmap32 State(int n)
 {
     return TBitmap32(1 + n % 3, 2, 0x80000000u | TColor32(n));
+}
+
+// Every pixel different from every other, and from the same pixel of another
+// seed.
+TBitmap32 Pattern(int width, int height, unsigned seed = 1)
+{
+    TBitmap32 b(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.SetPixel(x, y, (TColor32(seed) << 28) | (TColor32(y) << 14) | TColor32(x));
+    return b;
+}
+
+std::size_t CellBytes(const TBitmap32& cell)
+{
+    return cell.PixelCount() * sizeof(TColor32);
+}
+
+std::size_t TableBytes(const TCellSnapshot& snapshot)
+{
+    return std::size_t(snapshot.TileCount()) * TCellSnapshot::TileRefBytes;
 }
 
 bool SameBitmap(const TBitmap32& a, const TBitmap32& b)
@@ -180,45 +200,161 @@ TEST(UndoHistory, PushUndo_EmptiesEverySlotAboveNewState)
         EXPECT_FALSE(history.SlotHolds(i)) << "slot " << i;
 }
 
-TEST(UndoHistory, Slots_KeepTheirPixelMemory_WhenSizeIsUnchanged)
+TEST(UndoHistory, Slots_ShareEveryTile_WhenTheCellIsUnchanged)
 {
     TUndoHistory history;
     history.InitUndoHistory();
-    const TBitmap32 cell(16, 16, 0xFF123456u);
+    const TBitmap32 cell = Pattern(200, 130);
     history.ResetUndo(cell);
-    for (int n = 0; n < 25; ++n)
+    // A full history that has slid well past its first state.
+    for (int n = 0; n < 65; ++n)
         history.PushUndo(cell);
-    std::set<const TColor32*> before;
-    for (int i = 0; i < TUndoHistory::SlotCount; ++i)
-        before.insert(history.Slot(i).Bits());
-    const std::size_t retained = history.RetainedBytes();
 
-    // Sliding, a new history and a shorter one all reuse the same buffers.
-    for (int n = 0; n < 40; ++n)
-        history.PushUndo(cell);
-    history.ResetUndo(cell);
-    for (int n = 0; n < 25; ++n)
-        history.PushUndo(cell);
-    std::set<const TColor32*> after;
-    for (int i = 0; i < TUndoHistory::SlotCount; ++i)
-        after.insert(history.Slot(i).Bits());
-
-    EXPECT_EQ(before.size(), std::size_t(TUndoHistory::SlotCount));
-    EXPECT_EQ(before, after);
-    EXPECT_EQ(retained, std::size_t(TUndoHistory::SlotCount) * 16 * 16 * sizeof(TColor32));
-    EXPECT_EQ(history.RetainedBytes(), retained);
+    const TCellSnapshot& oldest = history.Snapshot(0);
+    for (int i = 1; i < TUndoHistory::SlotCount; ++i)
+        EXPECT_EQ(history.Snapshot(i).TilesSharedWith(oldest), oldest.TileCount()) << "slot " << i;
+    EXPECT_EQ(history.RetainedBytes(), CellBytes(cell) + TUndoHistory::SlotCount * TableBytes(oldest));
 }
 
-TEST(UndoHistory, RetainedBytes_CountsEmptiedSlotsAndLargestPicture)
+TEST(UndoHistory, RetainedBytes_CountsHeldSnapshotsOnly_EmptiedSlotsGiveTheirMemoryBack)
 {
     TUndoHistory history;
     history.InitUndoHistory();
     EXPECT_EQ(history.RetainedBytes(), 0u);
-    history.ResetUndo(TBitmap32(8, 8));
-    history.PushUndo(TBitmap32(4, 4));
-    history.ResetUndo(TBitmap32(2, 2));
-    // Slot 0 once held 8 x 8; slot 1, now emptied, still keeps 4 x 4.
-    EXPECT_EQ(history.RetainedBytes(), (64u + 16u) * sizeof(TColor32));
+    history.ResetUndo(TBitmap32(8, 8, 1));
+    history.PushUndo(TBitmap32(4, 4, 2));
+    EXPECT_EQ(history.RetainedBytes(), (64u + 16u) * sizeof(TColor32) + 2 * TCellSnapshot::TileRefBytes);
+    history.ResetUndo(TBitmap32(2, 2, 3));
+    EXPECT_EQ(history.RetainedBytes(), 4u * sizeof(TColor32) + TCellSnapshot::TileRefBytes);
+    history.PushUndo(TBitmap32());
+    EXPECT_EQ(history.RetainedBytes(), 4u * sizeof(TColor32) + TCellSnapshot::TileRefBytes)
+        << "an empty cell has no tiles";
+    history.InitUndoHistory();
+    EXPECT_EQ(history.RetainedBytes(), 0u);
+}
+
+// One recorded change to a cell that started as a picture with every pixel
+// different.
+struct SharingCase {
+    std::string name;
+    int width;
+    int height;
+    TRect area; // filled with another colour
+    int changedTiles;
+};
+
+class UndoHistorySharing : public ::testing::TestWithParam<SharingCase> {};
+
+TEST_P(UndoHistorySharing, ChangeCostsTheTilesItTouches_UndoAndRedoRestoreEveryPixel)
+{
+    const SharingCase& c = GetParam();
+    TUndoHistory history;
+    history.InitUndoHistory();
+    const TBitmap32 taken = Pattern(c.width, c.height);
+    TBitmap32 cell = taken;
+    history.ResetUndo(cell);
+    const std::size_t retainedBefore = history.RetainedBytes();
+
+    cell.FillRectS(c.area.Left, c.area.Top, c.area.Right, c.area.Bottom, 0xFF00FF00u);
+    const TBitmap32 changed = cell;
+    history.PushUndo(cell);
+    // Painting on after the snapshot changes neither state kept.
+    cell.Clear(0x01020304u);
+
+    // What the history grew by: a new copy of each tile the change touched
+    // (narrower or shorter at the right and bottom edges) and a table for
+    // the new snapshot.
+    std::size_t touchedBytes = 0;
+    int touched = 0;
+    const int side = TCellSnapshot::TileSide;
+    for (int top = 0; top < c.height; top += side)
+        for (int left = 0; left < c.width; left += side) {
+            const int right = std::min(left + side, c.width);
+            const int bottom = std::min(top + side, c.height);
+            if (left < c.area.Right && c.area.Left < right && top < c.area.Bottom && c.area.Top < bottom) {
+                touchedBytes += std::size_t(right - left) * std::size_t(bottom - top) * sizeof(TColor32);
+                ++touched;
+            }
+        }
+    ASSERT_EQ(touched, c.changedTiles) << "the case itself";
+    const TCellSnapshot& newest = history.Snapshot(1);
+    EXPECT_EQ(newest.TilesSharedWith(history.Snapshot(0)), newest.TileCount() - c.changedTiles);
+    EXPECT_EQ(history.RetainedBytes() - retainedBefore, touchedBytes + TableBytes(newest));
+
+    EXPECT_TRUE(SameBitmap(history.Slot(0), taken));
+    EXPECT_TRUE(SameBitmap(history.Slot(1), changed));
+    ASSERT_TRUE(history.Undo(cell));
+    EXPECT_TRUE(SameBitmap(cell, taken)) << "every pixel of the cell as taken";
+    ASSERT_TRUE(history.Redo(cell));
+    EXPECT_TRUE(SameBitmap(cell, changed));
+}
+
+const SharingCase kSharingCases[] = {
+    {"OnePixelInsideALargeCell", 256, 256, {100, 100, 101, 101}, 1},
+    {"OnePixelInTheNarrowShortCorner", 130, 70, {129, 69, 130, 70}, 1},
+    {"OnePixelOfASmallCell", 16, 16, {5, 7, 6, 8}, 1},
+    {"SquareAcrossFourTiles", 256, 256, {127, 63, 129, 65}, 4},
+    {"StrokeAcrossTheWidth", 1000, 300, {0, 150, 1000, 153}, 16},
+    {"StrokeAlongATileEdge", 300, 1000, {127, 0, 129, 1000}, 32},
+    {"WholeCell", 130, 70, {0, 0, 130, 70}, 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(UndoHistory, UndoHistorySharing, ::testing::ValuesIn(kSharingCases),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(UndoHistory, SnapshotsOfDifferentSizes_UndoAndRedoRestoreEachExactly)
+{
+    TUndoHistory history;
+    history.InitUndoHistory();
+    std::vector<TBitmap32> states;
+    TBitmap32 cell = Pattern(130, 70);
+    states.push_back(cell);
+    history.ResetUndo(cell);
+    const auto record = [&] {
+        states.push_back(cell);
+        history.PushUndo(cell);
+    };
+    cell.Rotate90(); // a quarter turn of a cell that is not square
+    record();
+    cell.SetPixel(3, 100, 0u);
+    record();
+    cell = TBitmap32(); // an empty paste
+    record();
+    cell = Pattern(1, 1, 2);
+    record();
+    cell = Pattern(130, 70, 3);
+    record();
+    cell.SetPixel(129, 0, 0u);
+    record();
+
+    for (int i = int(states.size()) - 2; i >= 0; --i) {
+        ASSERT_TRUE(history.Undo(cell));
+        EXPECT_TRUE(SameBitmap(cell, states[std::size_t(i)])) << "undo to state " << i;
+    }
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(history.Redo(cell));
+        EXPECT_TRUE(SameBitmap(cell, states[i])) << "redo to state " << i;
+    }
+}
+
+TEST(UndoHistory, SmallStrokesOnALargeCell_CostLittleMoreThanTheCell)
+{
+    TUndoHistory history;
+    history.InitUndoHistory();
+    TBitmap32 cell(1024, 1024, 0xFF336699u);
+    history.ResetUndo(cell);
+    // Strokes 100 pixels long and 3 wide, each inside at most three by two tiles.
+    for (int n = 1; n <= 40; ++n) {
+        const int x = n * 211 % 900;
+        const int y = n * 97 % 1000;
+        cell.FillRectS(x, y, x + 100, y + 3, 0xFF000000u | TColor32(n));
+        history.PushUndo(cell);
+    }
+    const std::size_t tileBytes = std::size_t(TCellSnapshot::TileSide) * TCellSnapshot::TileSide * sizeof(TColor32);
+    const TCellSnapshot& newest = history.Snapshot(TUndoHistory::TopIndex);
+    EXPECT_LE(history.RetainedBytes(),
+              CellBytes(cell) + TUndoHistory::SlotCount * (6 * tileBytes + TableBytes(newest)));
+    EXPECT_LT(history.RetainedBytes(), CellBytes(cell) * 3 / 2);
 }
 
 TEST(UndoHistory, Undo_SaysWhetherItSetTheCell_SoTheViewCanFollow)
