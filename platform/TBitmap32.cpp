@@ -68,7 +68,7 @@ void TBitmap32::SetSize(int width, int height)
     if (width == width_ && height == height_)
         return;
     const std::size_t area = Area(width, height);
-    // The slot is reused: assign() keeps the allocation when it is big enough.
+    // assign() keeps the allocation when it is big enough.
     bits_.assign(area, 0);
     width_ = width;
     height_ = height;
