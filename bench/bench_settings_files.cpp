@@ -16,8 +16,10 @@ constexpr std::size_t Megabyte = 1 << 20;
 std::string ManySections(std::size_t bytes)
 {
     std::string text;
-    for (int i = 0; text.size() < bytes; ++i)
-        text += "[S" + std::to_string(i) + "]\r\nA=" + std::to_string(i) + "\r\n";
+    for (int i = 0; text.size() < bytes; ++i) {
+        const std::string number = std::to_string(i);
+        text.append("[S").append(number).append("]\r\nA=").append(number).append("\r\n");
+    }
     return text;
 }
 
@@ -25,10 +27,10 @@ std::string ManyPresets(std::size_t bytes)
 {
     std::string text;
     for (int i = 0; text.size() < bytes; ++i) {
-        text += "Preset " + std::to_string(i);
+        text.append("Preset ").append(std::to_string(i));
         for (int k = 0; k < 26; ++k)
-            text += "," + std::to_string((i + k) % 19 - 9);
-        text += "\r\n";
+            text.append(",").append(std::to_string((i + k) % 19 - 9));
+        text.append("\r\n");
     }
     return text;
 }
