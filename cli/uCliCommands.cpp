@@ -138,6 +138,8 @@ int Slice(const TArguments& args)
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         RaiseError("Cannot create folder " + folder.string());
+    // One listing of the folder for every cell's save, not one each.
+    const TSaveFolderListing listing(folder.string());
     TProgress progress("slice", std::size_t(size.Count()));
     const auto failed = ParallelFor(std::size_t(size.Count()), [&](std::size_t i) {
         const int col = int(i) % size.Cols, row = int(i) / size.Cols;

@@ -11,7 +11,11 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/EError.h"
 
@@ -72,14 +76,75 @@ void SetSaveFaultForTesting(TSaveFault fault)
     SaveFault() = std::move(fault);
 }
 
+namespace {
+
+// The names of a folder's files that look like temporary files, by the name
+// of the file each would belong to ("a.png" for "a.png.Xy12_z").
+using TStaleNames = std::unordered_map<QString, std::vector<QString>>;
+
+struct TFolderListings {
+    std::mutex lock;
+    std::unordered_map<QString, std::shared_ptr<const TStaleNames>> byFolder;
+};
+
+TFolderListings& FolderListings()
+{
+    static TFolderListings listings;
+    return listings;
+}
+
+// Unsorted, and only names: a folder of many files is listed quickly.
+QStringList FileNamesIn(const QDir& dir)
+{
+    return dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+}
+
+} // namespace
+
+TSaveFolderListing::TSaveFolderListing(const std::string& folder)
+    : folder_(QDir(QString::fromStdString(folder)).absolutePath())
+{
+    auto names = std::make_shared<TStaleNames>();
+    constexpr qsizetype Suffix = 7; // a dot and six characters
+    for (const QString& entry : FileNamesIn(QDir(folder_))) {
+        if (entry.size() <= Suffix)
+            continue;
+        const QString target = entry.left(entry.size() - Suffix);
+        if (IsTemporaryNameOf(entry, target))
+            (*names)[target].push_back(entry);
+    }
+    const std::lock_guard guard(FolderListings().lock);
+    FolderListings().byFolder[folder_] = std::move(names);
+}
+
+TSaveFolderListing::~TSaveFolderListing()
+{
+    const std::lock_guard guard(FolderListings().lock);
+    FolderListings().byFolder.erase(folder_);
+}
+
 void RemoveStaleSaveFiles(const std::string& path)
 {
     const QFileInfo target(QString::fromStdString(path));
     const QString name = target.fileName();
     if (name.isEmpty())
         return;
-    QDir dir = target.absoluteDir();
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    const QDir dir = target.absoluteDir();
+    std::shared_ptr<const TStaleNames> listed;
+    {
+        const std::lock_guard guard(FolderListings().lock);
+        const auto found = FolderListings().byFolder.find(dir.absolutePath());
+        if (found != FolderListings().byFolder.end())
+            listed = found->second;
+    }
+    if (listed) {
+        const auto found = listed->find(name);
+        if (found != listed->end())
+            for (const QString& entry : found->second)
+                RemoveIfAbandoned(QFile::encodeName(dir.filePath(entry)));
+        return;
+    }
+    for (const QString& entry : FileNamesIn(dir))
         if (IsTemporaryNameOf(entry, name))
             RemoveIfAbandoned(QFile::encodeName(dir.filePath(entry)));
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "platform/uPageBuffer.h"
 
 // Whole-file input and output. Paths are UTF-8.
@@ -30,6 +32,22 @@ void SaveFileAtomically(const std::string& path, std::span<const std::span<const
 // whose name is exactly the target's name, a dot and six of those
 // characters. Failures are ignored; the files are only litter.
 void RemoveStaleSaveFiles(const std::string& path);
+
+// For a tool that saves many files into one folder (the batch tool's slice):
+// while one lives, RemoveStaleSaveFiles for a file of `folder` consults one
+// listing of the folder taken when it was made, instead of listing the
+// folder again for every file. What killed saves left behind is in that
+// listing; a save of ours that is running holds its own temporary file.
+class TSaveFolderListing {
+public:
+    explicit TSaveFolderListing(const std::string& folder);
+    ~TSaveFolderListing();
+    TSaveFolderListing(const TSaveFolderListing&) = delete;
+    TSaveFolderListing& operator=(const TSaveFolderListing&) = delete;
+
+private:
+    QString folder_;
+};
 
 // The steps of a save, in order: the temporary file is opened, the bytes go
 // out in writes of at most SaveWriteSize bytes (numbered from 0), and the

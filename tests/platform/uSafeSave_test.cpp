@@ -169,6 +169,28 @@ TEST(StaleSaveFiles, TheNextSaveOfTheFileClearsThem)
     EXPECT_EQ(FilesIn(dir.Path("")), std::vector<std::string>{"tiles.sets"});
 }
 
+// While a folder's listing lives, saves there clear what the listing found
+// and do not list the folder again; afterwards each save lists it as usual.
+TEST(StaleSaveFiles, AFolderListingServesEverySaveInTheFolderWhileItLives)
+{
+    TTempDir dir;
+    WriteAll(dir.Path("a.png.Ab12Cd"), Bytes{1});
+    WriteAll(dir.Path("b.png.Ef34Gh"), Bytes{1});
+    WriteAll(dir.Path("a.png.bak"), Bytes{1});
+    {
+        const TSaveFolderListing listing(dir.Path(""));
+        WriteAll(dir.Path("c.png.Ij56Kl"), Bytes{1}); // after the listing
+        SaveFileAtomically(dir.Path("a.png"), Bytes{2});
+        SaveFileAtomically(dir.Path("c.png"), Bytes{2});
+        EXPECT_EQ(FilesIn(dir.Path("")),
+                  (std::vector<std::string>{"a.png", "a.png.bak", "b.png.Ef34Gh", "c.png", "c.png.Ij56Kl"}));
+        SaveFileAtomically(dir.Path("b.png"), Bytes{2});
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.Path("b.png.Ef34Gh"))));
+    }
+    SaveFileAtomically(dir.Path("c.png"), Bytes{3});
+    EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{"a.png", "a.png.bak", "b.png", "c.png"}));
+}
+
 TEST(ReadFileBytes, GivesWholeContent_AlsoWhenEmpty)
 {
     TTempDir dir;
