@@ -349,7 +349,7 @@ int main(int argc, char* argv[])
         engine.cboPresetsClick();
         // The 16-pixel cell is too small to judge at its own size.
         engine.chkShrikToFit->click();
-        saved &= Save(Grab(engine), out, "special-effects-engine");
+        saved &= Save(Grab(engine), out, "convolution");
     };
     Trigger(window, "Convolve5x51");
 

@@ -3,7 +3,6 @@
 // while reading it.
 //
 //   tessarel_peak_memory bmp|sets|png
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -12,25 +11,6 @@
 #include "platform/EError.h"
 #include "tests/tileset/formats/HugeDeclaredPicture.h"
 #include "tileset/formats/uFileFormats.h"
-
-namespace {
-
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -50,8 +30,8 @@ int main(int argc, char** argv)
     const std::string path = dir.filePath(QString::fromStdString("huge." + kind)).toStdString();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
-    ResetPeak();
-    const long before = PeakKiB();
+    hugefiles::ResetPeak();
+    const long before = hugefiles::PeakKiB();
     std::string result;
     try {
         const TTilesetPicture read = ReadTilesetPicture(path);
@@ -60,7 +40,7 @@ int main(int argc, char** argv)
     } catch (const ETessarel& e) {
         result = std::string("\"") + e.what() + "\"";
     }
-    const long peak = PeakKiB();
+    const long peak = hugefiles::PeakKiB();
     std::cout << kind << ": " << bytes.size() << " bytes, read as " << result << "; peak " << peak / 1024
               << " MiB (" << (peak - before) / 1024 << " MiB above the start)\n";
     return 0;

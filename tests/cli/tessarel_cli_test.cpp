@@ -63,17 +63,6 @@ TTilesetGeometry SheetGrid()
     return {4, 4, 4, 1, 4, 3};
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.PixelRGB(x, y) != b.PixelRGB(x, y))
-                return false;
-    return true;
-}
-
 TEST(BatchTool, UsageHelpAndExitStatus)
 {
     const struct {
@@ -173,7 +162,7 @@ TEST(BatchTool, Convert_GivesTheCoresPixelsInEachFormat_AndSetsTheGrid)
                   .Status,
               0);
     const TTilesetPicture back = ReadTilesetPicture(dir.Path("c.sets"));
-    EXPECT_TRUE(SamePixels(back.Picture, sheet));
+    EXPECT_TRUE(filetest::SamePixelRGB(back.Picture, sheet));
     ASSERT_TRUE(back.Grid.has_value());
     EXPECT_EQ(*back.Grid, SheetGrid());
 
@@ -190,7 +179,7 @@ TEST(BatchTool, SliceThenPack_GivesBackTheSameTileset)
     WriteTilesetPicture(dir.Path("sheet.sets"), sheet, SheetGrid());
     ASSERT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("sheet.sets")), Q(dir.Path("cells"))}).Status, 0);
     const TTilesetPicture cell = ReadTilesetPicture(dir.Path("cells/2_1.png"));
-    EXPECT_TRUE(SamePixels(cell.Picture, SheetCell(sheet, SheetGrid(), 1, 2)));
+    EXPECT_TRUE(filetest::SamePixelRGB(cell.Picture, SheetCell(sheet, SheetGrid(), 1, 2)));
 
     QStringList pack = {QStringLiteral("pack"), Q(dir.Path("packed.sets"))};
     for (int row = 0; row < 3; ++row)
@@ -200,7 +189,7 @@ TEST(BatchTool, SliceThenPack_GivesBackTheSameTileset)
     const TRun run = Cli(pack);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const TTilesetPicture packed = ReadTilesetPicture(dir.Path("packed.sets"));
-    EXPECT_TRUE(SamePixels(packed.Picture, sheet));
+    EXPECT_TRUE(filetest::SamePixelRGB(packed.Picture, sheet));
     ASSERT_TRUE(packed.Grid.has_value());
     EXPECT_EQ(*packed.Grid, SheetGrid());
 }
@@ -228,7 +217,7 @@ TEST(BatchTool, Dupes_ReportsGroups_AndWritesTheTilesetWithoutThem)
     EXPECT_EQ(unique.Grid->Rows, 3);
     const TSheetSize size = SheetSize(unique.Picture, *unique.Grid);
     ASSERT_EQ(size.Count(), 12);
-    EXPECT_TRUE(SamePixels(SheetCell(unique.Picture, *unique.Grid, 1, 1), SheetCell(sheet, SheetGrid(), 2, 1)))
+    EXPECT_TRUE(filetest::SamePixelRGB(SheetCell(unique.Picture, *unique.Grid, 1, 1), SheetCell(sheet, SheetGrid(), 2, 1)))
         << "new cell 5 is old cell 6";
     EXPECT_EQ(DuplicateCells(unique.Picture, *unique.Grid), (std::vector<std::vector<int>>{{9, 10, 11}}))
         << "only the padding after the nine kept cells repeats";
@@ -307,7 +296,7 @@ TEST(BatchTool, EffectsGiveTheCoresPixels_OnTheWholePictureOrEachCell)
         const std::string out = dir.Path(std::string(c.name) + ".bmp");
         const TRun run = Cli(QStringList{QString::fromLatin1(c.command), Q(dir.Path("sheet.sets")), Q(out)} + c.options);
         ASSERT_EQ(run.Status, 0) << run.Err;
-        EXPECT_TRUE(SamePixels(ReadTilesetPicture(out).Picture, Expected(sheet, c.effect, c.perCell)));
+        EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(out).Picture, Expected(sheet, c.effect, c.perCell)));
     }
 
     // Cells that are not square cannot take a quarter turn each.
@@ -342,7 +331,7 @@ TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
         const TBitmap expected =
             PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, 4, sheet.Palette()));
         const TBitmap written = ReadTilesetPicture(out).Picture;
-        EXPECT_TRUE(SamePixels(written, expected));
+        EXPECT_TRUE(filetest::SamePixelRGB(written, expected));
         EXPECT_EQ(written.BitsPerPixel(), expected.BitsPerPixel());
     }
     const TRun empty = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(dir.Path("empty.bmp")),

@@ -194,4 +194,16 @@ inline bool SameBytes(const TBitmap& a, const TBitmap& b)
     return true;
 }
 
+// Same size and the same colour at every pixel, whatever the pixel format.
+inline bool SamePixelRGB(const TBitmap& a, const TBitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.PixelRGB(x, y) != b.PixelRGB(x, y))
+                return false;
+    return true;
+}
+
 } // namespace filetest

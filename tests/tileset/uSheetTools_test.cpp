@@ -32,17 +32,6 @@ TTilesetGeometry Grid(int w, int h, int skip)
     return g;
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        for (int x = 0; x < a.Width(); ++x)
-            if (a.PixelRGB(x, y) != b.PixelRGB(x, y))
-                return false;
-    return true;
-}
-
 TEST(SheetTools, SheetSize_CountsWholePitches)
 {
     const struct {
@@ -137,7 +126,7 @@ TEST(SheetTools, SliceThenPack_GivesTheSheetBack)
         cells.push_back(SheetCell(sheet, grid, i % size.Cols, i / size.Cols));
     TTilesetGeometry packed;
     const TBitmap back = PackSheet(cells, size.Cols, grid.Skip, 0, packed);
-    EXPECT_TRUE(SamePixels(back, sheet));
+    EXPECT_TRUE(filetest::SamePixelRGB(back, sheet));
     EXPECT_EQ(packed.Cols, 4);
     EXPECT_EQ(packed.Rows, 2);
 }

@@ -2,6 +2,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,23 @@
 // 113-byte PNG whose image data stops in the first rows. Shared by the test
 // that keeps their cost in memory small and by the program that measures it.
 namespace hugefiles {
+
+// The process's peak resident memory in KiB, or -1 where it cannot be read.
+inline long PeakKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// The peak starts again from what the process holds now.
+inline void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 constexpr int Side = 16384;
 

@@ -17,22 +17,6 @@ namespace {
 
 using namespace filetest;
 
-long PeakKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-// The peak starts again from what the process holds now.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 struct HugeCase {
     const char* name;
     const char* fileName;
@@ -52,8 +36,8 @@ TEST_P(HugeDeclaredPicture, CostsLittleMemory)
     ASSERT_EQ(bytes.size(), c.size);
     WriteAll(path, bytes);
 
-    ResetPeak();
-    const long before = PeakKiB();
+    hugefiles::ResetPeak();
+    const long before = hugefiles::PeakKiB();
     ASSERT_GT(before, 0);
     std::string message = "(no error)";
     TTilesetPicture read;
@@ -62,7 +46,7 @@ TEST_P(HugeDeclaredPicture, CostsLittleMemory)
     } catch (const ETessarel& e) {
         message = e.what();
     }
-    const long grown = PeakKiB() - before;
+    const long grown = hugefiles::PeakKiB() - before;
     // The whole picture would be 1 GiB (768 MiB for the PNG's 24 bits).
     // Under AddressSanitizer its shadow of the block, an eighth of it, is
     // written, so the bound leaves room for that.
