@@ -18,8 +18,8 @@
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
-#include "tileset/formats/uPngFormat.h"
 #include "tileset/uSheetTools.h"
+#include "tileset/uTilesetGrid.h"
 
 namespace {
 
@@ -44,8 +44,9 @@ std::optional<TTilesetGeometry> GridOption(const TArguments& args)
     return text ? std::optional(ParseGrid(*text)) : std::nullopt;
 }
 
-// The zlib level PNG outputs are written with: 6, zlib's own balance of size
-// and speed, unless --png-level says otherwise. (The editor writes 9.)
+// The zlib level outputs that compress (PNG) are written with: 6, zlib's own
+// balance of size and speed, unless --png-level says otherwise. (The editor
+// writes 9.)
 int PngLevel(const TArguments& args)
 {
     const int level = args.Integer("--png-level", 6);
@@ -57,10 +58,7 @@ int PngLevel(const TArguments& args)
 // Writes an output atomically in the format its extension names.
 void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
-    if (dynamic_cast<const TPngFormat*>(&FormatForPath(path)))
-        SaveFileAtomically(path, EncodePng(picture, PngLevel(args)));
-    else
-        WriteTilesetPicture(path, picture, grid);
+    WriteTilesetPicture(path, picture, grid, PngLevel(args));
 }
 
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
@@ -71,7 +69,7 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
     out << (p.Palette().empty() ? std::string("no colour table") : Plural(p.Palette().size(), "colour", "colours") +
                                                                      " in the colour table");
     std::string compression = "uncompressed";
-    if (FormatForPath(path).Name() == "Portable Network Graphic")
+    if (FormatForPath(path).TakesCompressionLevel())
         compression = "deflate";
     else if (p.SourceEncoding())
         compression = p.BitsPerPixel() == 4 ? "RLE4" : "RLE8";
@@ -83,7 +81,7 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
         out << "  grid: width " << g.CellWidth << ", height " << g.CellHeight << ", cell size " << g.CellSize
             << ", skip " << g.Skip << ", rows " << g.Rows << ", columns " << g.Cols << "\n";
         try {
-            const TSheetSize size = SheetSize(p, g);
+            const TSheetSize size = SheetCells(p, g);
             out << "  cells: " << Plural(std::size_t(size.Cols), "column", "columns") << ", "
                 << Plural(std::size_t(size.Rows), "row", "rows") << "\n";
         } catch (const ETessarel& e) {
@@ -132,7 +130,7 @@ int Slice(const TArguments& args)
     const std::optional<TTilesetGeometry> option = GridOption(args);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
-    const TSheetSize size = SheetSize(read.Picture, grid);
+    const TSheetSize size = SheetCells(read.Picture, grid);
     const std::filesystem::path folder(args.Positional()[1]);
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -200,7 +198,7 @@ int Dupes(const TArguments& args)
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
     const std::vector<std::vector<int>> groups = DuplicateCells(read.Picture, grid);
-    const TSheetSize size = SheetSize(read.Picture, grid);
+    const TSheetSize size = SheetCells(read.Picture, grid);
     for (const std::vector<int>& group : groups) {
         for (std::size_t i = 0; i < group.size(); ++i)
             std::cout << (i ? " " : "") << group[i];
@@ -223,8 +221,6 @@ int Dupes(const TArguments& args)
             newIndex[std::size_t(i)] = int(kept.size());
             kept.push_back(SheetCell(read.Picture, grid, i % size.Cols, i / size.Cols));
         }
-    if (kept.empty())
-        RaiseError("The picture holds no whole cell");
     TTilesetGeometry packedGrid;
     const TBitmap sheet = PackSheet(kept, size.Cols, grid.Skip, 0, packedGrid);
     WriteOutput(args, *out, sheet, packedGrid);
@@ -255,26 +251,41 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
             result = TBitmap(whole.Width(), whole.Height(), 32);
         DrawBitmap32(result, 0, 0, whole);
     } else {
-        const TSheetSize size = SheetSize(read.Picture, grid);
-        std::vector<TBitmap32> cells(std::size_t(size.Count()));
-        TProgress progress(label, cells.size());
-        const auto failed = ParallelFor(cells.size(), [&](std::size_t i) {
-            const int col = int(i) % size.Cols, row = int(i) / size.Cols;
-            TBitmap32& cell = cells[i];
-            cell = CopyRectOpaque(read.Picture, int(col * grid.PitchX()), int(row * grid.PitchY()), grid.CellWidth,
-                                  grid.CellHeight);
-            const int w = cell.Width(), h = cell.Height();
-            effect(cell);
-            if (cell.Width() != w || cell.Height() != h)
-                RaiseError("A quarter turn of each cell needs square cells");
-            progress.Step();
-        });
-        for (const auto& message : failed)
-            if (message)
-                RaiseError(*message);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            DrawBitmap32(result, int((int(i) % size.Cols) * grid.PitchX()), int((int(i) / size.Cols) * grid.PitchY()),
-                         cells[i]);
+        const TSheetSize size = SheetCells(read.Picture, grid);
+        // Every cell is cut from the picture as read and drawn into the result
+        // in order, so where cells overlap (a negative skip) the later one
+        // shows. They are held a batch at a time, about the picture's size in
+        // all: overlapping cells together can be many times the picture.
+        const std::size_t count = std::size_t(size.Count());
+        const std::size_t cellPixels = std::size_t(grid.CellWidth) * std::size_t(grid.CellHeight);
+        const std::size_t picturePixels = std::size_t(read.Picture.Width()) * std::size_t(read.Picture.Height());
+        const std::size_t batch = std::max<std::size_t>(1, picturePixels / cellPixels);
+        TProgress progress(label, count);
+        std::vector<TBitmap32> cells;
+        for (std::size_t start = 0; start < count; start += batch) {
+            cells.assign(std::min(batch, count - start), TBitmap32());
+            const auto failed = ParallelFor(cells.size(), [&](std::size_t i) {
+                const std::int64_t index = std::int64_t(start + i);
+                // A cell starts inside the picture and is no larger than it, so
+                // its place fits an int.
+                const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
+                TBitmap32& cell = cells[i];
+                cell = CopyRectOpaque(read.Picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
+                const int w = cell.Width(), h = cell.Height();
+                effect(cell);
+                if (cell.Width() != w || cell.Height() != h)
+                    RaiseError("A quarter turn of each cell needs square cells");
+                progress.Step();
+            });
+            for (const auto& message : failed)
+                if (message)
+                    RaiseError(*message);
+            for (std::size_t i = 0; i < cells.size(); ++i) {
+                const std::int64_t index = std::int64_t(start + i);
+                const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
+                DrawBitmap32(result, int(at.Left), int(at.Top), cells[i]);
+            }
+        }
     }
     WriteOutput(args, args.Positional()[1], result, grid);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/EError.h"
+#include "tileset/uSheetTools.h"
 
 TArguments::TArguments(const std::vector<std::string>& words, const std::set<std::string>& valueOptions,
                        const std::set<std::string>& flags)
@@ -91,6 +92,10 @@ TTilesetGeometry ParseGrid(const std::string& text)
     grid.Skip = v[3];
     grid.Rows = v[4];
     grid.Cols = v[5];
+    // A grid that can hold no cell of any picture is a mistake on the
+    // command line, found before any file is read.
+    if (const auto problem = SheetGridProblem(grid))
+        throw EUsage("--grid: the grid's " + *problem);
     return grid;
 }
 

@@ -43,7 +43,8 @@ private:
 
 int ParseInteger(const std::string& text, const std::string& option);
 // "W,H,CELL,SKIP,ROWS,COLS": the six values in the order a tileset file
-// stores them.
+// stores them. A grid that holds no cell of any picture (SheetGridProblem)
+// is refused.
 TTilesetGeometry ParseGrid(const std::string& text);
 std::vector<int> ParseIntegerList(const std::string& text, const std::string& option);
 

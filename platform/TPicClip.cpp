@@ -1,26 +1,24 @@
 #include "platform/TPicClip.h"
 
-#include <cstdint>
-#include <string>
+namespace {
 
-#include "platform/EError.h"
-
-void TPicClip::SetCellWidth(int w)
+// width div w when w > 0 and that is at least 1, else the count kept; the
+// quotient is at most the picture's side, so it fits an int.
+int CountFitting(int side, std::int64_t w, int kept)
 {
-    if (w > 0 && picture_.Width() / w > 0)
-        cols_ = picture_.Width() / w;
+    if (w <= 0 || side / w < 1)
+        return kept;
+    return int(side / w);
 }
 
-void TPicClip::SetCellHeight(int h)
+} // namespace
+
+void TPicClip::SetCellWidth(std::int64_t w)
 {
-    if (h > 0 && picture_.Height() / h > 0)
-        rows_ = picture_.Height() / h;
+    cols_ = CountFitting(picture_.Width(), w, cols_);
 }
 
-TBitmap32 TPicClip::Cell(std::int64_t index) const
+void TPicClip::SetCellHeight(std::int64_t h)
 {
-    if (index < 0 || index >= std::int64_t(cols_) * rows_)
-        RaiseError("List index out of bounds (" + std::to_string(index) + ")");
-    const int cw = CellWidth(), ch = CellHeight();
-    return CopyRectOpaque(picture_, int(cw * (index % cols_)), int(ch * (index / cols_)), cw, ch);
+    rows_ = CountFitting(picture_.Height(), h, rows_);
 }

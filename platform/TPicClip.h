@@ -1,11 +1,13 @@
 #pragma once
-#include "platform/TBitmap.h"
 #include <cstdint>
 
-#include "platform/TBitmap32.h"
+#include "platform/TBitmap.h"
 
-// Divides a picture into Cols x Rows equal cells and hands out one cell.
-// Holds a shared copy of the picture, so giving it the tileset costs nothing.
+// The cell cutter: a picture and the number of columns and rows the editor
+// divides it into. Holds a shared copy of the picture, so giving it the
+// tileset costs nothing. Where a cell of that division lies, and cutting it
+// out, is the grid's business (CutterCellRect and CutCell in
+// tileset/uTilesetGrid.h).
 class TPicClip {
 public:
     void SetPicture(const TBitmap& picture) { picture_ = picture; }
@@ -18,15 +20,10 @@ public:
 
     // Cols becomes picture width div w when w > 0 and that is at least 1;
     // otherwise Cols keeps its value. Likewise for the height and Rows.
-    void SetCellWidth(int w);
-    void SetCellHeight(int h);
-
-    int CellWidth() const { return picture_.Width() / cols_; }
-    int CellHeight() const { return picture_.Height() / rows_; }
-
-    // Cell i, counted row by row; every pixel opaque. An index outside
-    // 0..Cols*Rows-1 fails with "List index out of bounds (i)".
-    TBitmap32 Cell(std::int64_t index) const;
+    // Any 64-bit w is taken, so a pitch formed from two 32-bit grid numbers
+    // reaches here unchanged.
+    void SetCellWidth(std::int64_t w);
+    void SetCellHeight(std::int64_t h);
 
 private:
     TBitmap picture_;

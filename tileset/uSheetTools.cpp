@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/EError.h"
+#include "tileset/uTilesetGrid.h"
 
 TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid)
 {
@@ -14,27 +16,82 @@ TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid)
     return {int(sheet.Width() / grid.PitchX()), int(sheet.Height() / grid.PitchY())};
 }
 
+namespace {
+
+std::string Size(std::int64_t w, std::int64_t h)
+{
+    return std::to_string(w) + " x " + std::to_string(h);
+}
+
+// Cells wider or higher than the sheet: none of them is ever whole, and
+// cutting one would cost more than the sheet itself.
+void CheckCellFitsSheet(const TBitmap& sheet, const TTilesetGeometry& grid)
+{
+    if (grid.CellWidth > sheet.Width() || grid.CellHeight > sheet.Height())
+        RaiseError("The grid's cells of " + Size(grid.CellWidth, grid.CellHeight) +
+                   " pixels are larger than the picture (" + Size(sheet.Width(), sheet.Height()) + " pixels)");
+}
+
+// A cell's colours, row by row, as one run.
+void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
+                 std::vector<TColor32>& out)
+{
+    const TBitmap cell = SheetCell(sheet, grid, index % size.Cols, index / size.Cols);
+    out.resize(std::size_t(cell.Width()) * std::size_t(cell.Height()));
+    for (int y = 0; y < cell.Height(); ++y)
+        ReadPixels32(cell, 0, y, cell.Width(), out.data() + std::size_t(y) * std::size_t(cell.Width()));
+}
+
+} // namespace
+
+std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid)
+{
+    if (grid.PitchX() < 1 || grid.PitchY() < 1)
+        return "width plus skip and height plus skip must each be at least 1; they are " +
+               std::to_string(grid.PitchX()) + " and " + std::to_string(grid.PitchY());
+    if (grid.CellWidth < 1 || grid.CellHeight < 1)
+        return "cells must be at least 1 pixel wide and high; they are " + Size(grid.CellWidth, grid.CellHeight);
+    if (std::int64_t(grid.CellWidth) * grid.CellHeight > TBitmap::MaxPixels)
+        return "cells of " + Size(grid.CellWidth, grid.CellHeight) + " pixels are larger than any picture (at most " +
+               std::to_string(TBitmap::MaxPixels) + " pixels)";
+    return std::nullopt;
+}
+
+TSheetSize SheetCells(const TBitmap& sheet, const TTilesetGeometry& grid)
+{
+    if (const auto problem = SheetGridProblem(grid))
+        RaiseError("The grid's " + *problem);
+    CheckCellFitsSheet(sheet, grid);
+    const TSheetSize size = SheetSize(sheet, grid);
+    if (size.Count() == 0)
+        RaiseError("The picture holds no whole cell");
+    return size;
+}
+
 TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, int row)
 {
-    const int w = std::max(grid.CellWidth, 0), h = std::max(grid.CellHeight, 0);
-    const std::int64_t left = col * grid.PitchX(), top = row * grid.PitchY();
+    CheckCellFitsSheet(sheet, grid);
+    const TGridRect r = SheetCellRect(grid, col, row);
+    // No larger than the sheet, so the size fits an int.
+    const int w = int(r.Width()), h = int(r.Height());
     TBitmap cell(w, h, sheet.BitsPerPixel());
     cell.SetPalette(sheet.Palette());
     if (sheet.BitsPerPixel() == 16 || sheet.BitsPerPixel() == 32)
         cell.SetMasks(sheet.Masks());
     if (sheet.BitsPerPixel() < 8) {
-        DrawBitmap(cell, int(-left), int(-top), sheet);
+        const TRect at = HeldRect(r);
+        DrawBitmap(cell, -at.Left, -at.Top, sheet);
         return cell;
     }
     // Whole bytes per pixel: the rows are copied as they are, alpha included.
     const int bytes = sheet.BitsPerPixel() / 8;
-    const std::int64_t x1 = std::clamp<std::int64_t>(left, 0, sheet.Width());
-    const std::int64_t x2 = std::clamp<std::int64_t>(left + w, 0, sheet.Width());
+    const std::int64_t x1 = std::clamp<std::int64_t>(r.Left, 0, sheet.Width());
+    const std::int64_t x2 = std::clamp<std::int64_t>(r.Right, 0, sheet.Width());
     for (int y = 0; y < h; ++y) {
-        const std::int64_t sy = top + y;
+        const std::int64_t sy = r.Top + y;
         if (sy < 0 || sy >= sheet.Height() || x1 >= x2)
             continue;
-        std::memcpy(cell.ScanLine(y) + (x1 - left) * bytes, sheet.ScanLine(int(sy)) + x1 * bytes,
+        std::memcpy(cell.ScanLine(y) + (x1 - r.Left) * bytes, sheet.ScanLine(int(sy)) + x1 * bytes,
                     std::size_t((x2 - x1) * bytes));
     }
     return cell;
@@ -52,44 +109,51 @@ TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor3
             RaiseError("Cells differ in size: " + std::to_string(cell.Width()) + " x " + std::to_string(cell.Height()) +
                        " against " + std::to_string(w) + " x " + std::to_string(h));
     const std::int64_t rows = (std::int64_t(cells.size()) + cols - 1) / cols;
-    const std::int64_t width = std::int64_t(cols) * (std::int64_t(w) + skip);
-    const std::int64_t height = rows * (std::int64_t(h) + skip);
+    TTilesetGeometry layout{w, h, std::max(w, h), skip, cols, int(std::min<std::int64_t>(rows, INT32_MAX))};
+    if (const auto problem = SheetGridProblem(layout))
+        RaiseError("The grid's " + *problem);
+    // The sheet ends after the last cell's gap.
+    const TGridRect last = SheetCellRect(layout, cols - 1, rows - 1);
+    const std::int64_t width = last.Left + layout.PitchX(), height = last.Top + layout.PitchY();
     CheckBitmapSize(width, height);
     TBitmap sheet(int(width), int(height), 32);
     const TColor32 fill = background & 0x00FFFFFFu;
     for (int y = 0; y < sheet.Height(); ++y)
         std::fill_n(reinterpret_cast<TColor32*>(sheet.ScanLine(y)), sheet.Width(), fill);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::int64_t col = std::int64_t(i) % cols, row = std::int64_t(i) / cols;
-        DrawBitmap(sheet, int(col * (w + skip)), int(row * (h + skip)), cells[i]);
+        // Inside the sheet, whose size has been checked, so it fits an int.
+        const TGridRect at = SheetCellRect(layout, std::int64_t(i) % cols, std::int64_t(i) / cols);
+        DrawBitmap(sheet, int(at.Left), int(at.Top), cells[i]);
     }
-    grid = {w, h, std::max(w, h), skip, cols, int(rows)};
+    grid = layout;
     return sheet;
 }
 
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid)
 {
-    const TSheetSize size = SheetSize(sheet, grid);
-    const int w = std::max(grid.CellWidth, 0), h = std::max(grid.CellHeight, 0);
-    // Each cell's colours, row by row, as one key; equal keys are equal cells.
-    std::unordered_map<std::string, std::size_t> groupOfKey;
+    const TSheetSize size = SheetCells(sheet, grid);
+    // Groups by the hash of their first cell's colours; a cell joins the
+    // group whose first cell it equals, which is cut again to compare, so
+    // only the indices are kept for every cell. (A negative skip lets the
+    // last cell reach past the picture: it is cut as the sheet's own cell
+    // is.)
+    std::unordered_map<std::size_t, std::vector<std::size_t>> groupsOfHash;
     std::vector<std::vector<int>> groups;
-    std::vector<TColor32> row(static_cast<std::size_t>(w));
-    std::string key;
+    std::vector<TColor32> colours, first;
     for (int index = 0; index < size.Count(); ++index) {
-        // A negative skip lets the last cell reach past the picture: cut it
-        // as the sheet's own cell does.
-        const TBitmap cell = SheetCell(sheet, grid, index % size.Cols, index / size.Cols);
-        key.clear();
-        for (int y = 0; y < h; ++y) {
-            ReadPixels32(cell, 0, y, w, row.data());
-            key.append(reinterpret_cast<const char*>(row.data()), row.size() * sizeof(TColor32));
-        }
-        const auto [it, added] = groupOfKey.try_emplace(key, groups.size());
-        if (added)
+        CellColours(sheet, grid, size, index, colours);
+        const std::string_view bytes(reinterpret_cast<const char*>(colours.data()), colours.size() * sizeof(TColor32));
+        std::vector<std::size_t>& candidates = groupsOfHash[std::hash<std::string_view>()(bytes)];
+        const auto same = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
+            CellColours(sheet, grid, size, groups[g].front(), first);
+            return first == colours;
+        });
+        if (same != candidates.end()) {
+            groups[*same].push_back(index);
+        } else {
+            candidates.push_back(groups.size());
             groups.push_back({index});
-        else
-            groups[it->second].push_back(index);
+        }
     }
     std::erase_if(groups, [](const std::vector<int>& g) { return g.size() < 2; });
     return groups;

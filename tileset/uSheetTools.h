@@ -1,14 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/TBitmap.h"
 #include "tileset/TTilesetGeometry.h"
 
 // Whole-sheet operations for tools that work on many cells at once. A sheet
-// lays its cells out as a new tileset does: cell (col, row) covers
-// CellWidth x CellHeight pixels from (col x PitchX, row x PitchY), and the
-// Skip pixels after each cell are a gap.
+// lays its cells out as SheetCellRect (tileset/uTilesetGrid.h) says: cell
+// (col, row) covers CellWidth x CellHeight pixels from (col x PitchX,
+// row x PitchY), and the Skip pixels after each cell are a gap.
 
 // How many whole cells the sheet holds across and down: the picture's width
 // div PitchX and height div PitchY. A pitch of 0 or less fails with
@@ -20,7 +22,23 @@ struct TSheetSize {
 };
 TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid);
 
+// What keeps a grid from laying out any cell of any picture, or nothing when
+// it can: a width plus skip or height plus skip below 1, a cell width or
+// height below 1, or cells larger than any picture can be. The text
+// completes "The grid's ..." or "--grid: ...".
+std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid);
+
+// The cells a command takes from the sheet: SheetSize, for a grid that
+// holds at least one whole cell. Fails with "The grid's " and the
+// SheetGridProblem; with "The grid's cells of W x H pixels are larger than
+// the picture (w x h pixels)"; or, when no whole pitch fits, with "The
+// picture holds no whole cell".
+TSheetSize SheetCells(const TBitmap& sheet, const TTilesetGeometry& grid);
+
 // One cell as a picture of the sheet's own pixel format and colour table.
+// Any column and row are taken; what lies outside the sheet stays zero. A
+// cell larger than the sheet fails as in SheetCells, before anything is
+// allocated: no cell costs more than the sheet holds.
 TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, int row);
 
 // Lays cells out in `cols` columns, `skip` pixels apart, row by row; the
@@ -32,5 +50,7 @@ TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor3
 
 // Cells with identical pixels: each group lists the indices of equal cells
 // (row by row from 0), the first of each group first; cells without a twin
-// are not listed. Groups come in the order of their first cell.
+// are not listed. Groups come in the order of their first cell. The cells
+// are those of SheetCells, which decides the failures. Holds one or two
+// cells at a time, however many there are.
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid);

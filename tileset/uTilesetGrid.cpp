@@ -1,9 +1,31 @@
 #include "tileset/uTilesetGrid.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/EError.h"
+
+namespace {
+
+int Held(std::int64_t v)
+{
+    return int(std::clamp(v, -CoordinateLimit, CoordinateLimit));
+}
+
+// A column or row within the 32-bit range: times a pitch (at most 2^32 from
+// two 32-bit numbers) it stays below 2^63, and so does a 32-bit number added.
+std::int64_t Index32(std::int64_t i)
+{
+    return std::clamp<std::int64_t>(i, -INT32_MAX, INT32_MAX);
+}
+
+} // namespace
+
+TRect HeldRect(const TGridRect& r)
+{
+    return {Held(r.Left), Held(r.Top), Held(r.Right), Held(r.Bottom)};
+}
 
 std::int64_t CellIndexAt(std::int64_t v, std::int64_t count, std::int64_t pitch)
 {
@@ -12,7 +34,9 @@ std::int64_t CellIndexAt(std::int64_t v, std::int64_t count, std::int64_t pitch)
     if (pitch < 0 || v < 0)
         return 0;
     const std::int64_t k = v == 0 ? 0 : (v - 1) / pitch;
-    return k <= count * pitch ? k : 0;
+    // k <= count x pitch, without forming the product: ceil(k / pitch) <= count.
+    const std::int64_t pitchesInK = k / pitch + (k % pitch != 0 ? 1 : 0);
+    return pitchesInK <= count ? k : 0;
 }
 
 TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int64_t PY)
@@ -22,22 +46,33 @@ TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int
     return {CellIndexAt(X, cols, PX), CellIndexAt(Y, rows, PY)};
 }
 
-TPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY)
+TGridPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY)
 {
-    return {int(col * PX), int(row * PY)};
+    return {Index32(col) * PX, Index32(row) * PY};
 }
 
 TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g)
 {
-    const TPoint origin = CellOrigin(cell.Col, cell.Row, g.PitchX(), g.PitchY());
-    return {origin.x - g.Skip, origin.y - g.Skip, origin.x + g.CellSize, origin.y + g.CellSize};
+    const TGridPoint origin = CellOrigin(cell.Col, cell.Row, g.PitchX(), g.PitchY());
+    return HeldRect({origin.X - g.Skip, origin.Y - g.Skip, origin.X + g.CellSize, origin.Y + g.CellSize});
 }
 
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g)
 {
     cutter.SetPicture(picture);
-    cutter.SetCellWidth(int(g.PitchX()));
-    cutter.SetCellHeight(int(g.PitchY()));
+    cutter.SetCellWidth(g.PitchX());
+    cutter.SetCellHeight(g.PitchY());
+}
+
+TRect CutterCellRect(const TPicClip& cutter, std::int64_t index)
+{
+    const std::int64_t cols = cutter.Cols(), rows = cutter.Rows();
+    if (index < 0 || index >= cols * rows)
+        RaiseError("List index out of bounds (" + std::to_string(index) + ")");
+    // Each cell lies inside the picture, so every value here fits an int.
+    const std::int64_t cw = cutter.Picture().Width() / cols, ch = cutter.Picture().Height() / rows;
+    const std::int64_t left = cw * (index % cols), top = ch * (index / cols);
+    return {int(left), int(top), int(left + cw), int(top + ch)};
 }
 
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y)
@@ -48,18 +83,30 @@ TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeom
 
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
 {
-    return cutter.Cell(cell.Col + cell.Row * cutter.Cols());
+    const TRect r = CutterCellRect(cutter, Index32(cell.Col) + Index32(cell.Row) * cutter.Cols());
+    return CopyRectOpaque(cutter.Picture(), r.Left, r.Top, r.Width(), r.Height());
 }
 
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect)
 {
     if (g.CellWidth <= 0 || g.CellHeight <= 0)
         return;
+    // A block that lands wholly outside the picture draws nothing, so it is
+    // not made: a cell of the largest size costs nothing there.
+    const std::int64_t left = cellRect.Left, top = cellRect.Top;
+    if (left >= tileset.Width() || top >= tileset.Height() || left + g.CellWidth <= 0 || top + g.CellHeight <= 0)
+        return;
     TBitmap block(g.CellWidth, g.CellHeight, 24);
     for (int y = 0; y < g.CellHeight; ++y)
         std::fill(block.ScanLine(y), block.ScanLine(y) + block.Stride(), 0xFF);
     StretchDrawDefault(block, cell);
     DrawBitmap(tileset, cellRect.Left, cellRect.Top, block);
+}
+
+TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row)
+{
+    const TGridPoint origin = CellOrigin(col, row, g.PitchX(), g.PitchY());
+    return {origin.X, origin.Y, origin.X + std::max(g.CellWidth, 0), origin.Y + std::max(g.CellHeight, 0)};
 }
 
 std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch)

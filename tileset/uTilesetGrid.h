@@ -6,10 +6,45 @@
 #include "platform/TPicClip.h"
 #include "tileset/TTilesetGeometry.h"
 
+// Where a cell lies in the picture: every rule by which the editor, the
+// imports and the batch tool place a cell, one function for each meaning.
+//
+// Grid numbers are any 32-bit values: a file or a value being typed brings
+// them as they are. The rules form positions from them in 64 bits, where no
+// sum or product of such numbers overflows, and hand a rectangle on in int
+// only through HeldRect.
+
 struct TCellPos {
     std::int64_t Col = 0;
     std::int64_t Row = 0;
 };
+
+// A point or a rectangle of picture coordinates as the grid numbers give
+// them, exactly.
+struct TGridPoint {
+    std::int64_t X = 0;
+    std::int64_t Y = 0;
+};
+struct TGridRect {
+    std::int64_t Left = 0;
+    std::int64_t Top = 0;
+    std::int64_t Right = 0;
+    std::int64_t Bottom = 0;
+    std::int64_t Width() const { return Right - Left; }
+    std::int64_t Height() const { return Bottom - Top; }
+    friend bool operator==(const TGridRect&, const TGridRect&) = default;
+};
+
+// A coordinate farther from 0 than this lies outside every picture (a side
+// is at most TBitmap::MaxPixels). Rectangles handed on as TRect are held
+// within it: what is drawn at or clipped to them does not change, and the
+// width of such a rectangle, or a coordinate plus a picture's side, still
+// fits an int.
+constexpr std::int64_t CoordinateLimit = (std::int64_t(1) << 30) - 1;
+static_assert(CoordinateLimit > 2 * TBitmap::MaxPixels);
+TRect HeldRect(const TGridRect& r);
+
+// ----------------------------------------------------------------- cell search
 
 // The cell index k along one axis under coordinate v: the smallest k >= 0
 // with k*pitch <= v <= (k+1)*pitch, searched up to count*pitch; 0 when none
@@ -17,26 +52,58 @@ struct TCellPos {
 // 0 fails with "Division by zero".
 std::int64_t CellIndexAt(std::int64_t v, std::int64_t count, std::int64_t pitch);
 TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int64_t PY);
-TPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY);
 
-// The rectangle a selected cell stands for: from its origin less the skip to
-// its origin plus the cell size.
+// The grid origin of cell (col, row): (col x PX, row x PY). Column and row
+// are taken within the 32-bit range, as every search and layout gives them.
+TGridPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY);
+
+// ------------------------------------------------- the editor's selected cell
+
+// The rectangle a selected cell stands for, which Replace Cell and Replace
+// From File write at (its top-left corner) and Add From File stretches
+// over: from the cell's origin less the skip to its origin plus the cell
+// size. A skip of 2 puts it 2 pixels above and left of the origin; a negative
+// skip below and right. Held (HeldRect).
 TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g);
 
-// Gives the cutter the picture and the pitch as cell width and height.
+// -------------------------------------------------- the cutter's equal division
+
+// Gives the cutter the picture and the pitch as cell width and height: Cols
+// becomes the picture's width div PitchX when that pitch is positive and at
+// least one column fits, else keeps its value; likewise Rows.
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g);
+
+// The rectangle the editor cuts for cell k of the cutter's equal division:
+// the picture divided into Cols x Rows equal cells of (width div Cols) x
+// (height div Rows) pixels, counted row by row. Where the picture is not a
+// multiple of the pitch these cells are a little larger than it and drift
+// from the drawn grid towards the right and bottom. An index outside
+// 0..Cols*Rows-1 fails with "List index out of bounds (k)".
+TRect CutterCellRect(const TPicClip& cutter, std::int64_t index);
 
 // Cell selection up to finding the cell: fits the cutter and finds the
 // column and row under (X, Y). Fails before anything is changed.
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y);
-// The cutter's cell at (col, row), counted row by row, so a column beyond
-// the last spills into the next row.
+// The cutter's cell at (col, row), index col + row x Cols, so a column
+// beyond the last spills into the next row; every pixel opaque.
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell);
 
 // Writes the cell back: a W x H white picture gets the cell stretched over it
 // the way the window system stretches by default, then is drawn into the
-// tileset at the rectangle's top-left corner. W or H of 0 draws nothing.
+// tileset at the rectangle's top-left corner. W or H of 0 draws nothing, and
+// so does a block that lands wholly outside the picture, without being made.
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect);
+
+// ----------------------------------------------------------- a sheet's cells
+
+// The pixels of grid cell (col, row) as a sheet lays it out (every cell the
+// batch tool cuts, changes or packs): CellWidth x CellHeight
+// pixels (none across a negative size) from the cell's origin (col x
+// PitchX, row x PitchY); the Skip pixels after a cell are a gap, or, when
+// negative, an overlap with the next cell. Not clipped to any picture.
+TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row);
+
+// ----------------------------------------------------------------- grid lines
 
 // How many grid lines pass over row y (horizontal lines) or column x
 // (vertical lines): lines stand at a*pitch for a = 0..count.

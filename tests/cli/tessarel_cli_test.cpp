@@ -15,9 +15,12 @@
 #include "effects/uColorRotation.h"
 #include "effects/uGR32_SpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/formats/uTilesetFormat.h"
 #include "tileset/uSheetTools.h"
+#include "tileset/uTilesetGrid.h"
 
 namespace {
 
@@ -340,6 +343,173 @@ TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
     EXPECT_EQ(empty.Status, 1);
     EXPECT_NE(empty.Err.find("No file was written."), std::string::npos) << empty.Err;
     EXPECT_FALSE(QFile::exists(Q(dir.Path("empty.bmp"))));
+}
+
+// The picture a 32-bit effect gives when the core applies it to each cell
+// of any grid: every cell cut from the picture as read, changed, and drawn
+// into the result in order, so of overlapping cells the later one shows.
+TBitmap ExpectedPerCell(const TBitmap& picture, const TTilesetGeometry& grid,
+                        const std::function<void(TBitmap32&)>& effect)
+{
+    TBitmap result = picture;
+    const TSheetSize size = SheetSize(picture, grid);
+    for (int i = 0; i < size.Count(); ++i) {
+        const TGridRect at = SheetCellRect(grid, i % size.Cols, i / size.Cols);
+        TBitmap32 cell = CopyRectOpaque(picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
+        effect(cell);
+        DrawBitmap32(result, int(at.Left), int(at.Top), cell);
+    }
+    return result;
+}
+
+QStringList Files(const std::string& folder)
+{
+    return QDir(Q(folder)).entryList(QDir::Files);
+}
+
+// A 274-byte tileset file: an 8 x 8 picture whose grid asks for cells of
+// 16384 x 16384 pixels one pixel apart (skip -16383). Cutting them once took
+// gigabytes; every command that cuts cells now says at once why it cannot.
+TEST(BatchTool, GridWithCellsLargerThanThePicture_IsRefusedBeforeAnyCellIsCut)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    TBitmap small(8, 8, 24);
+    WriteTilesetPicture(dir.Path("huge.sets"), small, {16384, 16384, 16384, -16383, 8, 8});
+    ASSERT_EQ(ReadAll(dir.Path("huge.sets")).size(), 274u);
+    const std::string refused = "The grid's cells of 16384 x 16384 pixels are larger than the picture (8 x 8 pixels)\n";
+    const QString in = Q(dir.Path("huge.sets"));
+    const struct {
+        const char* name;
+        QStringList args;
+    } cases[] = {
+        {"dupes", {QStringLiteral("dupes"), in}},
+        {"dupes --write", {QStringLiteral("dupes"), in, QStringLiteral("--write"), Q(dir.Path("unique.sets"))}},
+        {"slice", {QStringLiteral("slice"), in, Q(dir.Path("cells"))}},
+        {"transform", {QStringLiteral("transform"), in, Q(dir.Path("t.bmp")), QStringLiteral("--invert"),
+                       QStringLiteral("--per-cell")}},
+        {"rotate-colours", {QStringLiteral("rotate-colours"), in, Q(dir.Path("r.bmp")), QStringLiteral("--amount"),
+                            QStringLiteral("3"), QStringLiteral("--per-cell")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, refused);
+        EXPECT_EQ(run.Out, "");
+    }
+    EXPECT_TRUE(Files(dir.Path("cells")).isEmpty());
+    EXPECT_FALSE(QFile::exists(Q(dir.Path("unique.sets"))));
+    EXPECT_FALSE(QFile::exists(Q(dir.Path("t.bmp"))));
+
+    // Described, and the whole picture still changes as a whole.
+    const TRun info = Cli({QStringLiteral("info"), in});
+    EXPECT_EQ(info.Status, 0);
+    EXPECT_NE(info.Out.find("  cells: " + refused), std::string::npos) << info.Out;
+    EXPECT_EQ(Cli({QStringLiteral("transform"), in, Q(dir.Path("whole.bmp")), QStringLiteral("--invert")}).Status, 0);
+
+    // A grid whose pitch leaves no whole cell in the picture.
+    WriteTilesetPicture(dir.Path("sparse.sets"), sheet, {4, 4, 4, 30, 1, 1});
+    const TRun none = Cli({QStringLiteral("slice"), Q(dir.Path("sparse.sets")), Q(dir.Path("none"))});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_EQ(none.Err, "The picture holds no whole cell\n");
+    EXPECT_TRUE(Files(dir.Path("none")).isEmpty());
+}
+
+TEST(BatchTool, GridOption_RefusesNumbersNoGridCanMean)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("a.bmp"), Sheet(Distinct), {});
+    const struct {
+        const char* grid;
+        const char* message;
+    } cases[] = {
+        {"16,16,16,-16,1,1", "--grid: the grid's width plus skip and height plus skip must each be at least 1; they are "
+                             "0 and 0"},
+        {"16,16,16,-2147483648,1,1", "--grid: the grid's width plus skip and height plus skip must each be at least 1; "
+                                     "they are -2147483632 and -2147483632"},
+        {"0,16,16,1,1,1", "--grid: the grid's cells must be at least 1 pixel wide and high; they are 0 x 16"},
+        {"16,-3,16,4,1,1", "--grid: the grid's cells must be at least 1 pixel wide and high; they are 16 x -3"},
+        {"16385,16385,16,0,1,1", "--grid: the grid's cells of 16385 x 16385 pixels are larger than any picture (at "
+                                 "most 268435456 pixels)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        for (const char* command : {"convert", "transform"}) {
+            QStringList args = {QString::fromLatin1(command), Q(dir.Path("a.bmp")), Q(dir.Path("b.sets")),
+                                QStringLiteral("--grid"), QString::fromLatin1(c.grid)};
+            if (std::string(command) == "transform")
+                args << QStringLiteral("--invert") << QStringLiteral("--per-cell");
+            const TRun run = Cli(args);
+            EXPECT_EQ(run.Status, 2) << command;
+            EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "tessarel-cli " + std::string(command) + ": " + c.message);
+            EXPECT_FALSE(QFile::exists(Q(dir.Path("b.sets")))) << command;
+        }
+    }
+    // A cell as large as the picture, and one larger than this picture.
+    EXPECT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("a.bmp")), Q(dir.Path("whole")), QStringLiteral("--grid"),
+                   QStringLiteral("20,15,20,0,1,1")})
+                  .Status,
+              0);
+    EXPECT_EQ(Files(dir.Path("whole")), QStringList{QStringLiteral("0_0.png")});
+    EXPECT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("a.bmp")), Q(dir.Path("wide")), QStringLiteral("--grid"),
+                   QStringLiteral("21,15,20,0,1,1")})
+                  .Err,
+              "The grid's cells of 21 x 15 pixels are larger than the picture (20 x 15 pixels)\n");
+}
+
+// Cells that overlap (a negative skip smaller than the cell) are a grid the
+// tool keeps working with; they are changed a batch at a time, and the
+// result is as if one after the other.
+TEST(BatchTool, OverlappingCells_AreChangedOneAfterTheOther)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    const TTilesetGeometry overlapping{6, 6, 6, -4, 1, 1}; // cells of 6 x 6, 2 pixels apart: 10 x 7 of them
+    WriteTilesetPicture(dir.Path("sheet.sets"), sheet, overlapping);
+    ASSERT_EQ(SheetSize(sheet, overlapping).Count(), 70);
+    const TRun run = Cli({QStringLiteral("transform"), Q(dir.Path("sheet.sets")), Q(dir.Path("out.bmp")),
+                          QStringLiteral("--rotate"), QStringLiteral("90"), QStringLiteral("--per-cell")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TBitmap expected = ExpectedPerCell(sheet, overlapping, [](TBitmap32& b) { TurnCell(b, TTurn::Quarter); });
+    EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(dir.Path("out.bmp")).Picture, expected));
+    EXPECT_FALSE(filetest::SamePixelRGB(expected, sheet));
+
+    const TRun dupes = Cli({QStringLiteral("dupes"), Q(dir.Path("sheet.sets"))});
+    EXPECT_EQ(dupes.Status, 0) << dupes.Err;
+}
+
+// The tool asks the format whether it takes a compression level: PNG
+// outputs get --png-level, the others are written as the editor writes them.
+TEST(BatchTool, PngLevel_ReachesPngOutputsOnly)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("a.bmp"), sheet, {});
+    ASSERT_NE(EncodePng(sheet, 1), EncodePng(sheet, 9));
+    const struct {
+        const char* name;
+        Bytes expected;
+    } cases[] = {
+        {"b.png", EncodePng(sheet, 1)},
+        {"b.PNG", EncodePng(sheet, 1)},
+        {"b.bmp", EncodeBmp(sheet)},
+        {"b.sets", EncodeTileset(SheetGrid(), sheet)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.Path(c.name);
+        ASSERT_EQ(Cli({QStringLiteral("convert"), Q(dir.Path("a.bmp")), Q(out), QStringLiteral("--png-level"),
+                       QStringLiteral("1"), QStringLiteral("--grid"), QStringLiteral("4,4,4,1,3,4")})
+                      .Status,
+                  0);
+        EXPECT_EQ(ReadAll(out), c.expected);
+    }
+    const TRun info = Cli({QStringLiteral("info"), Q(dir.Path("b.png")), Q(dir.Path("b.bmp"))});
+    EXPECT_NE(info.Out.find("b.png: 20 x 15, 24 bits per pixel, no colour table, deflate\n"), std::string::npos)
+        << info.Out;
+    EXPECT_NE(info.Out.find("b.bmp: 20 x 15, 24 bits per pixel, no colour table, uncompressed\n"), std::string::npos)
+        << info.Out;
 }
 
 } // namespace

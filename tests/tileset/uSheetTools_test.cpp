@@ -144,3 +144,82 @@ TEST(SheetTools, DuplicateCells_GroupsEqualCellsInOrderOfTheirFirst)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SheetTools, SheetCells_RefusesAGridWithoutAWholeCell_SayingWhy)
+{
+    const TBitmap eight(8, 8, 24);
+    const struct {
+        const char* name;
+        TTilesetGeometry grid;
+        const char* message;
+    } cases[] = {
+        {"cells larger than the picture, a pitch of 1", {16384, 16384, 16384, -16383, 8, 8},
+         "The grid's cells of 16384 x 16384 pixels are larger than the picture (8 x 8 pixels)"},
+        {"one pixel too wide", {9, 8, 8, 0, 1, 1}, "The grid's cells of 9 x 8 pixels are larger than the picture (8 x 8 pixels)"},
+        {"one pixel too high", {8, 9, 8, 0, 1, 1}, "The grid's cells of 8 x 9 pixels are larger than the picture (8 x 8 pixels)"},
+        {"a pitch of 0", {4, 4, 4, -4, 1, 1},
+         "The grid's width plus skip and height plus skip must each be at least 1; they are 0 and 0"},
+        {"a negative pitch across only", {2, 4, 4, -3, 1, 1},
+         "The grid's width plus skip and height plus skip must each be at least 1; they are -1 and 1"},
+        {"the smallest skip", {16, 16, 16, INT32_MIN, 1, 1},
+         "The grid's width plus skip and height plus skip must each be at least 1; they are -2147483632 and -2147483632"},
+        {"no pixels", {0, 4, 4, 1, 1, 1}, "The grid's cells must be at least 1 pixel wide and high; they are 0 x 4"},
+        {"a negative height", {4, -1, 4, 5, 1, 1}, "The grid's cells must be at least 1 pixel wide and high; they are 4 x -1"},
+        {"larger than any picture", {16385, 16385, 1, 0, 1, 1},
+         "The grid's cells of 16385 x 16385 pixels are larger than any picture (at most 268435456 pixels)"},
+        {"the largest numbers", {INT32_MAX, INT32_MAX, INT32_MAX, 0, 1, 1},
+         "The grid's cells of 2147483647 x 2147483647 pixels are larger than any picture (at most 268435456 pixels)"},
+        {"the cell fits but its gap does not", {5, 5, 5, 4, 1, 1}, "The picture holds no whole cell"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MessageOf([&] { (void)SheetCells(eight, c.grid); }), c.message) << c.name;
+
+    // Legal but odd grids keep working: cells overlapping all but one pixel,
+    // and a cell as large as the picture.
+    EXPECT_EQ(SheetCells(eight, Grid(4, 4, -3)).Count(), 64);
+    EXPECT_EQ(SheetCells(eight, Grid(8, 8, 0)).Count(), 1);
+}
+
+TEST(SheetTools, SheetCell_LargerThanTheSheet_IsRefusedBeforeAnythingIsMade)
+{
+    const TBitmap eight(8, 8, 24);
+    EXPECT_EQ(MessageOf([&] { (void)SheetCell(eight, {16384, 16384, 16384, -16383, 8, 8}, 3, 2); }),
+              "The grid's cells of 16384 x 16384 pixels are larger than the picture (8 x 8 pixels)");
+    // The whole sheet as one cell is fine, far columns and rows give zero.
+    EXPECT_EQ(SheetCell(eight, Grid(8, 8, 0), 0, 0).Width(), 8);
+    const TBitmap far = SheetCell(NumberedSheet(), Grid(3, 2, 1), INT32_MAX, INT32_MAX);
+    EXPECT_EQ(far.PixelRGB(0, 0), 0u);
+    EXPECT_EQ(far.PixelRGB(2, 1), 0u);
+}
+
+TEST(SheetTools, DuplicateCells_OfOverlappingCells_AndRefusingWhatHoldsNone)
+{
+    // Two rows of ABABABAB, cells of 2 x 2 one pixel apart: AB BA AB BA AB
+    // BA AB, and the last, B cut at the right edge; the second row of cells
+    // the same, cut at the bottom edge.
+    TBitmap stripes(8, 2, 24);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 8; ++x)
+            stripes.SetPixelRGB(x, y, x % 2 ? 0xBBBBBBu : 0xAAAAAAu);
+    EXPECT_EQ(DuplicateCells(stripes, Grid(2, 2, -1)),
+              (std::vector<std::vector<int>>{{0, 2, 4, 6}, {1, 3, 5}, {8, 10, 12, 14}, {9, 11, 13}}));
+    EXPECT_EQ(MessageOf([&] { (void)DuplicateCells(stripes, Grid(16384, 16384, -16383)); }),
+              "The grid's cells of 16384 x 16384 pixels are larger than the picture (8 x 2 pixels)");
+    EXPECT_EQ(MessageOf([&] { (void)DuplicateCells(stripes, Grid(4, 2, 5)); }), "The picture holds no whole cell");
+}
+
+TEST(SheetTools, PackSheet_RefusesALayoutWithoutRoomForItsCells)
+{
+    const std::vector<TBitmap> cells(3, TBitmap(2, 2, 24));
+    TTilesetGeometry grid;
+    EXPECT_EQ(MessageOf([&] { (void)PackSheet(cells, 3, -2, 0, grid); }),
+              "The grid's width plus skip and height plus skip must each be at least 1; they are 0 and 0");
+    // Cells overlapping by one: each drawn over the one before.
+    const TBitmap packed = PackSheet(cells, 3, -1, 0, grid);
+    EXPECT_EQ(packed.Width(), 3);
+    EXPECT_EQ(grid, (TTilesetGeometry{2, 2, 2, -1, 3, 1}));
+}
+
+} // namespace

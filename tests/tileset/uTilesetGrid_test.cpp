@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
+#include <string>
+
 #include "platform/EError.h"
+#include "tests/platform/FileTestHelpers.h"
 #include "tileset/uTilesetGrid.h"
 
 namespace {
@@ -62,7 +67,7 @@ TEST(Cutter, CellWidthSetsColumnsOnlyWhenAtLeastOneColumnFits)
     pc.SetCellHeight(16);
     EXPECT_EQ(pc.Cols(), 10);
     EXPECT_EQ(pc.Rows(), 2);
-    EXPECT_EQ(pc.CellWidth(), 17) << "cells grow past the pitch when the width is not a multiple";
+    EXPECT_EQ(CutterCellRect(pc, 0).Width(), 17) << "cells grow past the pitch when the width is not a multiple";
     pc.SetCellWidth(0);
     pc.SetCellWidth(-3);
     pc.SetCellWidth(171);
@@ -176,4 +181,90 @@ TEST(GridLines, RenderingAnAreaMatchesTheWholePicture)
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 10; ++x)
             EXPECT_EQ(part.Pixel(x, y), whole.Pixel(40 + x, 20 + y));
+}
+
+TEST(CellSearch, LargeCountsAndPitchesDoNotOverflow)
+{
+    const struct {
+        std::int64_t v, count, pitch, expected;
+    } cases[] = {
+        {100, INT64_MAX / 2, 16, 6},             // count x pitch is past 64 bits
+        {INT_MAX, INT_MAX, 1, INT_MAX - 1},      // the farthest point of the widest search
+        {INT_MAX, 1, std::int64_t(UINT32_MAX) - 1, 0}, // the largest pitch two grid numbers make
+        {INT_MAX, INT64_MAX, 3, (INT_MAX - 1) / 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CellIndexAt(c.v, c.count, c.pitch), c.expected) << c.v << " " << c.count << " " << c.pitch;
+}
+
+// Grid numbers from a file are taken as they are. The rectangle is formed
+// exactly in 64 bits; a side beyond the limit lies outside every picture and
+// is held there, so nothing a rectangle draws changes and its width fits an
+// int.
+TEST(CellRectangle, ExtremeGridNumbers_AreFormedExactlyAndHeldOutsideEveryPicture)
+{
+    constexpr int L = int(CoordinateLimit);
+    const struct {
+        const char* name;
+        TTilesetGeometry g;
+        TCellPos cell;
+        TRect expected;
+    } cases[] = {
+        {"smallest skip: 2^31 right of and below the origin", {16, 16, 16, INT32_MIN, 30, 16}, {0, 0}, {L, L, 16, 16}},
+        {"largest cell size, past the first cell", {1, 1, INT32_MAX, 0, 4, 1}, {1, 0}, {1, 0, L, L}},
+        {"smallest cell size", {1, 1, INT32_MIN, 0, 4, 1}, {2, 0}, {2, 0, -L, -L}},
+        {"largest skip", {16, 16, 16, INT32_MAX, 30, 16}, {0, 0}, {-L, -L, 16, 16}},
+        {"largest pitch, second cell", {INT32_MAX, INT32_MAX, 16, INT32_MAX, 1, 1}, {1, 1}, {L, L, L, L}},
+        {"a negative skip the grid allows", {16, 16, 16, -3, 30, 16}, {1, 2}, {16, 29, 29, 42}},
+        {"a column past Cols", {16, 16, 16, 0, 2, 2}, {5, 0}, {80, 0, 96, 16}},
+    };
+    for (const auto& c : cases) {
+        const TRect r = CellRectAt(c.cell, c.g);
+        EXPECT_EQ(r, c.expected) << c.name;
+        EXPECT_EQ(std::int64_t(r.Width()), std::int64_t(r.Right) - r.Left) << c.name;
+    }
+}
+
+TEST(Cutter, CellRectanglesDivideThePictureEquallyRowByRow)
+{
+    TPicClip pc;
+    FitCutter(pc, TBitmap(170, 40, 24), TTilesetGeometry{}); // 10 columns of 17, 2 rows of 20
+    const struct {
+        std::int64_t index;
+        TRect expected;
+    } cases[] = {{0, {0, 0, 17, 20}}, {9, {153, 0, 170, 20}}, {10, {0, 20, 17, 40}}, {19, {153, 20, 170, 40}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CutterCellRect(pc, c.index), c.expected) << c.index;
+    for (const std::int64_t index : {std::int64_t(-1), std::int64_t(20), INT64_MAX})
+        EXPECT_EQ(filetest::MessageOf([&] { (void)CutterCellRect(pc, index); }),
+                  "List index out of bounds (" + std::to_string(index) + ")");
+
+    // A pitch no picture can hold a column of keeps the counts, also where
+    // the pitch does not fit an int.
+    TPicClip kept;
+    FitCutter(kept, TBitmap(4, 1, 24), {INT32_MAX, INT32_MAX, 16, INT32_MAX, 1, 1});
+    EXPECT_EQ(kept.Cols(), 30);
+    EXPECT_EQ(kept.Rows(), 16);
+}
+
+TEST(SheetCellRectangle, CellsStandAPitchApartWithoutTheirGap_ExactlyForAnyGridNumbers)
+{
+    const std::int64_t maxPitch = std::int64_t(INT32_MAX) * 2;
+    const struct {
+        const char* name;
+        TTilesetGeometry g;
+        std::int64_t col, row;
+        TGridRect expected;
+    } cases[] = {
+        {"a gap of 1", {3, 2, 9, 1, 1, 1}, 2, 1, {8, 3, 11, 5}},
+        {"an overlap of 1", {3, 2, 9, -1, 1, 1}, 2, 0, {4, 0, 7, 2}},
+        {"a negative size has no pixels", {-3, 2, 9, 5, 1, 1}, 1, 1, {2, 7, 2, 9}},
+        {"the farthest cell of the largest pitch",
+         {INT32_MAX, INT32_MAX, 9, INT32_MAX, 1, 1},
+         INT32_MAX,
+         1,
+         {INT32_MAX * maxPitch, maxPitch, INT32_MAX * maxPitch + INT32_MAX, maxPitch + INT32_MAX}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetCellRect(c.g, c.col, c.row), c.expected) << c.name;
 }

@@ -36,4 +36,12 @@ public:
     // unless the format hands the picture's rows to the file as they lie,
     // which spares a large picture a second copy in memory.
     virtual void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const;
+
+    // Whether the format compresses its pixels with deflate, at a zlib level
+    // (0 to 9) that SaveAtLevel lets the caller choose.
+    virtual bool TakesCompressionLevel() const { return false; }
+    // Save at the given zlib level; a format that takes no level saves as
+    // Save does.
+    virtual void SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                             int compressionLevel) const;
 };

@@ -68,7 +68,19 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
     FormatForPath(path).Save(path, picture, grid);
 }
 
+void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                         int compressionLevel)
+{
+    FormatForPath(path).SaveAtLevel(path, picture, grid, compressionLevel);
+}
+
 void TFileFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
 {
     SaveFileAtomically(path, Write(picture, grid));
+}
+
+void TFileFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                              int) const
+{
+    Save(path, picture, grid);
 }

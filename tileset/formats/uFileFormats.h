@@ -22,3 +22,7 @@ TTilesetPicture ReadTilesetPicture(const std::string& path);
 // Writes the picture atomically in the format of the path; only the tileset
 // format keeps the grid.
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
+// The same, at the given zlib level (0 to 9) when the format takes one
+// (TFileFormat::TakesCompressionLevel); the other formats ignore it.
+void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                         int compressionLevel);

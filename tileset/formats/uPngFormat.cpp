@@ -371,3 +371,9 @@ std::vector<std::uint8_t> TPngFormat::Write(const TBitmap& picture, const TTiles
 {
     return EncodePng(picture, CompressionLevel);
 }
+
+void TPngFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry&,
+                             int compressionLevel) const
+{
+    SavePngImage(path, picture, compressionLevel);
+}

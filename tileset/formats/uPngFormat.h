@@ -41,4 +41,7 @@ public:
     std::span<const std::string_view> Extensions() const override;
     TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
     std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+    bool TakesCompressionLevel() const override { return true; }
+    void SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                     int compressionLevel) const override;
 };

@@ -21,6 +21,13 @@ std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBit
 // A buffer shorter than 28 bytes, or an N that is negative or larger than
 // what follows: "Stream read error". The picture's own failures as for
 // DecodeBmp.
+// The six grid numbers are taken as they stand, whatever they are: the
+// window writes any 32-bit value into each of them (the width and height as
+// typed, before their edits hold them to 0..10000; the cell size from New
+// Tileset; skip, columns and rows as typed), and every file it writes must
+// open again. The grid's rules (tileset/uTilesetGrid.h) hold for any value;
+// the batch tool refuses a grid that gives no whole cell when it cuts cells
+// (SheetCells).
 TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes);
 
 // Saved atomically: on failure "Cannot create file <path>" and an existing

@@ -127,6 +127,36 @@ TEST(FileFormats, WriteTilesetPicture_WritesTheCodecsOwnBytes_PngAtLevelNine)
     }
 }
 
+// Only PNG compresses, so only PNG takes a level; the others write what they
+// always write whatever level they are given.
+TEST(FileFormats, CompressionLevel_IsTakenByThePngFormatAlone)
+{
+    TTempDir dir;
+    TBitmap picture(40, 30, 24);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.SetPixelRGB(x, y, TColor32(x * 2654435761u + y * 40503u) & 0xFFFFFF);
+    const TTilesetGeometry grid{8, 8, 8, 1, 3, 4};
+    const struct {
+        const char* name;
+        bool takesLevel;
+        Bytes atLevelOne;
+    } cases[] = {
+        {"t.bmp", false, EncodeBmp(picture)},
+        {"t.png", true, EncodePng(picture, 1)},
+        {"t.PNG", true, EncodePng(picture, 1)},
+        {"t.sets", false, EncodeTileset(grid, picture)},
+        {"t.dat", false, EncodeTileset(grid, picture)},
+    };
+    ASSERT_NE(EncodePng(picture, 9), EncodePng(picture, 1));
+    for (const auto& c : cases) {
+        const std::string path = dir.Path(c.name);
+        EXPECT_EQ(FormatForPath(path).TakesCompressionLevel(), c.takesLevel) << c.name;
+        WriteTilesetPicture(path, picture, grid, 1);
+        EXPECT_EQ(ReadAll(path), c.atLevelOne) << c.name;
+    }
+}
+
 TEST(FileFormats, WriteThenRead_EachFormat_OnlyTilesetFileCarriesSettings)
 {
     TTempDir dir;
