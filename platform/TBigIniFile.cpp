@@ -221,6 +221,10 @@ void TBigIniFile::WriteString(std::string_view section, std::string_view key, st
 
     std::string line;
     line.append(key).append("=").append(value);
+    // A key that begins with "[" and a value that ends with "]" make a line
+    // the reader takes for a section header.
+    if (IsSectionLine(line))
+        throw std::invalid_argument("invalid INI key and value: the line would read as a section");
     Section* s = FindSection(section);
     if (!s) {
         AddSection(section).lines.push_back(std::move(line));

@@ -40,7 +40,11 @@ public:
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Adds or replaces the line "key=value"; the file is changed only when
-    // that line was not already there as written.
+    // that line was not already there as written. Throws
+    // std::invalid_argument, changing nothing, for a section, key or value
+    // whose line would read back as something else: a line break anywhere,
+    // "]" in the section name, "=" in the key, or a key beginning with "["
+    // with a value ending in "]" (a section header).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, std::int64_t value);
 
