@@ -162,6 +162,9 @@ INIS = {
                      b"foregroundcolor_r=$FF\rForegroundColor_G = 3\nBackgroundColor_B=0x10\n"
                      b"BackgroundColor_A=-1\nForegroundColor_A=300\n[ColorsTS]\nForegroundColor_B=7\n",
     "empty.setPre": b"",
+    # "[=]" reads as a section; written as the key "[" with the value "]" it
+    # would read back as one.
+    "section_header_key.setPre": b"[=]\r\n[ColorsTS]\r\nForegroundColor_R=255\r\n[=]\r\nBackgroundColor_R=255\r\n",
 }
 
 
@@ -184,6 +187,15 @@ def main():
             write("sets", name.replace(".bmp", ".sets"), sets((16, 16, 16, i - 3, 2, 3), data))
     write("sets", "empty_picture.sets", sets((0, 0, 16, 0, -1, 0), b""))
     write("sets", "trailing.sets", sets((8, 8, 8, 1, 1, 1), bitmaps()["24bit.bmp"]) + b"trailing bytes")
+    # Grid numbers at the ends of the range. The fuzz target clicks the
+    # picture where the bytes after it say (two 16-bit numbers a point).
+    write("sets", "skip_smallest.sets", sets((16, 16, 16, -2**31, 30, 16), bmp(info40(1, 1, 24), (b"", rows(1, 1, 24)))))
+    write("sets", "cell_size_largest.sets",
+          sets((1, 1, 2**31 - 1, 0, 1, 4), bmp(info40(4, 1, 24), (b"", rows(4, 1, 24)))) + struct.pack("<HH", 3, 0))
+    # 274 bytes: an 8 x 8 picture with cells of 16384 x 16384 one pixel apart.
+    large_cells = sets((16384, 16384, 16384, -16383, 8, 8), bmp(info40(8, 8, 24), (b"", rows(8, 8, 24))))
+    assert len(large_cells) == 274
+    write("sets", "cells_larger_than_picture.sets", large_cells + struct.pack("<HHHH", 5, 5, 7, 7))
     for name, data in pngs().items():
         write("png", name, data)
     for name, data in INIS.items():
