@@ -1,10 +1,10 @@
 #include <QApplication>
 #include <QString>
 
-#include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
-#include "platform/uDialogs.h"
 #include "resources/uAppIcon.h"
+#include "ui/uDialogs.h"
+#include "ui/uGuard.h"
 
 namespace {
 

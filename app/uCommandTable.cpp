@@ -13,13 +13,15 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
 #include "app/uTileSetEditorUi.h"
+#include "editor/tools/uToolTable.h"
 #include "resources/uIcons.h"
+#include "ui/uGuard.h"
 
 namespace {
 
@@ -28,9 +30,8 @@ using TMenuRow = TCommandTable::TMenuRow;
 using TKind = TCommandTable::TMenuRowKind;
 
 // The handler's name is written once: it names the member and the text.
-#define RUN(handler) TCommand{&TfrmTileSetEditor::handler, nullptr, #handler}
-#define RUN_TAGGED(handler) TCommand{nullptr, &TfrmTileSetEditor::handler, #handler}
-#define NOT_BUILT(handler) TCommand{nullptr, nullptr, #handler}
+#define RUN(handler) TCommand{&TfrmTileSetEditor::handler, #handler}
+#define NOT_BUILT(handler) TCommand{nullptr, #handler}
 
 using TToolBarRow = TCommandTable::TToolBarRow;
 using TPaletteRow = TCommandTable::TPaletteRow;
@@ -66,6 +67,15 @@ constexpr TPaletteRow Tool(int page, const char* name, const char* hint, TComman
     return {page, name, hint, command, tag};
 }
 
+// The Tools menu items of one group of the tool table, in its order.
+void AppendToolItems(std::vector<TMenuRow>& rows, TToolMenuGroup group)
+{
+    for (const TToolRow& tool : ToolRows())
+        if (tool.Group == group)
+            rows.push_back(Item(tool.MenuItem, tool.Caption, tool.ShortCut,
+                                TCommand{nullptr, tool.MenuHandler, true, tool.Kind}, tool.Tag));
+}
+
 QString Text(const char* text)
 {
     return QString::fromLatin1(text);
@@ -75,12 +85,12 @@ QString Text(const char* text)
 // then the tool palette shows the tool that is active now, whatever the
 // handler did and whether or not it failed.
 template <typename Sender, typename Signal>
-void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCommand& command, int tag)
+void Connect(Sender* sender, Signal signal, TfrmTileSetEditor& window, const TCommand& command)
 {
-    if (command.Run)
-        ConnectGuarded(sender, signal, &window, [&window, run = command.Run] { (window.*run)(); });
+    if (command.SelectsTool)
+        ConnectGuarded(sender, signal, &window, [&window, kind = command.Tool] { window.SelectTool(kind); });
     else
-        ConnectGuarded(sender, signal, &window, [&window, run = command.RunTagged, tag] { (window.*run)(tag); });
+        ConnectGuarded(sender, signal, &window, [&window, run = command.Run] { (window.*run)(); });
     QObject::connect(sender, signal, &window, [&window] { window.ShowActiveTool(); });
 }
 
@@ -124,96 +134,87 @@ private:
 
 std::span<const TMenuRow> TCommandTable::Menus()
 {
-    static const TMenuRow rows[] = {
-        Menu("File1", "&File"),
-            Item("New1", "&New", "Ctrl+N", RUN(btnNewClick)),
-            Separator(),
-            Item("Open1", "&Open...", "Ctrl+O", RUN(btnOpenClick)),
-            Separator(),
-            Item("Save1", "&Save", "Ctrl+S", RUN(btnSaveClick)),
-            Item("SaveAs1", "Save &As...", "F12", RUN(btnSaveAsClick)),
-            Separator(),
-            // The recent files follow Clear and a separator.
-            Submenu("RecentFiles1", "&Recent Files"),
-                Item("Clear1", "&Clear", "", RUN(Clear1Click)),
+    static const std::vector<TMenuRow> rows = [] {
+        std::vector<TMenuRow> r = {
+            Menu("File1", "&File"),
+                Item("New1", "&New", "Ctrl+N", RUN(btnNewClick)),
                 Separator(),
+                Item("Open1", "&Open...", "Ctrl+O", RUN(btnOpenClick)),
+                Separator(),
+                Item("Save1", "&Save", "Ctrl+S", RUN(btnSaveClick)),
+                Item("SaveAs1", "Save &As...", "F12", RUN(btnSaveAsClick)),
+                Separator(),
+                // The recent files follow Clear and a separator.
+                Submenu("RecentFiles1", "&Recent Files"),
+                    Item("Clear1", "&Clear", "", RUN(Clear1Click)),
+                    Separator(),
+                End(),
+                Separator(),
+                Item("Exit1", "E&xit", "Alt+F4", RUN(Exit1Click)),
             End(),
-            Separator(),
-            Item("Exit1", "E&xit", "Alt+F4", RUN(Exit1Click)),
-        End(),
-        Menu("Edit1", "&Edit"),
-            Item("Undo1", "&Undo", "Ctrl+Z", RUN(Undo1Click)),
-            Item("Redo1", "&Redo", "Shift+Ctrl+Z", RUN(Redo1Click)),
-            Separator(),
-            Item("Copy1", "&Copy", "Ctrl+C", RUN(Copy1Click)),
-            Item("Paste1", "&Paste", "Ctrl+V", RUN(Paste1Click)),
-        End(),
-        Menu("Editing1", "E&diting"),
-            Item("ReplaceCell1", "&Replace Cell", "Ctrl+U", RUN(btnUpdateClick)),
-            Separator(),
-            Item("ZoomIn1", "Zoom In", "Ctrl+I", RUN(btnZoomInClick)),
-            Item("ZoomOut1", "Zoom Out", "Ctrl+O", RUN(btnZoomOutClick)),
-            Item("ActualSize1", "Actual Size", "Shift+Ctrl+Z", RUN(btnActualSizeClick)),
-            Separator(),
-            Item("AddfromFile1", "&Add from File", "Ctrl+A", RUN(btnAddTileFromFileClick)),
-            Item("Add1", "&Replace From File", "Shift+Ctrl+A", RUN(ToolButton14Click)),
-            Separator(),
-            Item("ColorReduce1", "&Color Reduce", "Ctrl+R", RUN(ToolButton13Click)),
-        End(),
-        Menu("Tools1", "&Tools"),
-            Item("Cursor1", "Cursor", "Ctrl+1", RUN(btnCursorClick)),
-            Item("Pen1", "Pen", "Ctrl+2", RUN(btnPenClick)),
-            Item("Line1", "Line", "Ctrl+3", RUN(btnLineClick)),
-            Item("Rectangle1", "Rectangle", "Ctrl+4", RUN(btnRectangleClick)),
-            Item("Fill1", "Fill", "Ctrl+5", RUN(btnFillClick)),
-            Item("Spray1", "Spray", "Ctrl+6", RUN(btnSprayClick)),
-            Item("Ellipsde1", "Ellipse", "Ctrl+7", RUN(btnEllipseClick)),
-            Separator(),
-            Submenu("Gradients1", "Gradients"),
-                Item("Gradient1", "&Horizontal", "Alt+1", RUN_TAGGED(Gradient1Click), 0),
-                Item("GradientVertical1", "&Vertical", "Alt+2", RUN_TAGGED(Gradient1Click), 1),
-                Item("GradientDiagonal1", "&Diagonal", "Alt+3", RUN_TAGGED(Gradient1Click), 2),
-                Item("Rectangle2", "&Rectangle", "Alt+4", RUN_TAGGED(Gradient1Click), 3),
-                Item("Ellipse1", "&Ellipse", "Alt+5", RUN_TAGGED(Gradient1Click), 4),
+            Menu("Edit1", "&Edit"),
+                Item("Undo1", "&Undo", "Ctrl+Z", RUN(Undo1Click)),
+                Item("Redo1", "&Redo", "Shift+Ctrl+Z", RUN(Redo1Click)),
+                Separator(),
+                Item("Copy1", "&Copy", "Ctrl+C", RUN(Copy1Click)),
+                Item("Paste1", "&Paste", "Ctrl+V", RUN(Paste1Click)),
             End(),
-            Separator(),
-            Item("MirrorPen1", "Mirror Pen", "Shift+1", RUN(btnMirrorPenClick)),
-            Item("EyeDropper1", "Eye Dropper", "Shift+2", RUN(btnEyeDropperClick)),
-            Item("Other1", "Color Replace", "Shift+3", RUN(btnColorReplaceClick)),
+            Menu("Editing1", "E&diting"),
+                Item("ReplaceCell1", "&Replace Cell", "Ctrl+U", RUN(btnUpdateClick)),
+                Separator(),
+                Item("ZoomIn1", "Zoom In", "Ctrl+I", RUN(btnZoomInClick)),
+                Item("ZoomOut1", "Zoom Out", "Ctrl+O", RUN(btnZoomOutClick)),
+                Item("ActualSize1", "Actual Size", "Shift+Ctrl+Z", RUN(btnActualSizeClick)),
+                Separator(),
+                Item("AddfromFile1", "&Add from File", "Ctrl+A", RUN(btnAddTileFromFileClick)),
+                Item("Add1", "&Replace From File", "Shift+Ctrl+A", RUN(ToolButton14Click)),
+                Separator(),
+                Item("ColorReduce1", "&Color Reduce", "Ctrl+R", RUN(ToolButton13Click)),
+            End(),
+            Menu("Tools1", "&Tools"),
+        };
+        AppendToolItems(r, TToolMenuGroup::Drawing);
+        r.insert(r.end(), {Separator(), Submenu("Gradients1", "Gradients")});
+        AppendToolItems(r, TToolMenuGroup::Gradients);
+        r.insert(r.end(), {End(), Separator()});
+        AppendToolItems(r, TToolMenuGroup::Other);
+        r.insert(r.end(), {
             // Never enabled: text is drawn with the "Draw Text" button.
             DisabledItem("Text1", "Text", "Shift+5", RUN(btnTextClick)),
-        End(),
-        Menu("Effects1", "Effects"),
-            Item("ColorRotate1", "&Color Rotate", "", RUN(ColorRotate1Click)),
-            Item("Invert1", "&Invert", "", RUN(Invert1Click)),
-            Separator(),
-            Submenu("Nudge1", "&Nudge"),
-                Item("Up1", "&Up", "Alt+U", RUN(Up1Click)),
-                Item("Down1", "&Down", "Alt+D", RUN(Down1Click)),
-                Item("Left1", "&Left", "Alt+L", RUN(Left1Click)),
-                Item("Right1", "&Right", "Alt+R", RUN(Right1Click)),
             End(),
-            Submenu("Rotate1", "&Rotate"),
-                Item("N90Degrees1", "90 Degrees", "", RUN(N90Degrees1Click)),
-                Item("N1801", "180 Degrees", "", RUN(N1801Click)),
-                Item("N270Degrees1", "270 Degrees", "", RUN(N270Degrees1Click)),
+            Menu("Effects1", "Effects"),
+                Item("ColorRotate1", "&Color Rotate", "", RUN(ColorRotate1Click)),
+                Item("Invert1", "&Invert", "", RUN(Invert1Click)),
+                Separator(),
+                Submenu("Nudge1", "&Nudge"),
+                    Item("Up1", "&Up", "Alt+U", RUN(Up1Click)),
+                    Item("Down1", "&Down", "Alt+D", RUN(Down1Click)),
+                    Item("Left1", "&Left", "Alt+L", RUN(Left1Click)),
+                    Item("Right1", "&Right", "Alt+R", RUN(Right1Click)),
+                End(),
+                Submenu("Rotate1", "&Rotate"),
+                    Item("N90Degrees1", "90 Degrees", "", RUN(N90Degrees1Click)),
+                    Item("N1801", "180 Degrees", "", RUN(N1801Click)),
+                    Item("N270Degrees1", "270 Degrees", "", RUN(N270Degrees1Click)),
+                End(),
+                Submenu("Flip1", "&Flip"),
+                    Item("Horizontal1", "&Horizontal", "", RUN(Horizontal1Click)),
+                    Item("Vertical1", "&Vertical", "", RUN(Vertical1Click)),
+                End(),
+                Separator(),
+                Item("Convolve5x51", "Special Effects Engine", "", RUN(Convolve5x51Click)),
             End(),
-            Submenu("Flip1", "&Flip"),
-                Item("Horizontal1", "&Horizontal", "", RUN(Horizontal1Click)),
-                Item("Vertical1", "&Vertical", "", RUN(Vertical1Click)),
+            Menu("Help1", "&Help"),
+                Item("Contents1", "&Contents", "F1", RUN(btnHelpClick)),
+                Submenu("OnTheInternet1", "On The Internet"),
+                    Item("Quillmoor1", "&Quillmoor", "", RUN(Quillmoor1Click)),
+                End(),
+                Separator(),
+                Item("About1", "&About...", "Ctrl+F1", RUN(btnAboutClick)),
             End(),
-            Separator(),
-            Item("Convolve5x51", "Special Effects Engine", "", RUN(Convolve5x51Click)),
-        End(),
-        Menu("Help1", "&Help"),
-            Item("Contents1", "&Contents", "F1", RUN(btnHelpClick)),
-            Submenu("OnTheInternet1", "On The Internet"),
-                Item("Quillmoor1", "&Quillmoor", "", RUN(Quillmoor1Click)),
-            End(),
-            Separator(),
-            Item("About1", "&About...", "Ctrl+F1", RUN(btnAboutClick)),
-        End(),
-    };
+        });
+        return r;
+    }();
     return rows;
 }
 
@@ -251,29 +252,25 @@ std::span<const TCommandTable::TToolBarRow> TCommandTable::ToolBar()
 
 std::span<const TCommandTable::TPaletteRow> TCommandTable::Palette()
 {
-    static const TPaletteRow rows[] = {
-        Tool(0, "btnCursor", "Cursor Tool", RUN(btnCursorClick)),
-        Tool(0, "btnPen", "Freehand Tool", RUN(btnPenClick)),
-        Tool(0, "btnLine", "Line Tool", RUN(btnLineClick)),
-        Tool(0, "btnRectangle", "Rectangle Tool", RUN(btnRectangleClick)),
-        Tool(0, "btnSpray", "Airbrush Tool", RUN(btnSprayClick)),
-        Tool(0, "btnFill", "Fill Tool", RUN(btnFillClick)),
-        Tool(0, "btnEllipse", "Ellipse Tool", RUN(btnEllipseClick)),
-        Tool(0, "btnEyeDropper", "Eyedropper Tool", RUN(btnEyeDropperClick)),
-        Tool(1, "ToolButton15", "Draw Text", RUN(ToolButton15Click)),
-        Tool(1, "btnMirrorPen", "Mirror Line Tool", RUN(btnMirrorPenClick)),
-        Tool(1, "btnColorReplace", "Color Replacer Tool", RUN(btnColorReplaceClick)),
-        Tool(1, "ToolButton17", "Horizontal Gradient", RUN_TAGGED(ToolButton17Click), 0),
-        Tool(1, "ToolButton18", "Vertical Gradient", RUN_TAGGED(ToolButton17Click), 1),
-        Tool(1, "ToolButton19", "Diagonal Gradient", RUN_TAGGED(ToolButton17Click), 2),
-        Tool(1, "ToolButton20", "Square Gradient", RUN_TAGGED(ToolButton17Click), 3),
-        Tool(1, "ToolButton22", "Sunburst Gradient", RUN_TAGGED(ToolButton17Click), 4),
-    };
+    // Page by page, each in the order of its buttons.
+    static const std::vector<TPaletteRow> rows = [] {
+        std::vector<const TToolRow*> tools;
+        for (const TToolRow& tool : ToolRows())
+            if (*tool.Button)
+                tools.push_back(&tool);
+        std::stable_sort(tools.begin(), tools.end(), [](const TToolRow* a, const TToolRow* b) {
+            return std::pair(a->Page, a->Slot) < std::pair(b->Page, b->Slot);
+        });
+        std::vector<TPaletteRow> r;
+        for (const TToolRow* tool : tools)
+            r.push_back(Tool(tool->Page, tool->Button, tool->Hint,
+                             TCommand{nullptr, tool->ButtonHandler, true, tool->Kind}, tool->Tag));
+        return r;
+    }();
     return rows;
 }
 
 #undef RUN
-#undef RUN_TAGGED
 #undef NOT_BUILT
 
 void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
@@ -321,7 +318,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
                     overMnemonics.insert(keys, action);
             }
             if (row.Command.Built())
-                Connect(action, &QAction::triggered, window, row.Command, row.Tag);
+                Connect(action, &QAction::triggered, window, row.Command);
             action->setEnabled(row.Command.Built() && !row.Disabled);
             open.back()->addAction(action);
             break;
@@ -345,7 +342,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         button->setIconSize(QSize(16, 16));
         button->setIcon(CommandIcon(Text(row.Name)));
         if (row.Command.Built())
-            Connect(button, &QToolButton::clicked, window, row.Command, 0);
+            Connect(button, &QToolButton::clicked, window, row.Command);
         button->setEnabled(row.Command.Built());
         ui.tbMain->addWidget(button);
     }
@@ -367,7 +364,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
         button->setCheckable(true);
         ui.ToolButtons->addButton(button);
         if (row.Command.Built())
-            Connect(button, &QToolButton::clicked, window, row.Command, row.Tag);
+            Connect(button, &QToolButton::clicked, window, row.Command);
         button->setEnabled(row.Command.Built());
         const int i = placed[row.Page]++;
         grid->addWidget(button, i / 2, i % 2);

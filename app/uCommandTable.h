@@ -1,28 +1,32 @@
 #pragma once
 #include <span>
 
+#include "editor/uToolKind.h"
+
 class TfrmTileSetEditor;
 struct TTileSetEditorUi;
 
 // Every command of the main window in one place: the menus, the tool bar and
 // the tool palette are built from these rows, each naming its handler by a
-// member pointer, so a misspelt handler does not compile. A command whose
+// member pointer, so a misspelt handler does not compile. The tool palette
+// and the tools' items in the Tools menu come from the tool table. A command whose
 // handler is not built yet keeps its row, with the handler's name only, and
 // its item or button is disabled. Pictures are found by object name
 // (resources/uIcons.h).
 class TCommandTable {
 public:
     using THandler = void (TfrmTileSetEditor::*)();
-    using TTagHandler = void (TfrmTileSetEditor::*)(int);
 
-    // The handler a row runs: a plain one, or one told the row's tag (the
-    // gradient items and buttons share one). Name is kept on the item as its
-    // "handler" property.
+    // The handler a row runs. Name is kept on the item as its "handler"
+    // property.
     struct TCommand {
         THandler Run = nullptr;
-        TTagHandler RunTagged = nullptr;
         const char* Name = "";
-        bool Built() const { return Run || RunTagged; }
+        // Selects this tool: the rows made from the tool table
+        // (editor/tools/uToolTable.h).
+        bool SelectsTool = false;
+        TToolKind Tool = TToolKind::Cursor;
+        bool Built() const { return Run || SelectsTool; }
     };
 
     enum class TMenuRowKind { Menu, Submenu, EndMenu, Item, Separator };

@@ -18,36 +18,59 @@
 #include <QSettings>
 #include <QUrl>
 
-#include "app/uAbout.h"
-#include "app/uGuard.h"
 #include "app/uWindowSettings.h"
 #include "colours/uColorSettings.h"
 #include "colours/uPalettePicker.h"
 #include "colours/uPalettePictures.h"
-#include "editor/uAddText.h"
+#include "editor/tools/uToolTable.h"
 #include "editor/uClipboardImage.h"
-#include "editor/uTextDraw.h"
-#include "effects/uCellTransforms.h"
-#include "effects/uColorReduce.h"
-#include "effects/uColorRotation.h"
-#include "effects/uConvolve5.h"
-#include "effects/uEFFColorRotate.h"
-#include "effects/uGR32_SpecialEffects.h"
-#include "platform/TColorButton.h"
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
-#include "platform/TSpinEdit.h"
 #include "platform/ViewMapping.h"
-#include "platform/uDialogs.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
-#include "tileset/TTilesetImage.h"
 #include "tileset/formats/uBmpFormat.h"
-#include "tileset/uNewTilesetDialog.h"
+#include "tileset/formats/uFileFormats.h"
+#include "ui/dialogs/uAbout.h"
+#include "ui/dialogs/uAddText.h"
+#include "ui/dialogs/uColorReduce.h"
+#include "ui/dialogs/uConvolve5.h"
+#include "ui/dialogs/uEFFColorRotate.h"
+#include "ui/dialogs/uNewTilesetDialog.h"
+#include "ui/uDialogs.h"
+#include "ui/uGuard.h"
+#include "ui/widgets/TColorButton.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TSpinEdit.h"
+#include "ui/widgets/TTilesetImage.h"
 
 namespace {
 
 const QString DefaultMakerPage = QStringLiteral("https://www.quillmoor.com/");
+
+// One filter a format of the registry, in its order: "Bitmap (*.bmp)".
+QStringList FormatFilters()
+{
+    QStringList filters;
+    for (const TFileFormat& format : FileFormats()) {
+        QStringList patterns;
+        for (std::string_view extension : format.Extensions())
+            patterns << QLatin1Char('*') + QString::fromUtf8(extension.data(), qsizetype(extension.size()));
+        filters << QString::fromUtf8(format.Name().data(), qsizetype(format.Name().size())) + QStringLiteral(" (") +
+                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+// Every extension the registry reads, in alphabetical order: "*.bmp *.png".
+QString AllKnownPatterns()
+{
+    QStringList patterns;
+    for (const TFileFormat& format : FileFormats())
+        for (std::string_view extension : format.Extensions())
+            patterns << QLatin1Char('*') + QString::fromUtf8(extension.data(), qsizetype(extension.size()));
+    patterns.sort();
+    return patterns.join(QLatin1Char(' '));
+}
 
 } // namespace
 
@@ -274,57 +297,23 @@ void TfrmTileSetEditor::imgViewChange()
 
 // ---------------------------------------------------------------- tools
 
-void TfrmTileSetEditor::btnCursorClick() { engine_->SelectTool(TToolKind::Cursor); }
-void TfrmTileSetEditor::btnPenClick() { engine_->SelectTool(TToolKind::Pen); }
-void TfrmTileSetEditor::btnLineClick() { engine_->SelectTool(TToolKind::Line); }
-void TfrmTileSetEditor::btnRectangleClick() { engine_->SelectTool(TToolKind::Rectangle); }
-void TfrmTileSetEditor::btnSprayClick() { engine_->SelectTool(TToolKind::Airbrush); }
-void TfrmTileSetEditor::btnFillClick() { engine_->SelectTool(TToolKind::Fill); }
-void TfrmTileSetEditor::btnEllipseClick() { engine_->SelectTool(TToolKind::Ellipse); }
-void TfrmTileSetEditor::btnEyeDropperClick() { engine_->SelectTool(TToolKind::Eyedropper); }
-void TfrmTileSetEditor::btnMirrorPenClick() { engine_->SelectTool(TToolKind::MirrorPen); }
-void TfrmTileSetEditor::btnColorReplaceClick() { engine_->SelectTool(TToolKind::ColorReplacePick); }
-// Tool palette > Other > Draw Text
-void TfrmTileSetEditor::ToolButton15Click() { engine_->SelectTool(TToolKind::Text); }
-// Tool palette > Other > the five gradient buttons
-void TfrmTileSetEditor::ToolButton17Click(int tag) { engine_->SelectGradient(tag); }
-// Tools > Gradients > the five items
-void TfrmTileSetEditor::Gradient1Click(int tag) { engine_->SelectGradient(tag); }
-
-namespace {
-
-// The palette button that stands for a tool. The colour replacer keeps its
-// button through both of its steps.
-QString PaletteButtonFor(TToolKind kind)
+// Every tool's palette button and Tools menu item (the tool table names
+// them).
+void TfrmTileSetEditor::SelectTool(TToolKind kind)
 {
-    switch (kind) {
-    case TToolKind::Cursor: return QStringLiteral("btnCursor");
-    case TToolKind::Text: return QStringLiteral("ToolButton15");
-    case TToolKind::Line: return QStringLiteral("btnLine");
-    case TToolKind::Rectangle: return QStringLiteral("btnRectangle");
-    case TToolKind::DiagonalGradient: return QStringLiteral("ToolButton19");
-    case TToolKind::Ellipse: return QStringLiteral("btnEllipse");
-    case TToolKind::SunburstGradient: return QStringLiteral("ToolButton22");
-    case TToolKind::SquareGradient: return QStringLiteral("ToolButton20");
-    case TToolKind::Pen: return QStringLiteral("btnPen");
-    case TToolKind::VerticalGradient: return QStringLiteral("ToolButton18");
-    case TToolKind::HorizontalGradient: return QStringLiteral("ToolButton17");
-    case TToolKind::Fill: return QStringLiteral("btnFill");
-    case TToolKind::Eyedropper: return QStringLiteral("btnEyeDropper");
-    case TToolKind::Airbrush: return QStringLiteral("btnSpray");
-    case TToolKind::MirrorPen: return QStringLiteral("btnMirrorPen");
-    case TToolKind::ColorReplacePick:
-    case TToolKind::ColorReplacePaint: return QStringLiteral("btnColorReplace");
-    }
-    return {};
+    engine_->SelectTool(kind);
 }
 
-} // namespace
-
+// The palette button of the active tool; the colour replacer keeps its
+// button through both of its steps.
 void TfrmTileSetEditor::ShowActiveTool()
 {
-    const QString name = PaletteButtonFor(engine_->ToolKind);
-    if (auto* button = name.isEmpty() ? nullptr : ui_.pcMain->findChild<QAbstractButton*>(name))
+    const TToolRow* row = FindToolRow(engine_->ToolKind);
+    if (row && !*row->Button)
+        row = FindToolRow(row->ShownAs);
+    if (!row)
+        return;
+    if (auto* button = ui_.pcMain->findChild<QAbstractButton*>(QString::fromLatin1(row->Button)))
         button->setChecked(true);
 }
 
@@ -334,21 +323,14 @@ void TfrmTileSetEditor::btnTextClick()
     Dialogs().MessageBox(this, QStringLiteral("NYI"));
 }
 
-QString TfrmTileSetEditor::AskForText()
+// The text tool's press: asks for the text, then draws it there.
+void TfrmTileSetEditor::TextToolPress(TPoint point)
 {
     TfrmAddText dialog(this);
     if (Dialogs().Exec(dialog) != QDialog::Accepted)
-        return {};
-    cellFont_ = dialog.TextFont;
-    cellTextColor_ = dialog.TextColor;
-    return dialog.txtEditor->text();
-}
-
-void TfrmTileSetEditor::TextToolPress(TPoint point)
-{
-    const QString text = AskForText();
-    if (!text.isEmpty())
-        DrawCellText(document_.CellBitmap(), point.x, point.y, text, cellFont_, cellTextColor_);
+        return;
+    if (const TCellText text = dialog.Result(); !text.Text.isEmpty())
+        document_.DrawText(point, text);
 }
 
 // ---------------------------------------------------------------- files
@@ -384,9 +366,9 @@ QString TfrmTileSetEditor::ChooseOpenFile()
         dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
         // The typed file need not exist.
         dlgOpen_->setFileMode(QFileDialog::AnyFile);
-        dlgOpen_->setNameFilters({QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets)"),
-                                  QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
-                                  QStringLiteral("Portable Network Graphic (*.png)")});
+        dlgOpen_->setNameFilters(
+            QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (%1)").arg(AllKnownPatterns())} +
+            FormatFilters());
     }
     const QString path = Dialogs().RunFileDialog(*dlgOpen_);
     if (!path.isEmpty())
@@ -422,8 +404,7 @@ QString TfrmTileSetEditor::ChooseSaveFile()
         dlgSave_->setOption(QFileDialog::DontConfirmOverwrite);
         dlgSave_->setAcceptMode(QFileDialog::AcceptSave);
         dlgSave_->setDefaultSuffix(QStringLiteral("sets"));
-        dlgSave_->setNameFilters({QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
-                                  QStringLiteral("Portable Network Graphic (*.png)")});
+        dlgSave_->setNameFilters(FormatFilters());
     }
     QString path = Dialogs().RunFileDialog(*dlgSave_);
     // A name typed without an extension gets the default one.
@@ -461,10 +442,9 @@ void TfrmTileSetEditor::btnNewClick()
     {
         TfrmNewTileSet dialog(this);
         if (Dialogs().Exec(dialog) == QDialog::Accepted) {
-            const QColor bg = dialog.dfsColorButton1->Color();
-            document_.NewTileset(dialog.seCell->Value(), dialog.Skip->Value(), dialog.seCols->Value(),
-                                 dialog.seRows->Value(), Color32(bg.red(), bg.green(), bg.blue(), 0));
+            document_.NewTileset(dialog.Settings());
             SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
+            return;
         }
     }
     // A new history starts after Cancel too.
@@ -550,89 +530,73 @@ void TfrmTileSetEditor::Paste1Click()
 
 // ---------------------------------------------------------------- effects
 
+// Effects > Invert
 void TfrmTileSetEditor::Invert1Click()
 {
-    TBitmap32& cell = document_.CellBitmap();
-    InvertBitmap(&cell, &cell);
-    document_.CellEdited();
-    document_.RecordSnapshot();
+    document_.ApplyEffect(TCellEffect::Invert, backgroundColor_);
 }
 
 // Effects > Nudge > Up
 void TfrmTileSetEditor::Up1Click()
 {
-    NudgeCell(document_.CellBitmap(), TNudge::Up, backgroundColor_);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::NudgeUp, backgroundColor_);
 }
 
 // Effects > Nudge > Down
 void TfrmTileSetEditor::Down1Click()
 {
-    NudgeCell(document_.CellBitmap(), TNudge::Down, backgroundColor_);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::NudgeDown, backgroundColor_);
 }
 
 // Effects > Nudge > Left
 void TfrmTileSetEditor::Left1Click()
 {
-    NudgeCell(document_.CellBitmap(), TNudge::Left, backgroundColor_);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::NudgeLeft, backgroundColor_);
 }
 
 // Effects > Nudge > Right
 void TfrmTileSetEditor::Right1Click()
 {
-    NudgeCell(document_.CellBitmap(), TNudge::Right, backgroundColor_);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::NudgeRight, backgroundColor_);
 }
 
+// Effects > Rotate > 90 Degrees
 void TfrmTileSetEditor::N90Degrees1Click()
 {
-    TurnCell(document_.CellBitmap(), TTurn::Quarter);
-    document_.CellEdited();
-    document_.RecordSnapshot();
+    document_.ApplyEffect(TCellEffect::Turn90, backgroundColor_);
 }
 
 // Effects > Rotate > 180 Degrees
 void TfrmTileSetEditor::N1801Click()
 {
-    TurnCell(document_.CellBitmap(), TTurn::Half);
-    document_.CellEdited();
-    document_.RecordSnapshot();
+    document_.ApplyEffect(TCellEffect::Turn180, backgroundColor_);
 }
 
+// Effects > Rotate > 270 Degrees
 void TfrmTileSetEditor::N270Degrees1Click()
 {
-    TurnCell(document_.CellBitmap(), TTurn::ThreeQuarters);
-    document_.CellEdited();
-    document_.RecordSnapshot();
+    document_.ApplyEffect(TCellEffect::Turn270, backgroundColor_);
 }
 
 // Effects > Flip > Horizontal
 void TfrmTileSetEditor::Horizontal1Click()
 {
-    FlipCell(document_.CellBitmap(), TFlip::Horizontal);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::FlipHorizontal, backgroundColor_);
 }
 
 // Effects > Flip > Vertical
 void TfrmTileSetEditor::Vertical1Click()
 {
-    FlipCell(document_.CellBitmap(), TFlip::Vertical);
-    document_.CellEdited();
+    document_.ApplyEffect(TCellEffect::FlipVertical, backgroundColor_);
 }
 
 // Effects > Special Effects Engine
 void TfrmTileSetEditor::Convolve5x51Click()
 {
     engine_->SelectTool(TToolKind::Cursor);
-    TfrmEFFConv5 dialog(this, &Guarded);
-    dialog.WorkBitmap = document_.CellBitmap();
-    dialog.ShowCell();
-    if (Dialogs().Exec(dialog) != QDialog::Accepted)
-        return;
-    document_.SetCellBitmap(std::move(dialog.WorkBitmap));
-    document_.RecordSnapshot();
+    TfrmEFFConv5 dialog(this, document_.CellBitmap());
+    if (Dialogs().Exec(dialog) == QDialog::Accepted)
+        document_.ApplyCellResult(dialog.Result());
 }
 
 // ---------------------------------------------------------------- colours
@@ -717,11 +681,8 @@ void TfrmTileSetEditor::ColorRotate1Click()
     engine_->SelectTool(TToolKind::Cursor);
     TfrmEFFColRot dialog(this);
     dialog.SetSourcePicture(document_.CellBitmap());
-    if (Dialogs().Exec(dialog) != QDialog::Accepted)
-        return;
-    // The cell keeps its alpha; only the colours turn.
-    document_.SetCellBitmap(WithAlphaOf(dialog.ResultPicture(), document_.CellBitmap()));
-    document_.RecordSnapshot();
+    if (Dialogs().Exec(dialog) == QDialog::Accepted)
+        document_.ApplyCellResult(dialog.Result());
 }
 
 // Editing > Color Reduce, and the tool-bar button ToolButton13

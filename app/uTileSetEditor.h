@@ -1,6 +1,4 @@
 #pragma once
-#include <QColor>
-#include <QFont>
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
@@ -18,7 +16,7 @@ class TRecentFilesMenu;
 // The main window: shows the tileset document and the cell being edited,
 // and turns the user's commands into document operations. The document
 // holds the state; the window holds what belongs to the user's session (the
-// two painting colours, the tool, the text font, the recent files).
+// two painting colours, the tool, the recent files).
 class TfrmTileSetEditor : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,6 +29,8 @@ public:
     TStrokeEngine& StrokeEngine() { return *engine_; }
     // Presses the palette button of the active tool; run after every command.
     void ShowActiveTool();
+    // What every tool's palette button and Tools menu item runs.
+    void SelectTool(TToolKind kind);
     const TMRUList& RecentFiles() const;
 
     TColor32 ForegroundColor() const { return foregroundColor_; }
@@ -80,22 +80,8 @@ private:
     void SetToolCursor();
 
     // Tools.
-    void btnCursorClick();
-    void btnPenClick();
-    void btnLineClick();
-    void btnRectangleClick();
-    void btnSprayClick();
-    void btnFillClick();
-    void btnEllipseClick();
-    void btnEyeDropperClick();
-    void btnMirrorPenClick();
-    void btnColorReplaceClick();
-    void ToolButton15Click();
-    void ToolButton17Click(int tag);
-    void Gradient1Click(int tag);
     void btnTextClick();
     void TextToolPress(TPoint point);
-    QString AskForText();
 
     // Files.
     void OpenTileset(const QString& path);
@@ -154,10 +140,6 @@ private:
     TColor32 foregroundColor_ = 0;
     TColor32 backgroundColor_ = 0;
     std::unique_ptr<TStrokeEngine> engine_;
-    // The font and colour text is drawn with: the last ones confirmed in
-    // the Add Text dialog.
-    QFont cellFont_;
-    QColor cellTextColor_ = Qt::black;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     QFileDialog* dlgSave_ = nullptr;

@@ -7,28 +7,27 @@
 #include <QMenu>
 
 #include "app/uCommandTable.h"
-#include "app/uGuard.h"
 #include "app/uTileSetEditor.h"
 #include "app/uWindowSettings.h"
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
-#include "platform/TSpinEdit.h"
 #include "resources/uAppIcon.h"
-#include "tileset/TTilesetImage.h"
+#include "ui/uGuard.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TSpinEdit.h"
+#include "ui/widgets/TTilesetImage.h"
 
 TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* parent) : QMainWindow(parent)
 {
     setAcceptDrops(true);
     setWindowIcon(AppIcon());
     ui_.Setup(*this);
-    engine_ = std::make_unique<TStrokeEngine>(TStrokeContext{
-        document_.CellBitmap(), foregroundColor_, backgroundColor_,
-        [this](const TBitmap32&) { document_.RecordSnapshot(); },
+    engine_ = std::make_unique<TStrokeEngine>(document_.StrokeContext(
+        foregroundColor_, backgroundColor_,
         [this] {
             SetSwatch(ui_.pnlFore, foregroundColor_);
             SetSwatch(ui_.pnlBack, backgroundColor_);
         },
-        [this](TPoint point) { TextToolPress(point); }, SteadyClockMs, [this] { document_.CellEdited(); }});
+        [this](TPoint point) { TextToolPress(point); }));
     TCommandTable::Build(*this, ui_);
     ShowActiveTool();
     recentFiles_ = new TRecentFilesMenu(*findChild<QMenu*>(QStringLiteral("RecentFiles1Menu")),

@@ -14,11 +14,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
-#include "platform/TSpinEdit.h"
 #include "platform/uSystemColors.h"
-#include "tileset/TTilesetImage.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TSpinEdit.h"
+#include "ui/widgets/TTilesetImage.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include "editor/TTilesetDocument.h"
 
 #include "editor/uClipboardImage.h"
+#include "effects/uCellTransforms.h"
+#include "effects/uGR32_SpecialEffects.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"
@@ -9,7 +11,39 @@
 
 #include <utility>
 
+// How each change of the cell enters the undo history: a step is the cell
+// recorded as the newest state of the history, so Undo goes back to the
+// state before it.
+//   A new history, the cell as it is its only state:
+//     selecting a cell, Add From File, New Tileset.
+//   A step:
+//     the release of every stroke (whatever the tool, also one that drew
+//     nothing), Invert, the three turns, a dialog's result (convolution,
+//     colour rotation), Paste (also when there was nothing to paste).
+//   No step of its own (the next step takes the change in):
+//     the four nudges and two flips, a stroke's press and movements, text
+//     drawn by the text tool's press, Replace Cell and Replace From File
+//     (they change the picture, not the cell).
 namespace {
+
+struct TEffectStep {
+    TCellEffect Effect;
+    bool RecordsStep;
+    void (*Apply)(TBitmap32& cell, TColor32 background);
+};
+
+const TEffectStep EffectSteps[] = {
+    {TCellEffect::Invert, true, [](TBitmap32& c, TColor32) { InvertBitmap(&c, &c); }},
+    {TCellEffect::NudgeUp, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Up, b); }},
+    {TCellEffect::NudgeDown, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Down, b); }},
+    {TCellEffect::NudgeLeft, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Left, b); }},
+    {TCellEffect::NudgeRight, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Right, b); }},
+    {TCellEffect::Turn90, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Quarter); }},
+    {TCellEffect::Turn180, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Half); }},
+    {TCellEffect::Turn270, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::ThreeQuarters); }},
+    {TCellEffect::FlipHorizontal, false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Horizontal); }},
+    {TCellEffect::FlipVertical, false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Vertical); }},
+};
 
 // Paths travel through the core as UTF-8.
 std::string FilePath(const QString& path)
@@ -36,6 +70,15 @@ private:
 };
 
 } // namespace
+
+template <typename Edit>
+void TTilesetDocument::EditCell(TUndoRule rule, Edit edit)
+{
+    edit(cell_);
+    emit CellChanged();
+    if (rule == TUndoRule::Step)
+        history_.PushUndo(cell_);
+}
 
 template <typename Write>
 void TTilesetDocument::WritePicture(Write write)
@@ -146,6 +189,47 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     grid.CellSize = cellSize;
     grid.Skip = skip;
     SetGeometry(grid);
+    history_.ResetUndo(cell_);
+}
+
+void TTilesetDocument::NewTileset(const TNewTilesetSettings& settings)
+{
+    NewTileset(settings.CellSize, settings.Skip, settings.Cols, settings.Rows, settings.Background);
+}
+
+void TTilesetDocument::ApplyEffect(TCellEffect effect, TColor32 background)
+{
+    for (const TEffectStep& step : EffectSteps)
+        if (step.Effect == effect)
+            EditCell(step.RecordsStep ? TUndoRule::Step : TUndoRule::NoStep,
+                     [&](TBitmap32& cell) { step.Apply(cell, background); });
+}
+
+void TTilesetDocument::ApplyCellResult(TBitmap32 result)
+{
+    EditCell(TUndoRule::Step, [&](TBitmap32& cell) { cell = std::move(result); });
+}
+
+void TTilesetDocument::DrawText(TPoint at, const TCellText& text)
+{
+    EditCell(TUndoRule::NoStep,
+             [&](TBitmap32& cell) { DrawCellText(cell, at.x, at.y, text.Text, text.Font, text.Color); });
+}
+
+TStrokeContext TTilesetDocument::StrokeContext(TColor32& foreground, TColor32& background,
+                                               std::function<void()> colorsChanged,
+                                               std::function<void(TPoint)> textPress)
+{
+    // The engine paints the cell in place; each step is announced once and
+    // each release records a step.
+    return TStrokeContext{cell_,
+                          foreground,
+                          background,
+                          [this](const TBitmap32&) { history_.PushUndo(cell_); },
+                          std::move(colorsChanged),
+                          std::move(textPress),
+                          SteadyClockMs,
+                          [this] { emit CellChanged(); }};
 }
 
 void TTilesetDocument::CellEdited()

@@ -3,19 +3,38 @@
 #include <QObject>
 #include <QString>
 
+#include "editor/uStrokeEngine.h"
+#include "editor/uTextDraw.h"
 #include "editor/uUndoHistory.h"
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
 #include "platform/TPicClip.h"
 #include "tileset/TTilesetGeometry.h"
+#include "tileset/uNewTileset.h"
+
+// The whole-cell effects of the Effects menu.
+enum class TCellEffect {
+    Invert,
+    NudgeUp,
+    NudgeDown,
+    NudgeLeft,
+    NudgeRight,
+    Turn90,
+    Turn180,
+    Turn270,
+    FlipHorizontal,
+    FlipVertical,
+};
 
 // The open tileset and the cell being edited: the picture, its grid
 // settings, the selected cell's rectangle, the file Save writes to, the cell
-// cutter, the cell bitmap and its undo history. Every change goes through
-// here and is announced, so the views repaint; a failing operation throws
-// ETessarel and leaves the document as it was, unless its comment says
-// otherwise. Nothing here shows a window: the batch tool and the tests use
-// it as the editor does.
+// cutter, the cell bitmap and its undo history. Every change of the picture,
+// the grid or the cell is an operation here, which decides whether it makes
+// an undo step and announces the change, so the views repaint; a failing
+// operation throws ETessarel and leaves the document as it was, unless its
+// comment says otherwise. Nothing here shows a window. The editor's window
+// and the tests use it; the batch tool works on pictures and grids through
+// the same core routines without a document.
 class TTilesetDocument : public QObject {
     Q_OBJECT
 public:
@@ -29,9 +48,10 @@ public:
     const QString& CurrentFileName() const { return fileName_; }
     const TPicClip& Cutter() const { return cutter_; }
     const TUndoHistory& UndoHistory() const { return history_; }
-    // Tools paint on the cell in place and call CellEdited afterwards.
-    TBitmap32& CellBitmap() { return cell_; }
     const TBitmap32& CellBitmap() const { return cell_; }
+    // The cell to write into directly, for tests that set a cell up: the
+    // program changes the cell only through the operations below.
+    TBitmap32& CellForTesting() { return cell_; }
 
     void SetGeometry(const TTilesetGeometry& grid);
     void SetTilesetImage(TBitmap picture);
@@ -61,16 +81,36 @@ public:
     void ReplaceFromFile(const QString& path);
     // A blank picture in one colour (alpha 0) for a grid of cols x rows
     // cells; the cell size and skip are taken, the column and row counts
-    // are not. The document has no file name afterwards, also when the size
-    // cannot be held and the picture and grid stay as they were.
+    // are not, and the cell's history starts anew. The document has no file
+    // name afterwards, also when the size cannot be held and the picture and
+    // grid stay as they were.
     void NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background);
+    void NewTileset(const TNewTilesetSettings& settings);
 
-    // The cell was painted in place.
+    // The changes of the cell. Which of them make an undo step is decided
+    // here and nowhere else (see the table at the top of the source):
+    // - an effect of the Effects menu on the cell; nudges use the
+    //   background colour for the row or column they uncover;
+    void ApplyEffect(TCellEffect effect, TColor32 background);
+    // - a dialog's result (the convolution, the colour rotation) becomes the
+    //   cell;
+    void ApplyCellResult(TBitmap32 result);
+    // - one line of text drawn with its top-left corner at the point (the
+    //   text tool's press; the stroke's release records it);
+    void DrawText(TPoint at, const TCellText& text);
+    // - the strokes: the context the stroke engine paints the cell through.
+    //   The colours, the eyedropper's notice and the text tool's question
+    //   belong to the caller, who keeps the colours alive as long as the
+    //   engine.
+    TStrokeContext StrokeContext(TColor32& foreground, TColor32& background, std::function<void()> colorsChanged,
+                                 std::function<void(TPoint)> textPress);
+
+    // Low-level steps for tests, which prepare a cell and a history: the
+    // cell was painted in place; the cell becomes another bitmap, of any
+    // size, keeping its drawing surface settings, with no undo step; the
+    // cell as the newest state of the history.
     void CellEdited();
-    // The cell becomes another bitmap, of any size; it keeps its drawing
-    // surface settings, and the history is left to the caller.
     void SetCellBitmap(TBitmap32 cell);
-    // Records the cell as the newest state of the history.
     void RecordSnapshot();
     // A new history whose only state is the cell as it is.
     void RestartHistory();
@@ -92,6 +132,11 @@ signals:
     void FileNameChanged();
 
 private:
+    enum class TUndoRule { Step, NoStep };
+    // Runs edit on the cell, announces the change and applies the rule.
+    template <typename Edit>
+    void EditCell(TUndoRule rule, Edit edit);
+
     // Writes into the picture in place, with nothing else sharing it, and
     // announces it (PictureChanged also when write throws).
     template <typename Write>

@@ -53,30 +53,8 @@ void NormalizeDragRect(TRect& rect, int width, int height)
 
 TCursorId CursorIdForTool(TToolKind toolKind)
 {
-    switch (toolKind) {
-    case TToolKind::Line:
-        return TCursorId::DiagonalLine;
-    case TToolKind::Rectangle:
-        return TCursorId::RectangleOutline;
-    case TToolKind::Ellipse:
-        return TCursorId::Circle;
-    case TToolKind::Pen:
-        return TCursorId::Scribble;
-    case TToolKind::VerticalGradient:
-        return TCursorId::GreyRamp;
-    case TToolKind::Fill:
-        return TCursorId::PaintBucket;
-    case TToolKind::Airbrush:
-        return TCursorId::SprayCan;
-    case TToolKind::MirrorPen:
-        return TCursorId::MirroredScribble;
-    case TToolKind::ColorReplacePick:
-        return TCursorId::ColourArrow;
-    case TToolKind::ColorReplacePaint:
-        return TCursorId::MarkerPen;
-    default:
-        return TCursorId::Default;
-    }
+    const TToolRow* row = FindToolRow(toolKind);
+    return row ? row->Cursor : TCursorId::Default;
 }
 
 TStrokeEngine::TStrokeEngine(TStrokeContext context) : Context(std::move(context)) {}

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "editor/tools/uToolTable.h"
+
 // The resource file lives in this static library: nothing would pull its
 // registration into the program unless it is named here.
 static void InitIconResources()
@@ -21,8 +23,8 @@ struct TCommandIcon {
     const char* Icon;
 };
 
-// Menu items first, menu by menu, then the tool bar and the tool palette.
-// The Tools and Effects menus show the tool palette's pictures.
+// Menu items first, menu by menu, then the tool bar. The tools' items and
+// palette buttons take theirs from the tool table.
 constexpr TCommandIcon CommandIcons[] = {
     {"New1", "new"},
     {"Open1", "open"},
@@ -45,22 +47,7 @@ constexpr TCommandIcon CommandIcons[] = {
     {"Add1", "replace-from-file"},
     {"ColorReduce1", "color-reduce"},
 
-    {"Cursor1", "cursor"},
-    {"Pen1", "pen"},
-    {"Line1", "line"},
-    {"Rectangle1", "rectangle"},
-    {"Fill1", "fill"},
-    {"Spray1", "spray"},
-    {"Ellipsde1", "ellipse"},
     {"Gradients1", "gradients"},
-    {"Gradient1", "gradient-horizontal"},
-    {"GradientVertical1", "gradient-vertical"},
-    {"GradientDiagonal1", "gradient-diagonal"},
-    {"Rectangle2", "gradient-square"},
-    {"Ellipse1", "gradient-sunburst"},
-    {"MirrorPen1", "mirror-pen"},
-    {"EyeDropper1", "eyedropper"},
-    {"Other1", "color-replace"},
     {"Text1", "text"},
 
     {"ColorRotate1", "color-rotate"},
@@ -101,23 +88,6 @@ constexpr TCommandIcon CommandIcons[] = {
     {"ToolButton13", "color-reduce"},
     {"btnHelp", "help"},
     {"btnAbout", "about"},
-
-    {"btnCursor", "cursor"},
-    {"btnPen", "pen"},
-    {"btnLine", "line"},
-    {"btnRectangle", "rectangle"},
-    {"btnSpray", "spray"},
-    {"btnFill", "fill"},
-    {"btnEllipse", "ellipse"},
-    {"btnEyeDropper", "eyedropper"},
-    {"ToolButton15", "text"},
-    {"btnMirrorPen", "mirror-pen"},
-    {"btnColorReplace", "color-replace"},
-    {"ToolButton17", "gradient-horizontal"},
-    {"ToolButton18", "gradient-vertical"},
-    {"ToolButton19", "gradient-diagonal"},
-    {"ToolButton20", "gradient-square"},
-    {"ToolButton22", "gradient-sunburst"},
 };
 
 QString IconPath(const QString& name)
@@ -132,6 +102,9 @@ QIcon CommandIcon(const QString& objectName)
     for (const TCommandIcon& entry : CommandIcons)
         if (objectName == QLatin1String(entry.ObjectName))
             return NamedIcon(QString::fromLatin1(entry.Icon));
+    for (const TToolRow& tool : ToolRows())
+        if (*tool.Icon && !objectName.isEmpty() && (objectName == QLatin1String(tool.Button) || objectName == QLatin1String(tool.MenuItem)))
+            return NamedIcon(QString::fromLatin1(tool.Icon));
     return {};
 }
 

@@ -1,31 +1,51 @@
-# Fails when a source folder includes a header from a folder above it.
+cmake_policy(VERSION 3.25)
+# Fails when a source folder includes a header from a folder above it, or
+# when a folder outside the widget layers includes a Qt Widgets header.
 # Layers, lowest first: platform < tileset, colours, effects < editor <
-# app, resources, cli, tools. Run with -DSOURCE_DIR=<the project's folder>.
+# ui, resources < app, cli, tools. The folders below ui are the core
+# library, which builds without Qt Widgets. Run with
+# -DSOURCE_DIR=<the project's folder> -DWIDGETS_DIR=<Qt's QtWidgets include folder>.
 set(rank_platform 0)
 set(rank_tileset 1)
 set(rank_colours 1)
 set(rank_effects 1)
 set(rank_editor 2)
-set(rank_app 3)
+set(rank_ui 3)
 set(rank_resources 3)
-set(rank_cli 3)
-set(rank_tools 3)
+set(rank_app 4)
+set(rank_cli 4)
+set(rank_tools 4)
+# Only these may use widgets (the tests may too).
+set(widget_folders ui app tools)
+
+if(NOT IS_DIRECTORY "${WIDGETS_DIR}")
+  message(FATAL_ERROR "No QtWidgets include folder: '${WIDGETS_DIR}'")
+endif()
 
 set(violations "")
-foreach(folder platform tileset colours effects editor app resources cli tools)
+foreach(folder platform tileset colours effects editor ui resources app cli tools bench fuzz)
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source IN LISTS sources)
+    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
     file(STRINGS "${source}" includes REGEX "^#include \"[a-z]+/")
     foreach(line IN LISTS includes)
       string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" target "${line}")
-      if(NOT DEFINED rank_${target})
+      if(NOT DEFINED rank_${target} OR NOT DEFINED rank_${folder})
         continue()
       endif()
       if(rank_${target} GREATER rank_${folder})
-        file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
         list(APPEND violations "${shown}: ${line}")
       endif()
     endforeach()
+    if(NOT folder IN_LIST widget_folders)
+      file(STRINGS "${source}" qt_includes REGEX "^#include <Q[A-Za-z]*>")
+      foreach(line IN LISTS qt_includes)
+        string(REGEX REPLACE "^#include <(Q[A-Za-z]*)>.*" "\\1" header "${line}")
+        if(EXISTS "${WIDGETS_DIR}/${header}")
+          list(APPEND violations "${shown}: ${line} (a widget header)")
+        endif()
+      endforeach()
+    endif()
   endforeach()
 endforeach()
 

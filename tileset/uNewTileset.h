@@ -13,6 +13,15 @@ struct TNewTilesetSize {
 };
 TNewTilesetSize NewTilesetSize(int cellSize, int skip, int cols, int rows);
 
+// What the New Tileset dialog asks for; Background is 0x00RRGGBB (alpha 0).
+struct TNewTilesetSettings {
+    int CellSize = 0;
+    int Skip = 0;
+    int Cols = 0;
+    int Rows = 0;
+    TColor32 Background = 0;
+};
+
 // The dialog's size label, line feed then carriage return between lines.
 QString NewTilesetSizeText(int cellSize, int skip, int cols, int rows);
 

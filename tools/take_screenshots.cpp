@@ -22,15 +22,15 @@
 #include <utility>
 
 #include "app/uTileSetEditor.h"
-#include "effects/uColorReduce.h"
-#include "effects/uConvolve5.h"
 #include "platform/TColor32.h"
-#include "platform/TImgView32.h"
-#include "platform/TRadioGroup.h"
-#include "platform/uDialogs.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uAppIcon.h"
-#include "tileset/TTilesetImage.h"
+#include "ui/dialogs/uColorReduce.h"
+#include "ui/dialogs/uConvolve5.h"
+#include "ui/uDialogs.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TRadioGroup.h"
+#include "ui/widgets/TTilesetImage.h"
 
 namespace {
 
@@ -345,10 +345,11 @@ int main(int argc, char* argv[])
     dialogs.OnExec = [&](QDialog& dialog) {
         auto& engine = dynamic_cast<TfrmEFFConv5&>(dialog);
         Show(engine);
-        engine.cboPresets->setCurrentIndex(engine.cboPresets->findText(QStringLiteral("Emboss")));
+        auto* presets = engine.findChild<QComboBox*>(QStringLiteral("cboPresets"));
+        presets->setCurrentIndex(presets->findText(QStringLiteral("Emboss")));
         engine.cboPresetsClick();
         // The 16-pixel cell is too small to judge at its own size.
-        engine.chkShrikToFit->click();
+        engine.findChild<QCheckBox*>(QStringLiteral("chkShrikToFit"))->click();
         saved &= Save(Grab(engine), out, "convolution");
     };
     Trigger(window, "Convolve5x51");
@@ -356,9 +357,9 @@ int main(int argc, char* argv[])
     dialogs.OnExec = [&](QDialog& dialog) {
         auto& reduce = dynamic_cast<TfrmEFFColorReduce&>(dialog);
         Show(reduce);
-        reduce.rdoBits->SetItemIndex(3);
-        reduce.rdoColoReduction->SetItemIndex(7);
-        reduce.rdoDitherMode->SetItemIndex(1);
+        reduce.findChild<TRadioGroup*>(QStringLiteral("rdoBits"))->SetItemIndex(3);
+        reduce.findChild<TRadioGroup*>(QStringLiteral("rdoColoReduction"))->SetItemIndex(7);
+        reduce.findChild<TRadioGroup*>(QStringLiteral("rdoDitherMode"))->SetItemIndex(1);
         reduce.WaitForResult();
         saved &= Save(Grab(reduce), out, "color-reduce");
     };

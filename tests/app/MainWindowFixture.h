@@ -8,8 +8,8 @@
 
 #include "app/uTileSetEditor.h"
 #include "platform/uProgramFiles.h"
-#include "tests/app/FakeDialogs.h"
-#include "tileset/TTilesetImage.h"
+#include "tests/ui/FakeDialogs.h"
+#include "ui/widgets/TTilesetImage.h"
 
 // A fresh main window on a clean settings store, its boxes answered by the
 // test, and a temporary folder for files. Tests drive the window through its

@@ -20,10 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "effects/uConvolve5.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/ui/Controls.h"
 #include "tileset/formats/uFileFormats.h"
+#include "ui/dialogs/uConvolve5.h"
 
 namespace {
 
@@ -194,6 +195,17 @@ std::vector<MalformedCase> MalformedFileTable()
         {"SetsPictureTableCutShort", K::Tileset, "t.sets", Sets(Cut(good8, 300)), ReadError},
         {"SetsPictureTooLarge", K::Tileset, "t.sets", Sets(Bmp(Info40(16385, 16385, 32), Zeros(8))),
          "Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
+        // Grid numbers at the ends of the range open as they are (W, H, cell
+        // size, skip, rows, columns, N, then a 24-bit bitmap of N bytes).
+        {"SetsSkipSmallest", K::Tileset, "t.sets",
+         TBytes().I32(16).I32(16).I32(16).I32(INT_MIN).I32(16).I32(30).I32(58)
+             .Append(Bmp(Info40(1, 1, 24), Zeros(4))).Get(), nullptr},
+        {"SetsCellSizeLargest", K::Tileset, "t.sets",
+         TBytes().I32(1).I32(1).I32(INT_MAX).I32(0).I32(1).I32(4).I32(66)
+             .Append(Bmp(Info40(4, 1, 24), Zeros(12))).Get(), nullptr},
+        {"SetsCellsLargerThanThePicture", K::Tileset, "t.sets",
+         TBytes().I32(16384).I32(16384).I32(16384).I32(-16383).I32(8).I32(8).I32(246)
+             .Append(Bmp(Info40(8, 8, 24), Zeros(192))).Get(), nullptr},
 
         // Bitmap files.
         {"BmpOneByte", K::Tileset, "b.bmp", Text("B"), NotValid},
@@ -295,6 +307,8 @@ std::vector<MalformedCase> MalformedFileTable()
          0},
         {"IniNoSectionLine", K::ColourSettings, "", Text("ForegroundColor_R=255\r\n[ColorsTS\r\nBackgroundColor_R=255\r\n"),
          nullptr, 0, 0},
+        {"IniSectionNamedEquals", K::ColourSettings, "",
+         Text("[=]\r\n[ColorsTS]\r\nForegroundColor_R=255\r\n[=]\r\nBackgroundColor_R=255\r\n"), nullptr, 0x00FF0000, 0},
 
         // The presets file: the first field that is not a number stops the
         // reading with the message.
@@ -345,9 +359,9 @@ protected:
         const TBitmap32 cell = Doc().CellBitmap();
         const int undoIndex = Doc().UndoHistory().UndoIndex();
         dialogs.OnExec = [](QDialog& dialog) {
-            auto& d = dynamic_cast<TfrmEFFConv5&>(dialog);
-            d.cboPresets->setCurrentIndex(1);
-            emit d.cboPresets->activated(1);
+            auto* presets = Child<QComboBox>(dynamic_cast<TfrmEFFConv5&>(dialog), "cboPresets");
+            presets->setCurrentIndex(1);
+            emit presets->activated(1);
             return int(QDialog::Rejected);
         };
         window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();

@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "effects/uConvolve5.h"
+#include "ui/dialogs/uConvolve5.h"
 
 #include "tests/app/MainWindowFixture.h"
+#include "tests/ui/Controls.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
 
@@ -119,13 +120,14 @@ protected:
     void TearDown() override { QFile::remove(QString::fromStdString(path)); }
 
     // Opens the dialog, chooses the first preset and presses the button.
-    void Press(QToolButton* TfrmEFFConv5::*button)
+    void Press(const char* button)
     {
         dialogs.OnExec = [button](QDialog& dialog) {
             auto& d = dynamic_cast<TfrmEFFConv5&>(dialog);
-            d.cboPresets->setCurrentIndex(0);
-            emit d.cboPresets->activated(0);
-            QTest::mouseClick(d.*button, Qt::LeftButton);
+            auto* presets = Child<QComboBox>(d, "cboPresets");
+            presets->setCurrentIndex(0);
+            emit presets->activated(0);
+            QTest::mouseClick(Child<QToolButton>(d, button), Qt::LeftButton);
             return int(QDialog::Rejected);
         };
         window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();
@@ -135,7 +137,7 @@ protected:
     void Add()
     {
         dialogs.TextAnswers << QStringLiteral("added");
-        Press(&TfrmEFFConv5::btnAdd);
+        Press("btnAdd");
     }
 
     const std::string path = SiblingFile(QStringLiteral(".Conv5Pre")).toStdString();
@@ -147,7 +149,7 @@ TEST_F(PresetsSaveFailure, AddAndDeleteKeepThePreviousFileAtEveryStep)
     const filetest::Bytes previous(identity.begin(), identity.end());
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"Add", [this] { Add(); }},
-        {"Delete", [this] { Press(&TfrmEFFConv5::btnDelete); }},
+        {"Delete", [this] { Press("btnDelete"); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);

@@ -6,12 +6,13 @@
 #include <QToolButton>
 #include <functional>
 
-#include "effects/uColorReduce.h"
 #include "effects/uColorRotation.h"
-#include "effects/uEFFColorRotate.h"
-#include "platform/TRadioGroup.h"
-#include "tileset/formats/uBmpFormat.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/ui/Controls.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "ui/dialogs/uColorReduce.h"
+#include "ui/dialogs/uEFFColorRotate.h"
+#include "ui/widgets/TRadioGroup.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ protected:
         dialogs.OnExec = [=](QDialog& d) {
             auto& dialog = dynamic_cast<TfrmEFFColorReduce&>(d);
             const std::pair<TRadioGroup*, int> picks[] = {
-                {dialog.rdoBits, bits}, {dialog.rdoColoReduction, mode}, {dialog.rdoDitherMode, dither}};
+                {Child<TRadioGroup>(dialog, "rdoBits"), bits},
+                {Child<TRadioGroup>(dialog, "rdoColoReduction"), mode},
+                {Child<TRadioGroup>(dialog, "rdoDitherMode"), dither}};
             for (const auto& [group, item] : picks)
                 if (item >= 0)
                     group->Button(item)->click();
@@ -89,7 +92,7 @@ protected:
 
 TEST_F(ColourDialogs, ColorRotate_OkReplacesTheCellKeepsItsAlphaAndRecordsOneSnapshot)
 {
-    Doc().CellBitmap().SetPixel(1, 1, 0x00102030u); // painted pixels carry alpha 0
+    Doc().CellForTesting().SetPixel(1, 1, 0x00102030u); // painted pixels carry alpha 0
     Doc().RecordSnapshot();
     const TBitmap32 before = CellCopy();
     const int index = Doc().UndoHistory().UndoIndex();
@@ -99,8 +102,8 @@ TEST_F(ColourDialogs, ColorRotate_OkReplacesTheCellKeepsItsAlphaAndRecordsOneSna
 
     RotateColours([](TfrmEFFColRot& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Color Rotation"));
-        EXPECT_EQ(dialog.TrackBar1->value(), 1) << "the bar starts at 1";
-        dialog.TrackBar1->setValue(8);
+        EXPECT_EQ(Child<QSlider>(dialog, "TrackBar1")->value(), 1) << "the bar starts at 1";
+        Child<QSlider>(dialog, "TrackBar1")->setValue(8);
         return int(QDialog::Accepted);
     });
 
@@ -135,7 +138,7 @@ TEST_F(ColourDialogs, ColorRotate_CancelAfterMovingChangesNothing)
     const TBitmap32 before = CellCopy();
     const int index = Doc().UndoHistory().UndoIndex();
     RotateColours([](TfrmEFFColRot& dialog) {
-        dialog.TrackBar1->setValue(13);
+        Child<QSlider>(dialog, "TrackBar1")->setValue(13);
         return int(QDialog::Rejected);
     });
     EXPECT_TRUE(std::equal(before.Bits(), before.Bits() + before.PixelCount(), Doc().CellBitmap().Bits()));
@@ -147,7 +150,7 @@ TEST_F(ColourDialogs, ColorRotate_WithNoCellSelectedRunsOnAnEmptyPicture)
     window = MakeWindow();
     ASSERT_TRUE(Doc().CellBitmap().Empty());
     RotateColours([](TfrmEFFColRot& dialog) {
-        dialog.TrackBar1->setValue(3);
+        Child<QSlider>(dialog, "TrackBar1")->setValue(3);
         return int(QDialog::Accepted);
     });
     EXPECT_TRUE(dialogs.Stops.isEmpty());
@@ -188,7 +191,7 @@ TEST_F(ColourDialogs, ColorReduce_RunsFromTheToolBarButtonToo)
     dialogs.FileAnswers << path;
     dialogs.OnExec = [](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmEFFColorReduce&>(d);
-        dialog.rdoColoReduction->Button(5)->click(); // GrayScale
+        Child<TRadioGroup>(dialog, "rdoColoReduction")->Button(5)->click(); // GrayScale
         return int(QDialog::Accepted);               // OK while it may still be reducing
     };
     Control<QToolButton>("ToolButton13")->click();

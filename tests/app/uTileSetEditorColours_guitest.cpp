@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QMimeData>
 
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ TEST_F(Editing, UndoAndRedoWalkTheHistoryOfTheSelectedCell)
 
     ClickTileset(5, 5);
     const TColor32 taken = Doc().CellBitmap().Pixel(0, 0);
-    Doc().CellBitmap().SetPixel(0, 0, 0xFF123456u);
+    Doc().CellForTesting().SetPixel(0, 0, 0xFF123456u);
     Doc().RecordSnapshot();
     Trigger("Undo1");
     EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), taken);
@@ -54,10 +54,10 @@ TEST_F(Editing, CopyThenPasteGivesBackTheColoursOpaque)
 {
     UsePicture(Gradient(64, 64));
     ClickTileset(20, 20);
-    Doc().CellBitmap().SetPixel(3, 3, 0x00ABCDEFu);
+    Doc().CellForTesting().SetPixel(3, 3, 0x00ABCDEFu);
     Trigger("Copy1");
     const TBitmap32 copied(Doc().CellBitmap());
-    Doc().CellBitmap().Clear(0);
+    Doc().CellForTesting().Clear(0);
     Trigger("Paste1");
     ASSERT_EQ(Doc().CellBitmap().Width(), 16);
     for (int y = 0; y < 16; ++y)

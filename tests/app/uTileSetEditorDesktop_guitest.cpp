@@ -9,9 +9,10 @@
 #include <QToolButton>
 #include <optional>
 
-#include "effects/uConvolve5.h"
 #include "resources/uAppIcon.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/ui/Controls.h"
+#include "ui/dialogs/uConvolve5.h"
 
 namespace {
 
@@ -143,8 +144,9 @@ TEST_F(Desktop, Installed_StartsFromTheShippedPresetsAndAddsToTheUsersCopy)
     dialogs.TextAnswers << QStringLiteral("Mine");
     dialogs.OnExec = [&](QDialog& d) {
         auto& engine = dynamic_cast<TfrmEFFConv5&>(d);
-        for (int i = 0; i < engine.cboPresets->count(); ++i)
-            names << engine.cboPresets->itemText(i);
+        const auto* presets = Child<QComboBox>(engine, "cboPresets");
+        for (int i = 0; i < presets->count(); ++i)
+            names << presets->itemText(i);
         engine.btnAddClick();
         return int(QDialog::Rejected);
     };

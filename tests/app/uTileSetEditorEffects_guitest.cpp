@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "editor/uStrokeEngine.h"
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <QSettings>
 #include <QToolButton>
 
-#include "app/uAbout.h"
-#include "platform/TColorButton.h"
-#include "platform/TSpinEdit.h"
-#include "platform/uDialogs.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/ui/Controls.h"
 #include "tileset/formats/uFileFormats.h"
-#include "tileset/uNewTilesetDialog.h"
+#include "ui/dialogs/uAbout.h"
+#include "ui/dialogs/uNewTilesetDialog.h"
+#include "ui/uDialogs.h"
+#include "ui/widgets/TColorButton.h"
+#include "ui/widgets/TSpinEdit.h"
 
 namespace {
 
@@ -260,12 +261,12 @@ TEST_F(Files, NewTilesetLabelAndResult)
     dialogs.OnExec = [&](QDialog& d) {
         auto& dialog = dynamic_cast<TfrmNewTileSet&>(d);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("New Tileset"));
-        EXPECT_EQ(dialog.dfsColorButton1->Color(), QColor(255, 0, 255));
-        dialog.seCell->SetValue(32);
-        dialog.seCols->SetValue(8);
-        dialog.seRows->SetValue(4);
-        dialog.Skip->SetValue(1);
-        label = dialog.lblSize->text();
+        EXPECT_EQ(Child<TColorButton>(dialog, "dfsColorButton1")->Color(), QColor(255, 0, 255));
+        Child<TSpinEdit>(dialog, "seCell")->SetValue(32);
+        Child<TSpinEdit>(dialog, "seCols")->SetValue(8);
+        Child<TSpinEdit>(dialog, "seRows")->SetValue(4);
+        Child<TSpinEdit>(dialog, "Skip")->SetValue(1);
+        label = Child<QLabel>(dialog, "lblSize")->text();
         return int(QDialog::Accepted);
     };
     Doc().SetCurrentFileName(QStringLiteral("/old.sets"));
@@ -291,7 +292,7 @@ TEST_F(Files, NewTilesetCancelChangesNothingButRestartsTheHistory)
     EXPECT_EQ(Doc().UndoHistory().UndoIndex(), 0);
 
     dialogs.OnExec = [](QDialog& d) {
-        dynamic_cast<TfrmNewTileSet&>(d).seCols->SetValue(-5);
+        Child<TSpinEdit>(dynamic_cast<TfrmNewTileSet&>(d), "seCols")->SetValue(-5);
         return int(QDialog::Accepted);
     };
     Doc().SetCurrentFileName(QStringLiteral("/kept.sets"));
@@ -319,7 +320,7 @@ TEST_F(Files, HelpAboutAndMakerPage)
     QString version, caption;
     dialogs.OnExec = [&](QDialog& d) {
         caption = d.windowTitle();
-        version = dynamic_cast<TfrmAbout&>(d).lblVersion->text();
+        version = Child<QLabel>(dynamic_cast<TfrmAbout&>(d), "lblVersion")->text();
         return int(QDialog::Accepted);
     };
     window->findChild<QAction*>(QStringLiteral("About1"))->trigger();

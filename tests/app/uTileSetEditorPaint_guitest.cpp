@@ -5,9 +5,11 @@
 #include <QSpinBox>
 #include <QToolButton>
 
-#include "editor/uAddText.h"
-#include "platform/TImgView32.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/ui/Controls.h"
+#include "ui/dialogs/uAddText.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TSpinEdit.h"
 
 namespace {
 
@@ -113,7 +115,7 @@ TEST_F(Painting, FillRecordsBeforeAndAfterAndColoursTheRegion)
 
 TEST_F(Painting, EyedropperTakesAll32BitsIntoTheBackground)
 {
-    Doc().CellBitmap().SetPixel(3, 4, 0x12345678u);
+    Doc().CellForTesting().SetPixel(3, 4, 0x12345678u);
     Choose("btnEyeDropper");
     Drag({{3, 4}}, Qt::RightButton);
     EXPECT_EQ(window->BackgroundColor(), 0x12345678u);
@@ -123,7 +125,7 @@ TEST_F(Painting, EyedropperTakesAll32BitsIntoTheBackground)
 
 TEST_F(Painting, AirbrushMixesHalfwayInOneSpray)
 {
-    Doc().CellBitmap().Clear(0xFFFFFFFFu);
+    Doc().CellForTesting().Clear(0xFFFFFFFFu);
     window->SetForegroundColor(0xFF000000u);
     Choose("btnSpray");
     Drag({{8, 8}});
@@ -142,9 +144,9 @@ TEST_F(Painting, MirrorPenPaintsTheHalfTurnedStroke)
 
 TEST_F(Painting, ColourReplacePicksThenPaintsExactMatches)
 {
-    Doc().CellBitmap().SetPixel(1, 1, 0xFF010203u);
-    Doc().CellBitmap().SetPixel(2, 1, 0xFF010203u);
-    Doc().CellBitmap().SetPixel(3, 1, 0x7F010203u);
+    Doc().CellForTesting().SetPixel(1, 1, 0xFF010203u);
+    Doc().CellForTesting().SetPixel(2, 1, 0xFF010203u);
+    Doc().CellForTesting().SetPixel(3, 1, 0x7F010203u);
     Choose("btnColorReplace");
     Drag({{1, 1}});
     EXPECT_EQ(int(window->StrokeEngine().ToolKind), 17);
@@ -178,13 +180,13 @@ TEST_F(Painting, TextToolDrawsAtThePressedPointWithTheDefaultFont)
         ++asked;
         auto& dialog = dynamic_cast<TfrmAddText&>(d);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Add Text"));
-        EXPECT_EQ(dialog.TextFont.pointSize(), 8) << "still the default font";
-        EXPECT_EQ(dialog.seFontSize->Value(), 12) << "although the size box shows 12";
-        EXPECT_EQ(dialog.JvFontComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
-        dialog.txtEditor->setText(QStringLiteral("HH"));
+        EXPECT_EQ(dialog.Result().Font.pointSize(), 8) << "still the default font";
+        EXPECT_EQ(Child<TSpinEdit>(dialog, "seFontSize")->Value(), 12) << "although the size box shows 12";
+        EXPECT_EQ(Child<QFontComboBox>(dialog, "JvFontComboBox1")->currentText(), QStringLiteral("MS Sans Serif"));
+        Child<QLineEdit>(dialog, "txtEditor")->setText(QStringLiteral("HH"));
         return int(QDialog::Accepted);
     };
-    Doc().CellBitmap().Clear(0xFFFFFFFFu);
+    Doc().CellForTesting().Clear(0xFFFFFFFFu);
     QTest::mousePress(View(), Qt::RightButton, Qt::NoModifier, At(2, 3));
     EXPECT_EQ(asked, 0) << "the right button does not ask";
     QTest::mouseRelease(View(), Qt::RightButton, Qt::NoModifier, At(2, 3));
@@ -214,16 +216,19 @@ TEST_F(Painting, AddTextStylesToggleAndACancelledColourKeepsThePreviousOne)
 {
     TfrmAddText dialog;
     dialog.ToolButton1Click();
-    EXPECT_TRUE(dialog.TextFont.bold());
+    EXPECT_TRUE(dialog.Result().Font.bold());
     dialog.ToolButton1Click();
-    EXPECT_FALSE(dialog.TextFont.bold());
+    EXPECT_FALSE(dialog.Result().Font.bold());
     EXPECT_EQ(dialog.size(), QSize(439, 132));
-    dialog.seFontSize->SetValue(20);
-    EXPECT_EQ(dialog.TextFont.pointSize(), 20);
-    EXPECT_EQ(dialog.txtEditor->font().pointSize(), 20);
-    dialog.TextColor = QColor(1, 2, 3);
+    Child<TSpinEdit>(dialog, "seFontSize")->SetValue(20);
+    EXPECT_EQ(dialog.Result().Font.pointSize(), 20);
+    EXPECT_EQ(Child<QLineEdit>(dialog, "txtEditor")->font().pointSize(), 20);
+    dialogs.ColorAnswer = QColor(1, 2, 3);
+    dialog.ToolButton5Click(); // the colour the dialog holds: (1, 2, 3)
+    ASSERT_EQ(dialog.Result().Color, QColor(1, 2, 3));
+    dialogs.ColorAnswer = QColor();
     dialog.ToolButton5Click(); // the fake colour dialog is cancelled
-    EXPECT_EQ(dialog.TextColor, QColor(1, 2, 3));
+    EXPECT_EQ(dialog.Result().Color, QColor(1, 2, 3));
 }
 
 TEST_F(Painting, EveryToolIsSafeOnAnEmptyCell)

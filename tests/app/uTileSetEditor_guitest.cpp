@@ -18,12 +18,12 @@
 #include <utility>
 
 #include "app/uTileSetEditor.h"
-#include "platform/TImage32.h"
-#include "platform/TImgView32.h"
-#include "platform/TSpinEdit.h"
-#include "tileset/TTilesetImage.h"
 #include "resources/uCursors.h"
 #include "tests/app/MainWindowFixture.h"
+#include "ui/widgets/TImage32.h"
+#include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TSpinEdit.h"
+#include "ui/widgets/TTilesetImage.h"
 
 namespace {
 
@@ -344,7 +344,7 @@ TEST_F(MainWindow, ReplaceCellWritesIntoThePictureInPlace_AndTheViewShowsIt)
     const TTilesetImage* view = Control<TTilesetImage>("Image1");
     ASSERT_TRUE(view->Picture().SharesPixelsWith(Doc().TilesetImage()));
     const std::uint8_t* pixels = std::as_const(Doc()).TilesetImage().ScanLine(0);
-    Doc().CellBitmap().Clear(0xFFFFFFFFu);
+    Doc().CellForTesting().Clear(0xFFFFFFFFu);
     window->findChild<QAction*>(QStringLiteral("ReplaceCell1"))->trigger();
     EXPECT_EQ(std::as_const(Doc()).TilesetImage().ScanLine(0), pixels);
     EXPECT_EQ(Doc().TilesetImage().PixelRGB(20, 40), 0x00FFFFFFu);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tests/TestNames.h"
+
 namespace {
 
 TEST(PalettePicker, PaletteNames_InListOrder)
@@ -35,7 +37,10 @@ INSTANTIATE_TEST_SUITE_P(PalettePicker, PickerScaleTable,
                                            ScaleCase{1, 131072, 1},     // exactly one half: up
                                            ScaleCase{-1, 131072, -1},   // and away from zero below it
                                            ScaleCase{3, 131072 * 2, 1}, // 0.75
-                                           ScaleCase{319, 129, 162062}, ScaleCase{5, 0, 0}));
+                                           ScaleCase{319, 129, 162062}, ScaleCase{5, 0, 0}),
+                         [](const auto& info) {
+                             return "N" + SignedName(info.param.n) + "_Shown" + SignedName(info.param.displayed);
+                         });
 
 struct PixelCase {
     const char* name;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -86,9 +87,7 @@ TEST(TilesetDocument, OpenSelectPaintReplaceAndSave_WithoutAWindow)
     TColor32 foreground = 0xFF0000FFu, background = 0;
     int repaints = 0;
     QObject::connect(&doc, &TTilesetDocument::CellChanged, [&repaints] { ++repaints; });
-    TStrokeEngine engine(TStrokeContext{doc.CellBitmap(), foreground, background,
-                                        [&doc](const TBitmap32&) { doc.RecordSnapshot(); }, {}, {}, SteadyClockMs,
-                                        [&doc] { doc.CellEdited(); }});
+    TStrokeEngine engine(doc.StrokeContext(foreground, background, {}, {}));
     engine.SelectTool(TToolKind::Line);
     engine.Press(Qt::LeftButton, {0, 3});
     engine.Move({8, 3});
@@ -162,7 +161,7 @@ TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
     TTilesetDocument doc;
     doc.SetTilesetImage(Gradient(40, 24));
     doc.SelectCell(20, 3);
-    doc.CellBitmap().Clear(0xFF102030u);
+    doc.CellForTesting().Clear(0xFF102030u);
     const TSignals seen(doc);
     doc.ReplaceCell();
     EXPECT_EQ(doc.TilesetImage().PixelRGB(16, 0), 0x102030u);
@@ -193,7 +192,7 @@ TEST(TilesetDocument, WritesIntoThePicture_WriteInPlace)
         TTilesetDocument doc;
         doc.SetTilesetImage(Gradient(40, 24));
         doc.SelectCell(20, 3);
-        doc.CellBitmap().Clear(0xFF102030u);
+        doc.CellForTesting().Clear(0xFF102030u);
         ASSERT_TRUE(doc.Cutter().Picture().SharesPixelsWith(doc.TilesetImage())) << name;
         const std::uint8_t* pixels = std::as_const(doc).TilesetImage().ScanLine(0);
         const TBitmap before = Gradient(40, 24);
@@ -250,7 +249,7 @@ TEST(TilesetDocument, UndoRedoAndPaste_AnnounceTheCell)
     doc.SetTilesetImage(Gradient(32, 32));
     doc.SelectCell(1, 1);
     const TBitmap32 first = doc.CellBitmap();
-    doc.CellBitmap().Clear(0xFF00FF00u);
+    doc.CellForTesting().Clear(0xFF00FF00u);
     doc.RecordSnapshot();
     const TSignals seen(doc);
 
@@ -304,7 +303,7 @@ TEST(TilesetDocument, SetCellBitmap_TakesAnySizeKeepsTheSurfaceAndAnnouncesIt_Wi
     TTilesetDocument doc;
     doc.SetTilesetImage(Gradient(64, 64));
     doc.SelectCell(20, 20);
-    TBitmap32& cell = doc.CellBitmap();
+    TBitmap32& cell = doc.CellForTesting();
     cell.Pen.Color = 0x00123456u;
     const TSignals seen(doc);
     doc.SetCellBitmap(TBitmap32(8, 16, 0x80FF0000u));
@@ -346,3 +345,102 @@ TEST(TilesetDocument, ImportsDrawAtTheCellRectangle_AddFromFileRestartsTheHistor
 }
 
 } // namespace
+
+// Each change of the cell follows its undo rule: a step or none, and the
+// cell is announced once either way.
+TEST(TilesetDocument, CellChanges_FollowTheirUndoRule)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TTilesetDocument&)> change;
+        bool step;
+    };
+    const auto effect = [](TCellEffect e) {
+        return [e](TTilesetDocument& doc) { doc.ApplyEffect(e, 0xFF000000u); };
+    };
+    const Case cases[] = {
+        {"invert", effect(TCellEffect::Invert), true},
+        {"nudge up", effect(TCellEffect::NudgeUp), false},
+        {"nudge down", effect(TCellEffect::NudgeDown), false},
+        {"nudge left", effect(TCellEffect::NudgeLeft), false},
+        {"nudge right", effect(TCellEffect::NudgeRight), false},
+        {"turn 90", effect(TCellEffect::Turn90), true},
+        {"turn 180", effect(TCellEffect::Turn180), true},
+        {"turn 270", effect(TCellEffect::Turn270), true},
+        {"flip horizontal", effect(TCellEffect::FlipHorizontal), false},
+        {"flip vertical", effect(TCellEffect::FlipVertical), false},
+        {"dialog result", [](TTilesetDocument& doc) { doc.ApplyCellResult(TBitmap32(3, 2, 0xFF445566u)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTilesetDocument doc;
+        doc.SetTilesetImage(Gradient(32, 32));
+        doc.SelectCell(1, 1);
+        const TBitmap32 before = doc.CellBitmap();
+        const TSignals seen(doc);
+        c.change(doc);
+        EXPECT_EQ(seen.Cell, 1);
+        EXPECT_FALSE(doc.CellBitmap().Width() == before.Width() && doc.CellBitmap().Height() == before.Height() &&
+                     std::equal(before.Bits(), before.Bits() + before.PixelCount(), doc.CellBitmap().Bits()))
+            << "the cell changed";
+        EXPECT_EQ(doc.UndoHistory().UndoIndex(), c.step ? 1 : 0);
+        if (c.step) {
+            doc.Undo();
+            EXPECT_TRUE(std::equal(before.Bits(), before.Bits() + before.PixelCount(), doc.CellBitmap().Bits()))
+                << "Undo brings the cell back";
+        }
+    }
+}
+
+TEST(TilesetDocument, NudgesTakeTheBackgroundColour_AndTheNextStepRecordsThem)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(1, 1);
+    doc.ApplyEffect(TCellEffect::NudgeDown, 0x00ABCDEFu);
+    EXPECT_EQ(doc.CellBitmap().Pixel(3, 0), 0x00ABCDEFu) << "the uncovered row";
+    doc.ApplyEffect(TCellEffect::Invert, 0);
+    ASSERT_EQ(doc.UndoHistory().UndoIndex(), 1);
+    doc.Undo();
+    EXPECT_EQ(doc.CellBitmap().Pixel(3, 0), Color32(3, 0, 100)) << "one undo takes back the nudge and the invert";
+    doc.Redo();
+    EXPECT_EQ(doc.CellBitmap().Pixel(3, 0), ~0x00ABCDEFu) << "and redo brings both";
+}
+
+TEST(TilesetDocument, NewTileset_StartsANewHistory)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(1, 1);
+    doc.ApplyEffect(TCellEffect::Invert, 0);
+    ASSERT_EQ(doc.UndoHistory().UndoIndex(), 1);
+    doc.NewTileset(TNewTilesetSettings{16, 0, 2, 2, 0x00102030u});
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 0);
+    EXPECT_EQ(doc.TilesetImage().Width(), 32);
+    EXPECT_EQ(doc.TilesetImage().PixelRGB(0, 0), 0x00102030u);
+}
+
+TEST(TilesetDocument, StrokeContext_PaintsTheCellAnnouncesEachStepAndRecordsEachRelease)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(1, 1);
+    TColor32 foreground = 0xFF0000FFu, background = 0;
+    int colourNotices = 0;
+    std::vector<TPoint> textPresses;
+    TStrokeEngine engine(doc.StrokeContext(
+        foreground, background, [&] { ++colourNotices; }, [&](TPoint p) { textPresses.push_back(p); }));
+    const TSignals seen(doc);
+    engine.SelectTool(TToolKind::Eyedropper);
+    engine.Press(Qt::LeftButton, {2, 3});
+    engine.Release(Qt::LeftButton, {2, 3});
+    EXPECT_EQ(foreground, doc.CellBitmap().Pixel(2, 3));
+    EXPECT_GE(colourNotices, 1);
+    engine.SelectTool(TToolKind::Text);
+    engine.Press(Qt::LeftButton, {4, 5});
+    engine.Release(Qt::LeftButton, {4, 5});
+    ASSERT_EQ(textPresses.size(), 1u);
+    EXPECT_EQ(textPresses[0].x, 4);
+    EXPECT_EQ(seen.Cell, 4) << "each press and release";
+    EXPECT_EQ(doc.UndoHistory().UndoIndex(), 2) << "each release";
+}

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QMetaEnum>
 #include <QMimeData>
+
+#include "tests/TestNames.h"
 
 namespace {
 
@@ -110,7 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{QImage::Format_ARGB32_Premultiplied, kPrimaries},
                       FormatCase{QImage::Format_RGB888, kPrimaries}, FormatCase{QImage::Format_RGBA8888, kPrimaries},
                       FormatCase{QImage::Format_RGB16, kPrimaries}, FormatCase{QImage::Format_Indexed8, kPrimaries},
-                      FormatCase{QImage::Format_Grayscale8, kGreys}, FormatCase{QImage::Format_Mono, kBlackWhite}));
+                      FormatCase{QImage::Format_Grayscale8, kGreys}, FormatCase{QImage::Format_Mono, kBlackWhite}),
+    [](const auto& info) {
+        // "Format_RGB32" gives "RGB32".
+        const std::string key = QMetaEnum::fromType<QImage::Format>().valueToKey(int(info.param.format));
+        return key.substr(key.find('_') + 1);
+    });
 
 TEST(ClipboardImage, ClipboardImageToCell_TranslucentPixel_KeepsItsColour)
 {
@@ -163,7 +171,11 @@ TEST_P(DecodeClipboardFormats, DecodeClipboardData_LoadsOfferedPicture)
 INSTANTIATE_TEST_SUITE_P(ClipboardImage, DecodeClipboardFormats,
                          ::testing::Values(DecodeCase{"image/png", "PNG"}, DecodeCase{"image/bmp", "BMP"},
                                            DecodeCase{"image/x-bmp", "BMP"}, DecodeCase{"image/x-MS-bmp", "BMP"},
-                                           DecodeCase{nullptr, "PNG"}));
+                                           DecodeCase{nullptr, "PNG"}),
+                         [](const auto& info) {
+                             return (info.param.mime ? IdentifierName(info.param.mime) : std::string("NoType")) +
+                                    "_" + info.param.writer;
+                         });
 
 TEST(ClipboardImage, DecodeClipboardData_Garbage_GivesNullImage)
 {

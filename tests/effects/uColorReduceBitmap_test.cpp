@@ -122,6 +122,14 @@ struct TPaletteCase {
 
 class ReduceToFixedPalette : public ::testing::TestWithParam<TPaletteCase> {};
 
+std::string ModeName(TColorReduction mode)
+{
+    // In the order of TColorReduction.
+    const char* const names[] = {"None",      "Windows20", "Windows256", "WindowsGray",     "Monochrome",
+                                 "GrayScale", "Netscape",  "Quantize",   "QuantizeWindows", "Palette"};
+    return names[std::size_t(mode)];
+}
+
 TEST_P(ReduceToFixedPalette, GivesAnEightBitPictureWithTheModesPaletteOnly)
 {
     const TPaletteCase& c = GetParam();
@@ -142,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, ReduceToFixedPalette,
                                            TPaletteCase{TColorReduction::WindowsGray, 4, WindowsGrayPalette},
                                            TPaletteCase{TColorReduction::Monochrome, 2, MonochromePalette},
                                            TPaletteCase{TColorReduction::GrayScale, 256, GrayScalePalette},
-                                           TPaletteCase{TColorReduction::Netscape, 216, NetscapePalette}));
+                                           TPaletteCase{TColorReduction::Netscape, 216, NetscapePalette}),
+                         [](const auto& info) { return ModeName(info.param.Mode); });
 
 TEST(ReducePalettes, FixedPalettesHoldTheStandardEntries)
 {
@@ -354,7 +363,8 @@ TEST_P(PackToFewestBits, WritesTheFewestBitsThatHoldTheTable)
 
 INSTANTIATE_TEST_SUITE_P(Tables, PackToFewestBits,
                          ::testing::Values(TPackCase{1, 1}, TPackCase{2, 1}, TPackCase{3, 4}, TPackCase{16, 4},
-                                           TPackCase{17, 8}, TPackCase{256, 8}));
+                                           TPackCase{17, 8}, TPackCase{256, 8}),
+                         [](const auto& info) { return "Colours" + std::to_string(info.param.Entries); });
 
 TEST(PackToFewestBitsOthers, ComeBackAsTheyAre)
 {

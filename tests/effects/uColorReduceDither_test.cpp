@@ -209,7 +209,8 @@ TEST_P(OrderedDither, LightsTheBayerShareOfEachBlock)
 
 INSTANTIATE_TEST_SUITE_P(Greys, OrderedDither,
                          ::testing::Values(TOrderedCase{0, 0}, TOrderedCase{64, 16}, TOrderedCase{128, 32},
-                                           TOrderedCase{192, 48}, TOrderedCase{255, 64}));
+                                           TOrderedCase{192, 48}, TOrderedCase{255, 64}),
+                         [](const auto& info) { return "Grey" + std::to_string(info.param.Grey); });
 
 TEST(OrderedDither, KeepsToThePalette)
 {

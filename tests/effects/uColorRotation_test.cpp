@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+
+#include "tests/TestNames.h"
 
 namespace {
 
@@ -53,7 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                       TRotationCase{100, Rgb(255, 0, 0), RotateBitByBit(Rgb(255, 0, 0), 4)},
                       TRotationCase{100, Rgb(0, 0, 255), Rgb(15, 0, 240)}, // as 4: blue's top four bits into red
                       TRotationCase{0, Rgb(10, 20, 30), Rgb(10, 20, 30)},
-                      TRotationCase{-5, Rgb(10, 20, 30), Rgb(10, 20, 30)}));
+                      TRotationCase{-5, Rgb(10, 20, 30), Rgb(10, 20, 30)}),
+    [](const auto& info) {
+        // "By8_0A141E": the amount and the colour before as RRGGBB.
+        char rgb[7];
+        std::snprintf(rgb, sizeof rgb, "%06X", unsigned(info.param.Before & 0x00FFFFFFu));
+        return "By" + SignedName(info.param.Amount) + "_" + rgb;
+    });
 
 TEST(ColorRotationAmounts, EveryAmountOnTheTrackBarMatchesTheBitByBitRule)
 {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestNames.h"
+
 namespace {
 
 using TFields = std::vector<std::string>;
@@ -36,7 +38,8 @@ TEST_P(SplitDelimitedTable, GivesTheFields_ReplacingWhatTheListHeld)
     EXPECT_EQ(list, c.fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(SplitDelimited, SplitDelimitedTable, ::testing::ValuesIn(kSplitCases));
+INSTANTIATE_TEST_SUITE_P(SplitDelimited, SplitDelimitedTable, ::testing::ValuesIn(kSplitCases),
+                         [](const auto& info) { return SpelledName(info.param.text); });
 
 TEST(SplitDelimited, EmptyText_LeavesTheListAsItIs)
 {

@@ -61,7 +61,25 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"0x", std::nullopt}, IntegerCase{" 1", std::nullopt},
                       IntegerCase{"1 ", std::nullopt}, IntegerCase{"1.5", std::nullopt},
                       IntegerCase{"12a", std::nullopt}, IntegerCase{"$FG", std::nullopt},
-                      IntegerCase{"x12", std::nullopt}, IntegerCase{"--1", std::nullopt}));
+                      IntegerCase{"x12", std::nullopt}, IntegerCase{"--1", std::nullopt}),
+    [](const ::testing::TestParamInfo<IntegerCase>& info) {
+        // Signs and punctuation spelled out: "-$10" gives "Text_Minus_Dollar_10".
+        std::string name = "Text";
+        bool afterWord = true;
+        for (const char* p = info.param.text; *p; ++p) {
+            const char* word = *p == '-'   ? "Minus"
+                               : *p == '+' ? "Plus"
+                               : *p == '$' ? "Dollar"
+                               : *p == ' ' ? "Space"
+                               : *p == '.' ? "Dot"
+                                           : nullptr;
+            if (word || afterWord)
+                name += '_';
+            name += word ? std::string(word) : std::string(1, *p);
+            afterWord = word != nullptr;
+        }
+        return *info.param.text ? name : std::string("Text_Empty");
+    });
 
 TEST_F(BigIniFileTest, MissingFile_ReadsAsEmpty_AndIsNotWrittenUnchanged)
 {

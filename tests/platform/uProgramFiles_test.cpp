@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/TestNames.h"
+
 namespace {
 
 struct PathCase {
@@ -30,7 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"/opt/v1.2/tessarel", ".chm", "/opt/v1.2/tessarel.chm"},
                       PathCase{"/opt/a.b.c", ".setPre", "/opt/a.b.setPre"},
                       PathCase{"tessarel", ".setPre", "tessarel.setPre"},
-                      PathCase{"/opt/.tessarel", ".Conv5Pre", "/opt/.tessarel.Conv5Pre"}));
+                      PathCase{"/opt/.tessarel", ".Conv5Pre", "/opt/.tessarel.Conv5Pre"}),
+    [](const auto& info) { return IdentifierName(info.param.executable) + "_" + IdentifierName(info.param.extension); });
 
 TEST(ProgramFiles, SiblingFile_FollowsTheExecutablePathATestSets)
 {
@@ -55,6 +58,21 @@ struct PlanCase {
 };
 
 class PlanWritableFileTable : public ::testing::TestWithParam<PlanCase> {};
+
+// The facts that hold, as a case name: "Installed_FileInstalled_UserCopy".
+std::string FactsName(const TWritableFileFacts& f)
+{
+    const std::pair<bool, const char*> facts[] = {{f.BesideFolderWritable, "WritableFolder"},
+                                                  {f.InstalledFolderExists, "Installed"},
+                                                  {f.BesideExists, "FileBeside"},
+                                                  {f.InstalledExists, "FileInstalled"},
+                                                  {f.UserExists, "UserCopy"}};
+    std::string name;
+    for (const auto& [holds, word] : facts)
+        if (holds)
+            name += (name.empty() ? "" : "_") + std::string(word);
+    return name.empty() ? "Nothing" : name;
+}
 
 TEST_P(PlanWritableFileTable, ChoosesWhereTheFileIsReadAndWritten)
 {
@@ -85,7 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"the file beside the program comes before the installed one", {false, true, true, true, false},
                  {Places.User, Places.Beside}},
         PlanCase{"nothing shipped: the user's file, empty at first", {false, true, false, false, false},
-                 {Places.User, {}}}));
+                 {Places.User, {}}}),
+    [](const auto& info) { return FactsName(info.param.facts); });
 
 // A program laid out as installed under a throw-away prefix, and a user data
 // folder of its own.

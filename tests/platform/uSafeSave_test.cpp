@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/EError.h"
+#include "tests/TestNames.h"
 #include "tests/platform/FileTestHelpers.h"
 
 namespace {
@@ -132,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Names, StaleSaveFiles,
                                          StaleCase{"tiles.sets.abcdefg", false}, StaleCase{"tiles.sets.ab.def", false},
                                          StaleCase{"tiles.sets.abc de", false}, StaleCase{"tiles.setsXabcdef", false},
                                          StaleCase{"other.sets.abcdef", false}, StaleCase{"tiles.set.abcdef", false},
-                                         StaleCase{"Tiles.sets.abcdef", false}, StaleCase{"x.tiles.sets.abcdef", false}));
+                                         StaleCase{"Tiles.sets.abcdef", false}, StaleCase{"x.tiles.sets.abcdef", false}),
+                         [](const auto& info) { return SpelledName(info.param.name); });
 
 TEST(StaleSaveFiles, AFileALiveSaveHoldsStays_AndGoesOnceReleased)
 {

@@ -1,0 +1,58 @@
+#pragma once
+#include <QDialog>
+#include <QFileDialog>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+#include "ui/uDialogs.h"
+
+// Answers the program's boxes and dialogs for a test, and remembers them.
+class TFakeDialogs : public TDialogs {
+public:
+    TFakeDialogs() { SetDialogs(this); }
+    ~TFakeDialogs() override { SetDialogs(nullptr); }
+    TFakeDialogs(const TFakeDialogs&) = delete;
+    TFakeDialogs& operator=(const TFakeDialogs&) = delete;
+
+    void StopBox(QWidget*, const QString& message) override
+    {
+        Stops << message;
+        StopTitles << ApplicationTitle();
+    }
+    void MessageBox(QWidget*, const QString& message) override { Messages << message; }
+    QString RunFileDialog(QFileDialog& dialog) override
+    {
+        FileDialogTitles << dialog.windowTitle();
+        return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+    }
+    int Exec(QDialog& dialog) override
+    {
+        ++Execs;
+        return OnExec ? OnExec(dialog) : int(QDialog::Rejected);
+    }
+    void OpenDocument(const QUrl& url) override { Opened << url; }
+    QColor PickColor(QWidget*, const QColor&) override { return ColorAnswer; }
+    QString AskText(QWidget*, const QString& caption, const QString& prompt, const QString&, bool* ok) override
+    {
+        TextPrompts << caption + QStringLiteral(": ") + prompt;
+        *ok = !TextAnswers.isEmpty();
+        return TextAnswers.isEmpty() ? QString() : TextAnswers.takeFirst();
+    }
+
+    QStringList Stops;
+    QStringList StopTitles;
+    QStringList Messages;
+    QStringList FileAnswers;
+    QStringList FileDialogTitles;
+    QList<QUrl> Opened;
+    int Execs = 0;
+    // The colour the colour dialog gives; invalid: cancelled.
+    QColor ColorAnswer;
+    // The answers of text prompts in turn; none left: cancelled.
+    QStringList TextAnswers;
+    // "Caption: prompt" of every text prompt shown.
+    QStringList TextPrompts;
+    // Fills in a modal dialog and gives its result; none: Cancel.
+    std::function<int(QDialog&)> OnExec;
+};

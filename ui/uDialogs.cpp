@@ -1,0 +1,76 @@
+#include "ui/uDialogs.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+TDialogs realDialogs;
+TDialogs* current = &realDialogs;
+QString applicationTitle = QStringLiteral("Tessarel");
+} // namespace
+
+void TDialogs::StopBox(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TDialogs::MessageBox(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString TDialogs::RunFileDialog(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int TDialogs::Exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+void TDialogs::OpenDocument(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+QColor TDialogs::PickColor(QWidget* parent, const QColor& initial)
+{
+    return QColorDialog::getColor(initial, parent);
+}
+
+QString TDialogs::AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& initial,
+                          bool* ok)
+{
+    return QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, initial, ok);
+}
+
+TDialogs& Dialogs()
+{
+    return *current;
+}
+
+void SetDialogs(TDialogs* dialogs)
+{
+    current = dialogs ? dialogs : &realDialogs;
+}
+
+QString ApplicationTitle()
+{
+    return applicationTitle;
+}
+
+void SetApplicationTitle(const QString& title)
+{
+    applicationTitle = title;
+}
