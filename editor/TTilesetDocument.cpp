@@ -100,6 +100,21 @@ TTilesetDocument::TTilesetDocument(QObject* parent)
     history_.InitUndoHistory();
 }
 
+bool TTilesetDocument::TilesetModified() const
+{
+    return pictureModified_ || (grid_ != savedGrid_ && FormatForPath(FilePath(fileName_)).KeepsGrid());
+}
+
+bool TTilesetDocument::CellModified() const
+{
+    return !cellBaseline_.SamePixels(cell_);
+}
+
+void TTilesetDocument::MarkTilesetModified()
+{
+    pictureModified_ = true;
+}
+
 void TTilesetDocument::SetGeometry(const TTilesetGeometry& grid)
 {
     if (grid == grid_)
@@ -137,11 +152,14 @@ void TTilesetDocument::SelectCell(int x, int y)
     cell_ = std::move(buffer);
     emit CellChanged();
     history_.ResetUndo(cell_);
+    cellBaseline_ = history_.Snapshot(history_.UndoIndex());
 }
 
 void TTilesetDocument::ReplaceCell()
 {
+    pictureModified_ = true;
     WritePicture([this] { WriteCellBack(tileset_, cell_, grid_, cellRect_); });
+    cellBaseline_ = TCellSnapshot(cell_, &cellBaseline_);
     FitCutter(cutter_, tileset_, grid_);
     TTilesetGeometry grid = grid_;
     grid.Cols = cutter_.Cols();
@@ -160,21 +178,28 @@ void TTilesetDocument::OpenFile(const QString& path)
     if (read.Grid)
         SetGeometry(*read.Grid);
     SetTilesetImage(std::move(read.Picture));
+    pictureModified_ = false;
+    savedGrid_ = grid_;
+    cellBaseline_ = TCellSnapshot(cell_, &cellBaseline_);
 }
 
-void TTilesetDocument::SaveFile(const QString& path) const
+void TTilesetDocument::SaveFile(const QString& path)
 {
     WriteTilesetPicture(FilePath(path), tileset_, grid_);
+    pictureModified_ = false;
+    savedGrid_ = grid_;
 }
 
 void TTilesetDocument::AddFromFile(const QString& path)
 {
+    pictureModified_ = true;
     WritePicture([&] { ::AddFromFile(tileset_, cellRect_, FilePath(path)); });
     history_.ResetUndo(cell_);
 }
 
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
+    pictureModified_ = true;
     WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path)); });
 }
 
@@ -190,6 +215,9 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     grid.Skip = skip;
     SetGeometry(grid);
     history_.ResetUndo(cell_);
+    pictureModified_ = false;
+    savedGrid_ = grid_;
+    cellBaseline_ = history_.Snapshot(history_.UndoIndex());
 }
 
 void TTilesetDocument::NewTileset(const TNewTilesetSettings& settings)

@@ -53,6 +53,17 @@ public:
     // program changes the cell only through the operations below.
     TBitmap32& CellForTesting() { return cell_; }
 
+    // Unsaved work. The tileset is modified when Save would write something
+    // other than what was last opened, created or saved: after Replace
+    // Cell, an import, or a grid other than the saved one (where the file
+    // keeps its grid, or is not named yet). The cell is modified when it
+    // differs from the cell as last selected or written back.
+    bool TilesetModified() const;
+    bool CellModified() const;
+    // The picture becomes modified, as when opened from a copy that was
+    // never saved (crash recovery).
+    void MarkTilesetModified();
+
     void SetGeometry(const TTilesetGeometry& grid);
     void SetTilesetImage(TBitmap picture);
     void SetCurrentFileName(const QString& path);
@@ -72,7 +83,7 @@ public:
     // Temporary files left beside it by a save that never finished go.
     void OpenFile(const QString& path);
     // Writes picture and grid in the format the extension names.
-    void SaveFile(const QString& path) const;
+    void SaveFile(const QString& path);
     // Add From File: a bitmap file stretched over the cell rectangle. The
     // history restarts with the cell as it is.
     void AddFromFile(const QString& path);
@@ -149,4 +160,9 @@ private:
     TPicClip cutter_;
     TBitmap32 cell_;
     TUndoHistory history_;
+    // What the last open, new or save left, for TilesetModified; and the
+    // cell as last selected or written back, for CellModified.
+    bool pictureModified_ = false;
+    TTilesetGeometry savedGrid_;
+    TCellSnapshot cellBaseline_;
 };

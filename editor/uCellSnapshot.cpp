@@ -64,6 +64,21 @@ TBitmap32 TCellSnapshot::ToBitmap() const
     return bitmap;
 }
 
+bool TCellSnapshot::SamePixels(const TBitmap32& bitmap) const
+{
+    if (bitmap.Width() != width_ || bitmap.Height() != height_)
+        return false;
+    for (int i = 0; i < TileCount(); ++i) {
+        const TTileArea a = Area(i);
+        const TColor32* tile = tiles_[std::size_t(i)].get();
+        for (int y = 0; y < a.height; ++y)
+            if (std::memcmp(bitmap.ScanLine(a.top + y) + a.left, tile + std::size_t(y) * std::size_t(a.width),
+                            std::size_t(a.width) * sizeof(TColor32)) != 0)
+                return false;
+    }
+    return true;
+}
+
 int TCellSnapshot::TilesSharedWith(const TCellSnapshot& other) const
 {
     if (other.width_ != width_ || other.height_ != height_)

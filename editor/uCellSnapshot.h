@@ -37,6 +37,10 @@ public:
     void RestoreTo(TBitmap32& bitmap) const;
     TBitmap32 ToBitmap() const;
 
+    // Whether the bitmap has the snapshot's size and every pixel of it, all
+    // 32 bits.
+    bool SamePixels(const TBitmap32& bitmap) const;
+
     int TileCount() const { return int(tiles_.size()); }
     // How many tiles sit in the same memory as the tile at the same place in
     // `other`.

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 TDialogs realDialogs;
@@ -25,6 +26,34 @@ void TDialogs::MessageBox(QWidget* parent, const QString& message)
 {
     QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), message, QMessageBox::Ok, parent);
     box.exec();
+}
+
+TSaveAnswer TDialogs::AskToSave(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), question, QMessageBox::NoButton, parent);
+    QPushButton* save = box.addButton(QStringLiteral("&Save"), QMessageBox::AcceptRole);
+    QPushButton* dontSave = box.addButton(QStringLiteral("Do&n't Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("&Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return TSaveAnswer::Save;
+    if (box.clickedButton() == dontSave)
+        return TSaveAnswer::DontSave;
+    return TSaveAnswer::Cancel;
+}
+
+bool TDialogs::Confirm(QWidget* parent, const QString& question, const QString& first, const QString& second,
+                       bool firstIsDefault)
+{
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), question, QMessageBox::NoButton, parent);
+    QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(firstIsDefault ? yes : no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString TDialogs::RunFileDialog(QFileDialog& dialog)

@@ -7,6 +7,9 @@ class QFileDialog;
 class QUrl;
 class QWidget;
 
+// The answers to "Save changes to ...?".
+enum class TSaveAnswer { Save, DontSave, Cancel };
+
 // Every modal box and dialog the program shows goes through here, so a test
 // can answer them without a person at the screen.
 class TDialogs {
@@ -16,6 +19,15 @@ public:
     virtual void StopBox(QWidget* parent, const QString& message);
     // A plain message box with one OK button, titled with the application title.
     virtual void MessageBox(QWidget* parent, const QString& message);
+    // The question before unsaved work would go, titled with the
+    // application title: "&Save" (the default), "Do&n't Save" and "&Cancel"
+    // (also Escape and the close box).
+    virtual TSaveAnswer AskToSave(QWidget* parent, const QString& question);
+    // A question with two buttons, titled with the application title; true
+    // for the first. Escape and the close box answer with the second; the
+    // default button is the first when firstIsDefault.
+    virtual bool Confirm(QWidget* parent, const QString& question, const QString& first, const QString& second,
+                         bool firstIsDefault);
     // Runs a file dialog; the chosen file, or an empty text when cancelled.
     virtual QString RunFileDialog(QFileDialog& dialog);
     // Runs a modal dialog; its result code.

@@ -307,8 +307,10 @@ std::vector<MalformedCase> MalformedFileTable()
          0},
         {"IniNoSectionLine", K::ColourSettings, "", Text("ForegroundColor_R=255\r\n[ColorsTS\r\nBackgroundColor_R=255\r\n"),
          nullptr, 0, 0},
+        // "[=]", the line a key "[" with the value "]" once gave: what
+        // follows it belongs to a section named "=".
         {"IniSectionNamedEquals", K::ColourSettings, "",
-         Text("[=]\r\n[ColorsTS]\r\nForegroundColor_R=255\r\n[=]\r\nBackgroundColor_R=255\r\n"), nullptr, 0x00FF0000, 0},
+         Text("[ColorsTS]\r\nForegroundColor_R=255\r\n[=]\r\nBackgroundColor_R=255\r\n"), nullptr, 0x00FF0000, 0},
 
         // The presets file: the first field that is not a number stops the
         // reading with the message.

@@ -53,6 +53,14 @@ TEST_P(CellSnapshotSizes, KeepsSizeAndEveryPixel_WhateverTheSourceDoesAfterwards
     EXPECT_EQ(bytes, original.PixelCount() * sizeof(TColor32)) << "the tiles cover the cell once";
 
     EXPECT_TRUE(SameBitmap(snapshot.ToBitmap(), original));
+    EXPECT_TRUE(snapshot.SamePixels(original));
+    if (!original.Empty()) {
+        // One bit of the last pixel, which lies in the last tile.
+        TBitmap32 changed = original;
+        changed.SetPixel(width - 1, height - 1, original.Pixel(width - 1, height - 1) ^ 0x01000000u);
+        EXPECT_FALSE(snapshot.SamePixels(changed));
+    }
+    EXPECT_FALSE(snapshot.SamePixels(Pattern(width + 1, height))) << "another size";
     // Restoring into a bitmap of another size and content replaces both.
     TBitmap32 target = Pattern(3, 70, 5);
     snapshot.RestoreTo(target);

@@ -21,6 +21,19 @@ public:
         StopTitles << ApplicationTitle();
     }
     void MessageBox(QWidget*, const QString& message) override { Messages << message; }
+    TSaveAnswer AskToSave(QWidget*, const QString& question) override
+    {
+        SaveQuestions << question;
+        SaveQuestionTitles << ApplicationTitle();
+        return SaveAnswers.isEmpty() ? TSaveAnswer::DontSave : SaveAnswers.takeFirst();
+    }
+    bool Confirm(QWidget*, const QString& question, const QString& first, const QString& second,
+                 bool firstIsDefault) override
+    {
+        Confirms << question + QStringLiteral(" [") + first + (firstIsDefault ? QStringLiteral("*") : QString()) +
+                        QStringLiteral("|") + second + QStringLiteral("]");
+        return ConfirmAnswers.isEmpty() ? true : ConfirmAnswers.takeFirst();
+    }
     QString RunFileDialog(QFileDialog& dialog) override
     {
         FileDialogTitles << dialog.windowTitle();
@@ -40,6 +53,15 @@ public:
         return TextAnswers.isEmpty() ? QString() : TextAnswers.takeFirst();
     }
 
+    // The questions about unsaved work and their answers in turn; none
+    // left: Don't Save, as a program without the question would do.
+    QStringList SaveQuestions;
+    QStringList SaveQuestionTitles;
+    QList<TSaveAnswer> SaveAnswers;
+    // "question [first*|second]" of each two-button question (* marks the
+    // default), and the answers in turn; none left: the first button.
+    QStringList Confirms;
+    QList<bool> ConfirmAnswers;
     QStringList Stops;
     QStringList StopTitles;
     QStringList Messages;

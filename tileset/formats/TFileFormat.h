@@ -30,7 +30,9 @@ public:
     // Lower case, with the dot.
     virtual std::span<const std::string_view> Extensions() const = 0;
     virtual TTilesetPicture Read(std::span<const std::uint8_t> bytes) const = 0;
-    // Formats without grid settings ignore `grid`.
+    // Whether the file keeps the grid settings; formats that do not ignore
+    // `grid` when writing.
+    virtual bool KeepsGrid() const { return false; }
     virtual std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const = 0;
     // Writes the file atomically (SaveFileAtomically): the bytes of Write,
     // unless the format hands the picture's rows to the file as they lie,

@@ -42,6 +42,7 @@ public:
     std::string_view Name() const override;
     std::span<const std::string_view> Extensions() const override;
     TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
+    bool KeepsGrid() const override { return true; }
     std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
     void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const override;
 };
