@@ -428,8 +428,10 @@ int Reduce(const TArguments& args)
                        ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
                          "to use. No file was written."
                        : "The reduced picture is empty. No file was written.");
-    WriteOutput(args, args.Positional()[1], PackIndexedPicture(reduced),
-                        option.value_or(read.Grid.value_or(TTilesetGeometry{})));
+    // In the fewest bits that hold the table, as the editor's export packs
+    // it; a bitmap, a PNG and a tileset file all keep the table.
+    ExportPicture(args.Positional()[1], PackIndexedPicture(reduced),
+                  option.value_or(read.Grid.value_or(TTilesetGeometry{})), PngLevel(args));
     return 0;
 }
 

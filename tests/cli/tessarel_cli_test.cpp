@@ -345,6 +345,34 @@ TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
     EXPECT_FALSE(QFile::exists(Q(dir.Path("empty.bmp"))));
 }
 
+// A result reduced to 16 colours or fewer is a 4-bit picture with a table, and
+// the PNG keeps it so: a palette image of bit depth 4 with the same colours,
+// at every level --png-level gives.
+TEST(BatchTool, Reduce_ToFourBits_WritesAnIndexedPng)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("sheet.bmp"), sheet, {});
+    const TBitmap expected =
+        PackIndexedPicture(ReduceBitmapColors(sheet, TColorReduction::Quantize, TDitherMode::Nearest, 4, {}));
+    ASSERT_EQ(expected.BitsPerPixel(), 4);
+    for (const char* level : {"0", "9"}) {
+        SCOPED_TRACE(level);
+        const std::string out = dir.Path(std::string("q") + level + ".png");
+        const TRun run = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(out), QStringLiteral("--mode"),
+                              QStringLiteral("quantize"), QStringLiteral("--dither"), QStringLiteral("nearest"),
+                              QStringLiteral("--bits"), QStringLiteral("4"), QStringLiteral("--png-level"),
+                              QString::fromLatin1(level)});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const Bytes png = ReadAll(out);
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[24], 4) << "bit depth";
+        EXPECT_EQ(png[25], 3) << "colour type: palette";
+        EXPECT_EQ(png, EncodePng(expected, std::stoi(level)));
+        EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(out).Picture, expected));
+    }
+}
+
 // The picture a 32-bit effect gives when the core applies it to each cell
 // of any grid: every cell cut from the picture as read, changed, and drawn
 // into the result in order, so of overlapping cells the later one shows.

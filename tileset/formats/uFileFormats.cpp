@@ -74,6 +74,20 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
     FormatForPath(path).SaveAtLevel(path, picture, grid, compressionLevel);
 }
 
+// Every writer already keeps the colour table (the PNG writer as a palette
+// image, the tileset format through its bitmap), so the export is the
+// ordinary save under the name the user chose.
+void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
+{
+    WriteTilesetPicture(path, picture, grid);
+}
+
+void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                   int compressionLevel)
+{
+    WriteTilesetPicture(path, picture, grid, compressionLevel);
+}
+
 void TFileFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
 {
     SaveFileAtomically(path, Write(picture, grid));

@@ -26,3 +26,21 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
 // (TFileFormat::TakesCompressionLevel); the other formats ignore it.
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
                          int compressionLevel);
+
+// Writes a picture made to be kept elsewhere (the colour reduction's result)
+// in the format its path names, chosen as WriteTilesetPicture chooses it,
+// with the picture's colour table wherever the format can hold one:
+// - .bmp: the picture's own 1, 4, 8, 16, 24 or 32 bits per pixel, with its
+//   colour table (EncodeBmp);
+// - .png: a picture of 1, 4 or 8 bits per pixel as an indexed PNG of the
+//   same bit depth whose palette begins with the colour table (EncodePng);
+//   no transparency chunk, since colour tables carry no alpha; a deeper
+//   picture as 8-bit RGB;
+// - any other name: the tileset file with `grid`, whose picture is the
+//   bitmap above, so an indexed picture stays indexed there too.
+// Every pixel reads back (ReadTilesetPicture) with the colour it had. PNG is
+// written at TPngFormat::CompressionLevel, the smallest file.
+void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
+// The same, at the given zlib level (0 to 9) when the format takes one.
+void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                   int compressionLevel);

@@ -232,6 +232,24 @@ void WidenTwoBitRow(std::uint8_t* row, int width, std::vector<std::uint8_t>& scr
     }
 }
 
+// Whether a pixel of a palette picture of 1, 4 or 8 bits per pixel has an
+// index of `entries` or more.
+bool IndexBeyond(const TBitmap& picture, int entries)
+{
+    const int bpp = picture.BitsPerPixel();
+    const unsigned mask = (1u << bpp) - 1;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(bpp);
+            // The leftmost pixel of a byte takes its high bits.
+            if (int((row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask) >= entries)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 TBitmap DecodePng(std::span<const std::uint8_t> bytes)
@@ -280,6 +298,12 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
         for (int y = 0; y < picture.Height(); ++y)
             WidenTwoBitRow(picture.ScanLine(y), picture.Width(), scratch);
     }
+    // An index beyond the palette makes the file invalid; libpng would only
+    // say so at the file's end, as a warning. A palette of every index the
+    // bit depth allows needs no look.
+    if (header.colorType == PNG_COLOR_TYPE_PALETTE && header.paletteSize < (1 << depth) &&
+        IndexBeyond(picture, header.paletteSize))
+        RaiseError("Bitmap image is not valid");
     return picture;
 }
 

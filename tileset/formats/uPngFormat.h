@@ -15,16 +15,21 @@
 // pixel. Every pixel keeps its stored colour, also where the file marks it
 // transparent; alpha is not carried.
 // Failures: not a PNG -> "Not a PNG file"; damaged data -> the PNG
-// library's message; data cut short -> "Stream read error"; a size that
-// cannot be held -> the CheckBitmapSize message, before the pixels are
+// library's message (a palette image without a palette: "IDAT: Missing
+// PLTE before IDAT"); a pixel whose palette index lies beyond the palette ->
+// "Bitmap image is not valid"; data cut short -> "Stream read error"; a size
+// that cannot be held -> the CheckBitmapSize message, before the pixels are
 // allocated.
 TBitmap DecodePng(std::span<const std::uint8_t> bytes);
 // A missing or unreadable file: "Cannot open file <path>".
 TBitmap LoadPngImage(const std::string& path);
 
 // Fewer than 16 bits per pixel: a palette image of the same bit depth whose
-// palette has 2^bpp entries; otherwise 8-bit RGB without alpha. Not
-// interlaced; `compressionLevel` is the zlib level (0 to 9).
+// palette is the colour table filled up with black to 2^bpp entries (black
+// is what the picture shows for an index beyond its table, and so every
+// index in the rows is valid), without a transparency chunk since colour
+// tables carry no alpha; otherwise 8-bit RGB without alpha. Not interlaced;
+// `compressionLevel` is the zlib level (0 to 9).
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);
 // Written atomically; "Cannot create file <path>" leaves an old file intact.
 // An empty picture cannot be a PNG and fails with "Cannot save an empty

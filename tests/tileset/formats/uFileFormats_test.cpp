@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -212,5 +214,135 @@ TEST(FileFormats, FailingRead_LeavesWhatTheCallerHoldsUnchanged)
         EXPECT_EQ(held.Grid, (TTilesetGeometry{1, 2, 3, 4, 6, 5})) << c.name;
     }
 }
+
+// --- Export of a picture with or without a colour table --------------------
+
+struct ExportCase {
+    const char* name;
+    int bpp;
+    int entries; // in the colour table; 0 for a picture without one
+};
+
+// A picture 37 x 9 (odd rows, so each carries padding) whose pixels run
+// through every entry of the table, or through many colours.
+TBitmap ExportSample(const ExportCase& c)
+{
+    TBitmap picture(37, 9, c.bpp);
+    if (c.entries > 0) {
+        std::vector<TColor32> table;
+        for (int i = 0; i < c.entries; ++i)
+            table.push_back((TColor32((i * 37) & 0xFF) << 16) | (TColor32((i * 91 + 5) & 0xFF) << 8) |
+                            TColor32(255 - i));
+        picture.SetPalette(table);
+        for (int y = 0; y < picture.Height(); ++y) {
+            std::uint8_t* row = picture.ScanLine(y);
+            for (int x = 0; x < picture.Width(); ++x) {
+                const unsigned index = unsigned(x + y * picture.Width()) % unsigned(c.entries);
+                const int bit = x * c.bpp;
+                row[bit >> 3] = std::uint8_t(row[bit >> 3] | (index << (8 - c.bpp - (bit & 7))));
+            }
+        }
+    } else {
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                picture.SetPixelRGB(x, y, TColor32(x * 2654435761u + y * 40503u) & 0xFFFFFF);
+    }
+    if (c.bpp == 32)
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                picture.ScanLine(y)[4 * x + 3] = std::uint8_t(x * 7); // alpha, which no file keeps
+    return picture;
+}
+
+struct PngChunk {
+    std::string type;
+    Bytes data;
+};
+
+std::vector<PngChunk> PngChunks(const Bytes& png)
+{
+    std::vector<PngChunk> chunks;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16) |
+                                   (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        if (at + 12 + length > png.size())
+            break;
+        chunks.push_back({std::string(png.begin() + std::ptrdiff_t(at + 4), png.begin() + std::ptrdiff_t(at + 8)),
+                          Bytes(png.begin() + std::ptrdiff_t(at + 8), png.begin() + std::ptrdiff_t(at + 8 + length))});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+class ExportPictureTable : public testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportPictureTable, EachFormat_ReadsBackTheSameColours_IndexedStaysIndexed)
+{
+    const ExportCase& c = GetParam();
+    const TBitmap picture = ExportSample(c);
+    const TTilesetGeometry grid{4, 3, 4, 1, 2, 6};
+    TTempDir dir;
+    for (const char* name : {"x.bmp", "x.png", "x.sets"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path(name);
+        ExportPicture(path, picture, grid);
+        const TTilesetPicture back = ReadTilesetPicture(path);
+        EXPECT_TRUE(SamePixelRGB(back.Picture, picture));
+        if (c.entries > 0) {
+            EXPECT_EQ(back.Picture.BitsPerPixel(), c.bpp);
+        }
+        EXPECT_EQ(back.Grid.has_value(), std::string(name) == "x.sets");
+        if (back.Grid) {
+            EXPECT_EQ(*back.Grid, grid);
+        }
+    }
+
+    const Bytes png = ReadAll(dir.Path("x.png"));
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[24], c.entries > 0 ? c.bpp : 8) << "bit depth";
+    EXPECT_EQ(png[25], c.entries > 0 ? 3 : 2) << "colour type: palette, or RGB";
+    const std::vector<PngChunk> chunks = PngChunks(png);
+    const auto plte = std::find_if(chunks.begin(), chunks.end(), [](const PngChunk& k) { return k.type == "PLTE"; });
+    EXPECT_EQ(plte != chunks.end(), c.entries > 0);
+    if (plte != chunks.end()) {
+        const auto& table = picture.Palette();
+        ASSERT_GE(plte->data.size(), 3 * table.size());
+        for (std::size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(Bytes(plte->data.begin() + std::ptrdiff_t(3 * i), plte->data.begin() + std::ptrdiff_t(3 * i + 3)),
+                      (Bytes{RedComponent(table[i]), GreenComponent(table[i]), BlueComponent(table[i])}))
+                << "entry " << i;
+    }
+    EXPECT_TRUE(std::none_of(chunks.begin(), chunks.end(), [](const PngChunk& k) { return k.type == "tRNS"; }))
+        << "colour tables carry no transparency";
+}
+
+TEST_P(ExportPictureTable, AtALevel_OnlyThePngTakesIt)
+{
+    const TBitmap picture = ExportSample(GetParam());
+    const TTilesetGeometry grid{4, 3, 4, 1, 2, 6};
+    TTempDir dir;
+    const struct {
+        const char* name;
+        Bytes expected;
+    } cases[] = {
+        {"x.bmp", EncodeBmp(picture)},
+        {"x.png", EncodePng(picture, 0)},
+        {"x.sets", EncodeTileset(grid, picture)},
+    };
+    for (const auto& f : cases) {
+        ExportPicture(dir.Path(f.name), picture, grid, 0);
+        EXPECT_EQ(ReadAll(dir.Path(f.name)), f.expected) << f.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ExportPictureTable,
+                         testing::Values(ExportCase{"OneBitTwoEntries", 1, 2},
+                                         ExportCase{"FourBitsSixteenEntries", 4, 16},
+                                         ExportCase{"EightBits256Entries", 8, 256},
+                                         // The twenty static colours: a table shorter than the depth allows.
+                                         ExportCase{"EightBitsTwentyEntries", 8, 20},
+                                         ExportCase{"FourBitsFiveEntries", 4, 5},
+                                         ExportCase{"TwentyFourBits", 24, 0}, ExportCase{"ThirtyTwoBits", 32, 0}),
+                         [](const testing::TestParamInfo<ExportCase>& info) { return std::string(info.param.name); });
 
 } // namespace

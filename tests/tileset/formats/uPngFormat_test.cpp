@@ -4,6 +4,8 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -91,6 +93,21 @@ Bytes Chunk(const char* type, const Bytes& data)
     return out;
 }
 
+// The file with every chunk of the given type left out.
+Bytes WithoutChunk(const Bytes& png, const char* type)
+{
+    Bytes out(png.begin(), png.begin() + 8);
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16) |
+                                   (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        const std::size_t end = std::min(png.size(), at + 12 + length);
+        if (std::memcmp(png.data() + at + 4, type, 4) != 0)
+            out.insert(out.end(), png.begin() + std::ptrdiff_t(at), png.begin() + std::ptrdiff_t(end));
+        at = end;
+    }
+    return out;
+}
+
 // --- Reading ---------------------------------------------------------------
 
 struct DecodeCase {
@@ -118,6 +135,12 @@ std::vector<DecodeCase> DecodeCases()
         {"Palette2WidensToFourBits", {5, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {{0xE4, 0xC0}}, four, {}}, 4,
          {0x090807, 0x0000FF, 0x00FF00, 0xFF0000, 0x090807}},
         {"Palette4", {2, 1, PNG_COLOR_TYPE_PALETTE, 4, false, {{0x21}}, four, {}}, 4, {0x0000FF, 0x00FF00}},
+        // Only the bits of the pixels count against a short palette, not
+        // the padding at the end of the row.
+        {"Palette1ShortPaletteWithPaddingBitsSet",
+         {3, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {{0x1F}}, {{9, 8, 7}}, {}}, 1, {0x090807, 0x090807, 0x090807}},
+        {"Palette4ShortPaletteLastEntry", {3, 1, PNG_COLOR_TYPE_PALETTE, 4, false, {{0x32, 0x30}}, four, {}}, 4,
+         {0x090807, 0x0000FF, 0x090807}},
         {"Palette8TransparentEntryKeepsColour",
          {2, 2, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1}, {3, 2}}, four, {255, 0}}, 8,
          {0xFF0000, 0x00FF00, 0x090807, 0x0000FF}},
@@ -169,6 +192,20 @@ struct FailCase {
 std::vector<FailCase> FailCases()
 {
     const auto good = [] { return MakePng({2, 2, PNG_COLOR_TYPE_RGB, 8, false, {Bytes(6, 1), Bytes(6, 2)}, {}, {}}); };
+    const std::vector<png_color> four = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
+    // A palette picture whose pixels use only the first entries it has.
+    const auto indexed = [four](int depth) {
+        return [four, depth] {
+            const std::vector<png_color> palette(four.begin(), four.begin() + std::min(4, 1 << depth));
+            return MakePng({3, 2, PNG_COLOR_TYPE_PALETTE, depth, false, {Bytes(3, 0), Bytes(3, 0)}, palette, {}});
+        };
+    };
+    // A palette picture with one pixel whose index lies beyond its palette.
+    const auto beyond = [](int depth, Bytes firstRow, std::vector<png_color> palette) {
+        return [=] {
+            return MakePng({3, 2, PNG_COLOR_TYPE_PALETTE, depth, false, {firstRow, Bytes(3, 0)}, palette, {}});
+        };
+    };
     const auto ihdr = [](std::uint32_t w, std::uint32_t h) {
         Bytes data = {std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
                       std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
@@ -196,6 +233,17 @@ std::vector<FailCase> FailCases()
              return b;
          },
          "Picture size 7276612 x 33554433 is not supported (at most 268435456 pixels)"},
+        {"PaletteMissingOneBit", [indexed] { return WithoutChunk(indexed(1)(), "PLTE"); },
+         "IDAT: Missing PLTE before IDAT"},
+        {"PaletteMissingFourBits", [indexed] { return WithoutChunk(indexed(4)(), "PLTE"); },
+         "IDAT: Missing PLTE before IDAT"},
+        {"PaletteMissingEightBits", [indexed] { return WithoutChunk(indexed(8)(), "PLTE"); },
+         "IDAT: Missing PLTE before IDAT"},
+        {"IndexBeyondPaletteOneBit", beyond(1, {0x20, 0, 0}, {{1, 2, 3}}), "Bitmap image is not valid"},
+        {"IndexBeyondPaletteTwoBits", beyond(2, {0x0C, 0, 0}, {four[0], four[1], four[2]}),
+         "Bitmap image is not valid"},
+        {"IndexBeyondPaletteFourBits", beyond(4, {0x04, 0, 0}, four), "Bitmap image is not valid"},
+        {"IndexBeyondPaletteEightBits", beyond(8, {0, 0, 255}, four), "Bitmap image is not valid"},
     };
 }
 
