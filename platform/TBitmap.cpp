@@ -1,6 +1,7 @@
 #include "platform/TBitmap.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -177,10 +178,16 @@ TBitMasks TBitmap::DefaultMasks(int bitsPerPixel)
     return {};
 }
 
+// A share may be let go of on another thread (the recovery store saves the
+// picture on a thread of its own). The count is read without ordering, so
+// when it says the pixels are ours alone the fence puts the writes that
+// follow after that thread's last reads of them.
 void TBitmap::Detach()
 {
     if (d_.use_count() > 1)
         d_ = std::make_shared<Data>(*d_);
+    else
+        std::atomic_thread_fence(std::memory_order_acquire);
     d_->encoded.reset();
 }
 
@@ -208,6 +215,8 @@ void TBitmap::SetSourceEncoding(std::shared_ptr<const std::vector<std::uint8_t>>
 {
     if (d_.use_count() > 1)
         d_ = std::make_shared<Data>(*d_);
+    else
+        std::atomic_thread_fence(std::memory_order_acquire);
     d_->encoded = std::move(bytes);
 }
 

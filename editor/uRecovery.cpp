@@ -1,0 +1,455 @@
+#include "editor/uRecovery.h"
+
+#include <zlib.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "platform/EError.h"
+#include "platform/uSafeSave.h"
+#include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uLittleEndian.h"
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> Magic = {'T', 'S', 'R', 'E', 'C', 'O', 'V', 0x1A};
+constexpr std::uint32_t Version = 1;
+constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8;
+// No path comes near this; a longer name is a damaged length.
+constexpr std::uint32_t MaxFileNameBytes = std::uint32_t(1) << 20;
+
+const QString FilePrefix = QStringLiteral("recovery-");
+const QString FileSuffix = QStringLiteral(".tsrecovery");
+
+QString LockPathOf(const QString& path)
+{
+    return path + QStringLiteral(".lock");
+}
+
+void AppendU64(std::vector<std::uint8_t>& out, std::uint64_t value)
+{
+    Append32(out, std::uint32_t(value));
+    Append32(out, std::uint32_t(value >> 32));
+}
+
+std::uint64_t ReadU64(TLittleEndianReader& in)
+{
+    const std::uint64_t low = in.U32();
+    return low | (std::uint64_t(in.U32()) << 32);
+}
+
+// The file as pieces in order, referring to `scratch` (the header and the
+// small fields), `bmpHead` (the bitmap file's headers), `cellBytes` (the cell
+// where its pixels are not already little-endian in memory), the cell's
+// pixels and the picture's rows.
+struct TRecoveryPieces {
+    std::vector<std::uint8_t> header;
+    std::vector<std::uint8_t> fields;
+    std::vector<std::uint8_t> cellBytes;
+    std::vector<std::uint8_t> pictureLength;
+    std::vector<std::uint8_t> bmpHead;
+    std::vector<std::span<const std::uint8_t>> pieces;
+
+    explicit TRecoveryPieces(const TRecoveryState& state)
+    {
+        const QByteArray name = state.FileName.toUtf8();
+        if (std::uint64_t(name.size()) > MaxFileNameBytes)
+            RaiseError("The file name is too long for a recovery file");
+        Append32(fields, std::uint32_t(name.size()));
+        fields.insert(fields.end(), name.begin(), name.end());
+        const TTilesetGeometry& g = state.Grid;
+        for (const std::int32_t v : {g.CellWidth, g.CellHeight, g.CellSize, g.Skip, g.Cols, g.Rows})
+            AppendI32(fields, v);
+        const TRect& r = state.CellRect;
+        for (const std::int32_t v : {r.Left, r.Top, r.Right, r.Bottom})
+            AppendI32(fields, v);
+        AppendI32(fields, state.Cell.Width());
+        AppendI32(fields, state.Cell.Height());
+
+        std::span<const std::uint8_t> cell;
+        if constexpr (std::endian::native == std::endian::little) {
+            cell = {reinterpret_cast<const std::uint8_t*>(state.Cell.Bits()), state.Cell.PixelCount() * 4};
+        } else {
+            cellBytes.reserve(state.Cell.PixelCount() * 4);
+            for (std::size_t i = 0; i < state.Cell.PixelCount(); ++i)
+                Append32(cellBytes, state.Cell.Bits()[i]);
+            cell = cellBytes;
+        }
+
+        const std::vector<std::span<const std::uint8_t>> bmp =
+            BmpPieces(state.Picture, TBmpForm::KeepRunLength, bmpHead);
+        std::uint64_t bmpLength = 0;
+        for (const auto& piece : bmp)
+            bmpLength += piece.size();
+        AppendU64(pictureLength, bmpLength);
+
+        pieces.push_back(fields);
+        pieces.push_back(cell);
+        pieces.push_back(pictureLength);
+        pieces.insert(pieces.end(), bmp.begin(), bmp.end());
+
+        std::uint64_t payload = 0;
+        uLong crc = crc32_z(0, nullptr, 0);
+        for (const auto& piece : pieces) {
+            payload += piece.size();
+            // (zlib starts over when handed no buffer, as an empty piece may be.)
+            if (!piece.empty())
+                crc = crc32_z(crc, piece.data(), piece.size());
+        }
+        header.assign(Magic.begin(), Magic.end());
+        Append32(header, Version);
+        Append32(header, std::uint32_t(crc));
+        AppendU64(header, payload);
+        pieces.insert(pieces.begin(), header);
+    }
+};
+
+[[noreturn]] void RaiseDamaged()
+{
+    RaiseError("The recovery file is damaged");
+}
+
+// Every path a store of this process has used: FindOrphanedRecoveries never
+// offers one of them, also once its store is gone (a later start will).
+struct TOwnPaths {
+    std::mutex lock;
+    std::set<QString> paths;
+};
+
+TOwnPaths& OwnPaths()
+{
+    static TOwnPaths own;
+    return own;
+}
+
+bool IsOwnPath(const QString& path)
+{
+    const std::lock_guard guard(OwnPaths().lock);
+    return OwnPaths().paths.count(path) != 0;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeRecovery(const TRecoveryState& state)
+{
+    const TRecoveryPieces file(state);
+    std::size_t total = 0;
+    for (const auto& piece : file.pieces)
+        total += piece.size();
+    std::vector<std::uint8_t> out;
+    out.reserve(total);
+    for (const auto& piece : file.pieces)
+        out.insert(out.end(), piece.begin(), piece.end());
+    return out;
+}
+
+TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() < Magic.size() || !std::equal(Magic.begin(), Magic.end(), bytes.begin()))
+        RaiseError("Not a Tessarel recovery file");
+    if (bytes.size() < HeaderSize)
+        RaiseError("The recovery file is cut short");
+    TLittleEndianReader head(bytes.subspan(Magic.size(), HeaderSize - Magic.size()));
+    const std::uint32_t version = head.U32();
+    if (version != Version)
+        RaiseError("Recovery file version " + std::to_string(version) + " is not supported");
+    const std::uint32_t crc = head.U32();
+    const std::uint64_t length = ReadU64(head);
+    const std::span<const std::uint8_t> payload = bytes.subspan(HeaderSize);
+    if (length > payload.size())
+        RaiseError("The recovery file is cut short");
+    if (length < payload.size())
+        RaiseDamaged();
+    if (std::uint32_t(payload.empty() ? crc32_z(0, nullptr, 0)
+                                      : crc32_z(crc32_z(0, nullptr, 0), payload.data(), payload.size())) != crc)
+        RaiseDamaged();
+
+    // The checksum makes damage unlikely past this point, but a file that
+    // matches it may still be forged: every size is checked as before.
+    try {
+        TLittleEndianReader in(payload);
+        TRecoveryState state;
+        const std::uint32_t nameLength = in.U32();
+        if (nameLength > MaxFileNameBytes)
+            RaiseDamaged();
+        const auto name = in.Take(nameLength);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        state.FileName = utf8(QByteArrayView(name.data(), qsizetype(name.size())));
+        if (utf8.hasError())
+            RaiseDamaged();
+        TTilesetGeometry& g = state.Grid;
+        for (std::int32_t* v : {&g.CellWidth, &g.CellHeight, &g.CellSize, &g.Skip, &g.Cols, &g.Rows})
+            *v = in.I32();
+        TRect& r = state.CellRect;
+        for (int* v : {&r.Left, &r.Top, &r.Right, &r.Bottom})
+            *v = in.I32();
+        const std::int32_t cellWidth = in.I32();
+        const std::int32_t cellHeight = in.I32();
+        CheckBitmapSize(cellWidth, cellHeight);
+        const auto cell = in.Take(std::uint64_t(cellWidth) * std::uint64_t(cellHeight) * 4);
+        state.Cell = TBitmap32(cellWidth, cellHeight);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!cell.empty())
+                std::memcpy(state.Cell.Bits(), cell.data(), cell.size());
+        } else {
+            TLittleEndianReader pixels(cell);
+            for (std::size_t i = 0; i < state.Cell.PixelCount(); ++i)
+                state.Cell.Bits()[i] = pixels.U32();
+        }
+        const std::uint64_t pictureLength = ReadU64(in);
+        state.Picture = DecodeBmp(in.Take(pictureLength));
+        if (in.Remaining() != 0)
+            RaiseDamaged();
+        return state;
+    } catch (const ETessarel& e) {
+        // The reader's "Stream read error" means a length inside points past
+        // the end.
+        if (std::string_view(e.what()) == "Stream read error")
+            RaiseDamaged();
+        throw;
+    }
+}
+
+TRecoveryStore::TRecoveryStore(QString folder, TFailureReport onFailure)
+    : folder_(std::move(folder)),
+      path_(QDir(folder_).absoluteFilePath(FilePrefix + QString::number(QCoreApplication::applicationPid()) +
+                                           QLatin1Char('-') +
+                                           QString::number(QRandomGenerator::global()->generate64(), 16) + FileSuffix)),
+      onFailure_(std::move(onFailure)), lock_(LockPathOf(path_))
+{
+    // A lock is never taken for stale by its age: the program holds it as
+    // long as the user works.
+    lock_.setStaleLockTime(0);
+    {
+        const std::lock_guard guard(OwnPaths().lock);
+        OwnPaths().paths.insert(path_);
+    }
+    thread_ = std::thread([this] { Run(); });
+}
+
+TRecoveryStore::~TRecoveryStore()
+{
+    {
+        const std::lock_guard guard(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void TRecoveryStore::Submit(TRecoveryState state)
+{
+    std::optional<TRecoveryState> dropped;
+    {
+        const std::lock_guard guard(mutex_);
+        if (failed_)
+            return;
+        // The state it replaces is let go of outside the lock: it may hold
+        // the last share of a large picture.
+        dropped = std::move(waiting_);
+        waiting_ = std::move(state);
+        removeWaiting_ = false;
+    }
+    wake_.notify_one();
+}
+
+void TRecoveryStore::Discard()
+{
+    std::optional<TRecoveryState> dropped;
+    {
+        const std::lock_guard guard(mutex_);
+        dropped = std::move(waiting_);
+        waiting_.reset();
+        removeWaiting_ = true;
+    }
+    wake_.notify_one();
+}
+
+void TRecoveryStore::WaitForIdle()
+{
+    std::unique_lock guard(mutex_);
+    idle_.wait(guard, [this] { return !waiting_ && !removeWaiting_ && !busy_; });
+}
+
+void TRecoveryStore::Run()
+{
+    for (;;) {
+        std::optional<TRecoveryState> state;
+        bool remove = false;
+        {
+            std::unique_lock guard(mutex_);
+            wake_.wait(guard, [this] { return waiting_ || removeWaiting_ || stopping_; });
+            if (waiting_) {
+                state = std::move(waiting_);
+                waiting_.reset();
+            } else if (removeWaiting_) {
+                remove = true;
+                removeWaiting_ = false;
+            } else {
+                return;
+            }
+            busy_ = true;
+        }
+        if (state)
+            Save(*state);
+        else if (remove)
+            Remove();
+        // The picture's share goes before anyone hears the store is idle.
+        state.reset();
+        {
+            const std::lock_guard guard(mutex_);
+            busy_ = false;
+        }
+        idle_.notify_all();
+    }
+}
+
+void TRecoveryStore::Save(const TRecoveryState& state)
+{
+    try {
+        if (!QDir().mkpath(folder_))
+            RaiseError("Cannot create folder " + folder_.toStdString());
+        if (!lock_.isLocked() && !lock_.tryLock(0))
+            RaiseError("Cannot create file " + LockPathOf(path_).toStdString());
+        const TRecoveryPieces file(state);
+        SaveFileAtomically(path_.toStdString(), file.pieces);
+    } catch (const ETessarel& e) {
+        Report(QString::fromStdString(e.what()));
+    } catch (const std::bad_alloc&) {
+        Report(QStringLiteral("Not enough memory to complete the operation"));
+    } catch (const std::exception& e) {
+        Report(QStringLiteral("Internal error: ") + QString::fromStdString(e.what()));
+    }
+}
+
+void TRecoveryStore::Remove()
+{
+    if (QFileInfo::exists(path_) && !QFile::remove(path_)) {
+        Report(QStringLiteral("Cannot delete file ") + path_);
+        return;
+    }
+    lock_.unlock();
+}
+
+void TRecoveryStore::Report(const QString& reason)
+{
+    {
+        const std::lock_guard guard(mutex_);
+        if (failed_)
+            return;
+        failed_ = true;
+        waiting_.reset();
+    }
+    // Nothing may leave the store's thread, which would end the program.
+    try {
+        if (onFailure_)
+            onFailure_(reason);
+    } catch (...) {
+    }
+}
+
+std::vector<QString> FindOrphanedRecoveries(const QString& folder)
+{
+    struct TFound {
+        QString path;
+        QDateTime modified;
+    };
+    std::vector<TFound> found;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList({FilePrefix + QStringLiteral("*") + FileSuffix},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
+    const QString ownPid = FilePrefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+    for (const QFileInfo& entry : entries) {
+        const QString path = entry.absoluteFilePath();
+        if (!entry.isFile() || IsOwnPath(path))
+            continue;
+        QLockFile lock(LockPathOf(path));
+        lock.setStaleLockTime(0);
+        bool orphaned = false;
+        if (lock.tryLock(0)) {
+            // The owner is gone: its lock was stale or never there. Ours
+            // goes with it.
+            lock.unlock();
+            orphaned = true;
+        } else if (lock.error() == QLockFile::LockFailedError && entry.fileName().startsWith(ownPid)) {
+            // A program that had this process's number before it, which Qt
+            // takes for this one: no live process holds the lock's file lock.
+            orphaned = lock.removeStaleLockFile();
+        }
+        if (orphaned)
+            found.push_back({path, entry.lastModified()});
+    }
+    // A lock without its copy: the program died before its first save
+    // ended. What that save left goes with a lock no one holds.
+    const QFileInfoList locks =
+        dir.entryInfoList({FilePrefix + QStringLiteral("*") + FileSuffix + QStringLiteral(".lock")},
+                          QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive, QDir::NoSort);
+    for (const QFileInfo& entry : locks) {
+        const QString lockPath = entry.absoluteFilePath();
+        const QString path = lockPath.chopped(5);
+        if (IsOwnPath(path) || QFileInfo::exists(path))
+            continue;
+        QLockFile lock(lockPath);
+        lock.setStaleLockTime(0);
+        if (lock.tryLock(0)) {
+            lock.unlock();
+            RemoveStaleSaveFiles(path.toStdString());
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const TFound& a, const TFound& b) {
+        return a.modified != b.modified ? a.modified < b.modified : a.path < b.path;
+    });
+    std::vector<QString> paths;
+    for (TFound& f : found)
+        paths.push_back(std::move(f.path));
+    return paths;
+}
+
+TRecoveryState LoadRecovery(const QString& path)
+{
+    const TFileBytes bytes = ReadFileContent(path.toStdString());
+    try {
+        return DecodeRecovery(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError("Cannot restore " + path.toStdString() + ": " + e.what());
+    }
+}
+
+void RemoveRecovery(const QString& path)
+{
+    if (QFileInfo(path).isFile() && !QFile::remove(path))
+        RaiseError("Cannot delete file " + path.toStdString());
+    // The lock goes unless a running program holds it; one that cannot be
+    // read (its program died while writing it) goes too.
+    QLockFile lock(LockPathOf(path));
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        lock.unlock();
+    else if (lock.error() == QLockFile::LockFailedError)
+        lock.removeStaleLockFile();
+    RemoveStaleSaveFiles(path.toStdString());
+}
+
+QString DefaultRecoveryFolder()
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::StateLocation);
+#else
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
+    return base + QStringLiteral("/recovery");
+}

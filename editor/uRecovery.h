@@ -1,0 +1,129 @@
+#pragma once
+#include <QLockFile>
+#include <QString>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <thread>
+#include <vector>
+
+#include "platform/TBitmap.h"
+#include "platform/TBitmap32.h"
+#include "tileset/TTilesetGeometry.h"
+
+// Crash recovery: while there are unsaved changes the editor keeps a copy of
+// the work in the user's state folder, so that after a crash or a kill the
+// next start can offer to restore it.
+
+// What a recovery copy holds: the tileset picture with its grid, the file
+// the work belongs to (empty for a new tileset), the selected cell's
+// rectangle and the cell being edited (every pixel with all 32 bits, any
+// size down to 0 x 0).
+struct TRecoveryState {
+    QString FileName;
+    TBitmap Picture;
+    TTilesetGeometry Grid;
+    TRect CellRect;
+    TBitmap32 Cell;
+};
+
+// The recovery file, little-endian:
+//   header   "TSRECOV" 0x1A, version (u32, 1), CRC-32 of the payload (u32),
+//            payload length (u64)
+//   payload  file name: length (u32) and UTF-8 bytes;
+//            grid: cell width, cell height, cell size, skip, columns, rows
+//            (i32 each); cell rectangle: left, top, right, bottom (i32);
+//            cell: width, height (i32), then its pixels row by row from the
+//            top (u32 0xAARRGGBB each);
+//            picture: length (u64), then a bitmap file as the .sets file
+//            carries it (0 bytes for an empty picture).
+// The picture comes back as the .sets codec keeps it: pixels, bits per pixel
+// and colour table. A file name is Unicode text; an unpaired surrogate,
+// which no file system gives, is written as U+FFFD.
+std::vector<std::uint8_t> EncodeRecovery(const TRecoveryState& state);
+// Throws ETessarel with a one-line message on anything damaged, cut short or
+// absurd; sizes are checked against what the bytes hold before anything is
+// allocated, and pictures against TBitmap::MaxPixels.
+TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes);
+
+// The recovery copy of one running program: "recovery-<pid>-<random>.tsrecovery"
+// in its folder, with a lock file beside it ("<file>.lock", QLockFile) while
+// the copy exists, which marks it as owned by a running program. Two
+// programs never share a file.
+//
+// Submit returns at once: the state shares the picture (TBitmap copies share
+// their pixels until written), and a thread of the store encodes it and
+// saves it with SaveFileAtomically, so a copy on disk is always one whole
+// state. States submitted while a save runs wait; only the newest of them is
+// saved next.
+//
+// When the folder or the file cannot be written, the store calls onFailure
+// once, with the reason, on its own thread (the window passes it on to the
+// user-interface thread), and from then on ignores Submit; Discard still
+// removes what was written. Nothing is thrown into the caller.
+class TRecoveryStore {
+public:
+    using TFailureReport = std::function<void(const QString& reason)>;
+
+    // The folder is made when the first state is saved.
+    explicit TRecoveryStore(QString folder, TFailureReport onFailure = {});
+    // Waits for the save or removal under way and the one waiting, and
+    // leaves the recovery copy in place unless Discard was called last: a
+    // later start finds it.
+    ~TRecoveryStore();
+    TRecoveryStore(const TRecoveryStore&) = delete;
+    TRecoveryStore& operator=(const TRecoveryStore&) = delete;
+
+    // After each completed change, on the user-interface thread.
+    void Submit(TRecoveryState state);
+    // No recovery copy any more (after a save, after "Don't Save", on a
+    // clean exit): a state still waiting is dropped, and once a save under
+    // way has ended the file and its lock are removed. Returns at once.
+    void Discard();
+    // Blocks until nothing is waiting or under way.
+    void WaitForIdle();
+
+    // Where this store keeps its copy.
+    const QString& FilePath() const { return path_; }
+
+private:
+    void Run();
+    void Save(const TRecoveryState& state);
+    void Remove();
+    void Report(const QString& reason);
+
+    QString folder_;
+    QString path_;
+    TFailureReport onFailure_;
+    // Used by the store's thread only.
+    QLockFile lock_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<TRecoveryState> waiting_;
+    bool removeWaiting_ = false;
+    bool busy_ = false;
+    bool failed_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The recovery copies in `folder` whose program is no longer running (its
+// lock is gone or stale), oldest first; never one of this process's own
+// stores. Their stale locks are removed.
+std::vector<QString> FindOrphanedRecoveries(const QString& folder);
+// Reads a recovery copy; a damaged file throws ETessarel (one line).
+TRecoveryState LoadRecovery(const QString& path);
+// Removes a recovery copy, its lock and what a save of it cut short left
+// beside it; nothing is said when they are gone already.
+void RemoveRecovery(const QString& path);
+
+// The folder the program keeps its recovery copies in: "recovery" in the
+// user's state folder (the application data folder where Qt has no state
+// folder), under the application's organisation and name.
+QString DefaultRecoveryFolder();
