@@ -112,6 +112,10 @@ void TfrmTileSetEditor::FormShow()
 
 void TfrmTileSetEditor::closeEvent(QCloseEvent* event)
 {
+    if (!MayDropChanges()) {
+        event->ignore();
+        return;
+    }
     Guarded(this, [this] { SaveSettings(); });
     settingsSaved_ = true;
     FormClose();
@@ -143,6 +147,8 @@ void TfrmTileSetEditor::dropEvent(QDropEvent* event)
     if (urls.isEmpty() || !urls.constFirst().isLocalFile())
         return;
     const QString path = urls.constFirst().toLocalFile();
+    if (!MayDropChanges())
+        return;
     Guarded(this, [&] {
         OpenTileset(path);
         document_.SetCurrentFileName(path);
@@ -378,6 +384,8 @@ QString TfrmTileSetEditor::ChooseOpenFile()
 
 void TfrmTileSetEditor::btnOpenClick()
 {
+    if (!MayDropChanges())
+        return;
     const QString path = ChooseOpenFile();
     if (path.isEmpty())
         return;
@@ -393,9 +401,10 @@ void TfrmTileSetEditor::btnSaveClick()
         SaveTileset(document_.CurrentFileName());
 }
 
-// The save dialog, for Save As and the colour reduction's export; an empty
-// text when cancelled.
-QString TfrmTileSetEditor::ChooseSaveFile()
+// The save dialog, for Save As and the colour reduction's export, starting
+// on the suggested file when there is one; an empty text when cancelled, also
+// when the user does not want a file that is there replaced.
+QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
 {
     if (!dlgSave_) {
         dlgSave_ = new QFileDialog(this, QStringLiteral("Save Tile Set To File"));
@@ -406,11 +415,68 @@ QString TfrmTileSetEditor::ChooseSaveFile()
         dlgSave_->setDefaultSuffix(QStringLiteral("sets"));
         dlgSave_->setNameFilters(FormatFilters());
     }
+    if (!suggested.isEmpty())
+        dlgSave_->selectFile(suggested);
     QString path = Dialogs().RunFileDialog(*dlgSave_);
     // A name typed without an extension gets the default one.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".sets");
-    return path;
+    return MayReplace(path) ? path : QString();
+}
+
+// A chosen file that is there already is replaced only when the user says so.
+bool TfrmTileSetEditor::MayReplace(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return true;
+    return Dialogs().Confirm(this,
+                             QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                 .arg(QDir::toNativeSeparators(path)),
+                             QStringLiteral("&Replace"), QStringLiteral("&Cancel"), false);
+}
+
+// Before unsaved work would go (Exit, the close box, New, Open, a recent or
+// a dropped file). True when the caller may go on: nothing was unsaved, the
+// user chose Don't Save, or Save saved. False for Cancel, and for a save that
+// failed or whose file dialog was cancelled: the work stays.
+bool TfrmTileSetEditor::MayDropChanges()
+{
+    const bool tileset = document_.TilesetModified();
+    const bool cell = document_.CellModified();
+    if (!tileset && !cell)
+        return true;
+    const QString file = document_.CurrentFileName();
+    QString question = QStringLiteral("Save changes to %1?")
+                           .arg(file.isEmpty() ? QStringLiteral("the new tileset") : QFileInfo(file).fileName());
+    if (cell && !tileset)
+        question += QStringLiteral("\n\nOnly the cell in the editor has changed: Replace Cell has not written "
+                                   "it into the tileset yet. Save writes it back first, then saves.");
+    else if (cell)
+        question += QStringLiteral("\n\nThe cell in the editor has changes too, which Replace Cell has not "
+                                   "written into the tileset yet. Save writes it back first, then saves.");
+    switch (Dialogs().AskToSave(this, question)) {
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::DontSave:
+        return true;
+    case TSaveAnswer::Save:
+        break;
+    }
+    bool saved = false;
+    Guarded(this, [&] {
+        QString path = file;
+        if (path.isEmpty()) {
+            path = ChooseSaveFile();
+            if (path.isEmpty())
+                return;
+            document_.SetCurrentFileName(path);
+        }
+        if (cell)
+            document_.ReplaceCell();
+        SaveTileset(path);
+        saved = true;
+    });
+    return saved;
 }
 
 void TfrmTileSetEditor::btnSaveAsClick()
@@ -439,6 +505,8 @@ void TfrmTileSetEditor::ToolButton14Click()
 
 void TfrmTileSetEditor::btnNewClick()
 {
+    if (!MayDropChanges())
+        return;
     {
         TfrmNewTileSet dialog(this);
         if (Dialogs().Exec(dialog) == QDialog::Accepted) {
@@ -458,6 +526,8 @@ void TfrmTileSetEditor::sysMRUClick(const QString& path)
         recentFiles_->Remove(path);
         return;
     }
+    if (!MayDropChanges())
+        return;
     OpenTileset(path);
     document_.SetCurrentFileName(path);
 }
@@ -694,7 +764,23 @@ void TfrmTileSetEditor::ToolButton13Click()
     if (Dialogs().Exec(dialog) != QDialog::Accepted)
         return;
     const TBitmap result = dialog.ResultToExport();
-    // A bitmap file whatever the name's extension.
-    if (const QString path = ChooseSaveFile(); !path.isEmpty())
-        SaveBmpFile(path.toStdString(), result);
+    const QString path = ChooseExportFile();
+    if (path.isEmpty())
+        return;
+    // The format the name says; a .sets file keeps the current grid.
+    ExportPicture(path.toStdString(), result, document_.Geometry());
+    // The open tileset's own file now holds the export, not the document.
+    if (!document_.CurrentFileName().isEmpty() && QFileInfo(path) == QFileInfo(document_.CurrentFileName()))
+        document_.MarkTilesetModified();
+}
+
+// The save dialog for the colour reduction's export, offering the tileset's
+// name with "-reduced", so the tileset itself is not the first choice.
+QString TfrmTileSetEditor::ChooseExportFile()
+{
+    const QString current = document_.CurrentFileName();
+    const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : current);
+    const QString suffix = base.suffix().isEmpty() ? QStringLiteral("sets") : base.suffix();
+    const QString suggested = base.completeBaseName() + QStringLiteral("-reduced.") + suffix;
+    return ChooseSaveFile(current.isEmpty() ? suggested : base.dir().filePath(suggested));
 }

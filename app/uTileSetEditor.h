@@ -87,7 +87,10 @@ private:
     void OpenTileset(const QString& path);
     void SaveTileset(const QString& path);
     QString ChooseOpenFile();
-    QString ChooseSaveFile();
+    QString ChooseSaveFile(const QString& suggested = {});
+    QString ChooseExportFile();
+    bool MayReplace(const QString& path);
+    bool MayDropChanges();
     void SetDocumentCaption(const QString& caption, const QString& title);
     void btnOpenClick();
     void btnSaveClick();

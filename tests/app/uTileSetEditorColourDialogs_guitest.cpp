@@ -1,15 +1,20 @@
 #include <QAction>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QSlider>
 #include <QToolButton>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "effects/uColorRotation.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
 #include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uFileFormats.h"
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uEFFColorRotate.h"
 #include "ui/widgets/TRadioGroup.h"
@@ -160,7 +165,7 @@ TEST_F(ColourDialogs, ColorRotate_WithNoCellSelectedRunsOnAnEmptyPicture)
 
 // ---- Color Reduce
 
-TEST_F(ColourDialogs, ColorReduce_WritesTheReducedTilesetAsABitmapWhateverTheExtension_AndChangesNothingElse)
+TEST_F(ColourDialogs, ColorReduce_WritesTheFormatItsNameSays_AndChangesNothingElse)
 {
     window->StrokeEngine().SelectTool(TToolKind::Line);
     const TDocumentState before = State();
@@ -172,10 +177,21 @@ TEST_F(ColourDialogs, ColorReduce_WritesTheReducedTilesetAsABitmapWhateverTheExt
 
         ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
         EXPECT_EQ(dialogs.FileDialogTitles.last(), QStringLiteral("Save Tile Set To File"));
-        const TBitmap written = LoadBmpFile(path.toStdString());
+        const std::vector<std::uint8_t> bytes = filetest::ReadAll(path.toStdString());
+        ASSERT_GE(bytes.size(), 4u);
+        const bool png = bytes[0] == 0x89 && bytes[1] == 'P', bmp = bytes[0] == 'B' && bytes[1] == 'M';
+        EXPECT_EQ(png, QFileInfo(path).suffix() == u"png") << "the bytes of the format named";
+        EXPECT_EQ(bmp, QFileInfo(path).suffix() == u"bmp");
+        const TTilesetPicture read = ReadTilesetPicture(path.toStdString());
+        const TBitmap& written = read.Picture;
         ASSERT_EQ(written.Width(), 64);
         ASSERT_EQ(written.Height(), 48);
-        EXPECT_EQ(written.BitsPerPixel(), 8);
+        EXPECT_EQ(read.Grid.has_value(), QFileInfo(path).suffix() == u"sets");
+        if (read.Grid) {
+            EXPECT_EQ(*read.Grid, Doc().Geometry()) << "a tileset file keeps the current grid";
+        } else {
+            EXPECT_EQ(written.BitsPerPixel(), 8) << "the colour table kept";
+        }
         // Pixel (x, y) of the tileset is (x, y, 100): each channel to its
         // (c + 3) div 51 level.
         EXPECT_EQ(written.PixelRGB(48, 0), Rgb(51, 0, 102));
@@ -183,6 +199,39 @@ TEST_F(ColourDialogs, ColorReduce_WritesTheReducedTilesetAsABitmapWhateverTheExt
         EXPECT_EQ(window->StrokeEngine().ToolKind, TToolKind::Cursor);
         ExpectUnchanged(before);
     }
+}
+
+TEST_F(ColourDialogs, ColorReduce_OffersANewNameAndAsksBeforeReplacingTheTilesetItself)
+{
+    const QString own = TempPath(QStringLiteral("castle.sets"));
+    WriteTilesetPicture(own.toStdString(), Doc().TilesetImage(), Doc().Geometry());
+    dialogs.FileAnswers << own;
+    window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    ASSERT_EQ(Doc().CurrentFileName(), own);
+    const std::vector<std::uint8_t> original = filetest::ReadAll(own.toStdString());
+
+    // Cancel at "already exists": nothing written.
+    dialogs.FileAnswers << own;
+    dialogs.ConfirmAnswers = {false};
+    ReduceColours(-1, 6, 0);
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->selectedFiles().value(0),
+              QFileInfo(TempPath(QStringLiteral("castle-reduced.sets"))).absoluteFilePath());
+    ASSERT_EQ(dialogs.Confirms.size(), 1);
+    EXPECT_TRUE(dialogs.Confirms[0].contains(QStringLiteral("already exists")));
+    EXPECT_EQ(filetest::ReadAll(own.toStdString()), original);
+    EXPECT_FALSE(Doc().TilesetModified());
+
+    // Replace: the file holds the export, the window keeps the tileset as it
+    // was, and closing asks about it.
+    const TBitmap kept = Doc().TilesetImage();
+    dialogs.FileAnswers << own;
+    dialogs.ConfirmAnswers = {true};
+    ReduceColours(-1, 6, 0);
+    EXPECT_NE(filetest::ReadAll(own.toStdString()), original);
+    EXPECT_EQ(ReadTilesetPicture(own.toStdString()).Picture.PixelRGB(48, 0), Rgb(51, 0, 102));
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(48, 0), kept.PixelRGB(48, 0)) << "nothing reloaded";
+    EXPECT_TRUE(Doc().TilesetModified()) << "the file no longer holds the tileset in the window";
+    EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
 
 TEST_F(ColourDialogs, ColorReduce_RunsFromTheToolBarButtonToo)
@@ -240,7 +289,11 @@ TEST_F(ColourDialogs, ColorReduce_TwoColoursAreWrittenWithOneBitPerPixel)
     ReduceColours(-1, 4, 1); // Monochrome, Floyd Steinberg
     const QString completed = path + QStringLiteral(".sets");
     ASSERT_TRUE(QFile::exists(completed)) << "a name without extension gets the save dialog's default";
-    const TBitmap written = LoadBmpFile(completed.toStdString());
+    EXPECT_TRUE(ReadTilesetPicture(completed.toStdString()).Grid.has_value()) << "and is a tileset file";
+    const QString bmp = TempPath(QStringLiteral("mono.bmp"));
+    dialogs.FileAnswers << bmp;
+    ReduceColours(-1, 4, 1);
+    const TBitmap written = LoadBmpFile(bmp.toStdString());
     EXPECT_EQ(written.BitsPerPixel(), 1);
     EXPECT_EQ(written.Palette(), (std::vector<TColor32>{Rgb(0, 0, 0), Rgb(255, 255, 255)}));
 }

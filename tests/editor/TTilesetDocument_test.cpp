@@ -444,3 +444,53 @@ TEST(TilesetDocument, StrokeContext_PaintsTheCellAnnouncesEachStepAndRecordsEach
     EXPECT_EQ(seen.Cell, 4) << "each press and release";
     EXPECT_EQ(doc.UndoHistory().UndoIndex(), 2) << "each release";
 }
+
+TEST(TilesetDocument, UnsavedWork_FollowsWhatSaveWouldWriteAndWhatReplaceCellWouldWrite)
+{
+    TTempDir dir;
+    const std::string sets = dir.Path("work.sets");
+    const std::string png = dir.Path("work.png");
+    WriteTilesetPicture(sets, Gradient(32, 32), {8, 8, 8, 0, 4, 4});
+    TTilesetDocument doc;
+    EXPECT_FALSE(doc.TilesetModified());
+    EXPECT_FALSE(doc.CellModified());
+
+    doc.OpenFile(Q(sets));
+    doc.SetCurrentFileName(Q(sets));
+    doc.SelectCell(12, 12);
+    EXPECT_FALSE(doc.TilesetModified());
+    EXPECT_FALSE(doc.CellModified());
+
+    doc.ApplyEffect(TCellEffect::FlipVertical, 0);
+    EXPECT_TRUE(doc.CellModified());
+    doc.ApplyEffect(TCellEffect::FlipVertical, 0);
+    EXPECT_FALSE(doc.CellModified()) << "flipped back: the cell as selected";
+    doc.ApplyEffect(TCellEffect::Invert, 0);
+    EXPECT_TRUE(doc.CellModified());
+    doc.Undo();
+    EXPECT_FALSE(doc.CellModified()) << "undone";
+    doc.Redo();
+    EXPECT_TRUE(doc.CellModified());
+
+    doc.ReplaceCell();
+    EXPECT_TRUE(doc.TilesetModified());
+    EXPECT_FALSE(doc.CellModified()) << "written back";
+    doc.SaveFile(Q(sets));
+    EXPECT_FALSE(doc.TilesetModified());
+
+    TTilesetGeometry grid = doc.Geometry();
+    grid.CellWidth = 16;
+    doc.SetGeometry(grid);
+    EXPECT_TRUE(doc.TilesetModified()) << "a .sets file keeps the grid";
+    doc.SetCurrentFileName(Q(png));
+    EXPECT_FALSE(doc.TilesetModified()) << "a PNG does not";
+    doc.SetCurrentFileName({});
+    EXPECT_TRUE(doc.TilesetModified()) << "an unnamed tileset is saved as .sets first";
+
+    doc.NewTileset(TNewTilesetSettings{8, 0, 2, 2, 0});
+    EXPECT_FALSE(doc.TilesetModified()) << "a new tileset is what was created";
+    doc.MarkTilesetModified();
+    EXPECT_TRUE(doc.TilesetModified());
+    doc.OpenFile(Q(sets));
+    EXPECT_FALSE(doc.TilesetModified());
+}
