@@ -19,6 +19,8 @@
 #include <QUrl>
 
 #include "app/uWindowSettings.h"
+#include "editor/uRecovery.h"
+#include "platform/EError.h"
 #include "colours/uColorSettings.h"
 #include "colours/uPalettePicker.h"
 #include "colours/uPalettePictures.h"
@@ -47,6 +49,12 @@ namespace {
 
 const QString DefaultMakerPage = QStringLiteral("https://www.quillmoor.com/");
 
+QString& RecoveryFolderSetting()
+{
+    static QString folder;
+    return folder;
+}
+
 // One filter a format of the registry, in its order: "Bitmap (*.bmp)".
 QStringList FormatFilters()
 {
@@ -74,6 +82,16 @@ QString AllKnownPatterns()
 
 } // namespace
 
+QString RecoveryFolder()
+{
+    return RecoveryFolderSetting().isEmpty() ? DefaultRecoveryFolder() : RecoveryFolderSetting();
+}
+
+void SetRecoveryFolder(const QString& folder)
+{
+    RecoveryFolderSetting() = folder;
+}
+
 // ---------------------------------------------------------------- start and end
 
 void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
@@ -87,9 +105,10 @@ void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
     }
     ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(0)));
     LoadColorSettings();
+    OfferRecovery();
     // A file named on the command line is shown but not made the current
-    // file, so Save asks for a name.
-    if (!arguments.isEmpty())
+    // file, so Save asks for a name; work brought back comes first.
+    if (!arguments.isEmpty() && !document_.TilesetModified())
         Guarded(this, [&] { OpenTileset(arguments.constFirst()); });
 }
 
@@ -116,6 +135,9 @@ void TfrmTileSetEditor::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Saved or let go: nothing to recover from a clean exit.
+    recovery_->Discard();
+    recoveryHeld_ = false;
     Guarded(this, [this] { SaveSettings(); });
     settingsSaved_ = true;
     FormClose();
@@ -422,6 +444,59 @@ QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".sets");
     return MayReplace(path) ? path : QString();
+}
+
+// ---------------------------------------------------------------- crash recovery
+
+// At start: work a program that did not close normally left behind (the most
+// recent copy, if several) is offered back. Restore opens it unsaved, under
+// its file's name; Discard removes it. A copy that cannot be read is reported
+// and removed.
+void TfrmTileSetEditor::OfferRecovery()
+{
+    const std::vector<QString> left = FindOrphanedRecoveries(RecoveryFolder());
+    if (left.empty())
+        return;
+    const QString path = left.back();
+    if (!Dialogs().Confirm(this,
+                           QStringLiteral("Tessarel did not close normally. Restore the work you had not saved?"),
+                           QStringLiteral("&Restore"), QStringLiteral("&Discard"), true)) {
+        RemoveRecovery(path);
+        return;
+    }
+    try {
+        TRecoveryState state = LoadRecovery(path);
+        const QString name = QFileInfo(state.FileName).fileName();
+        document_.RestoreRecovery(std::move(state));
+        if (name.isEmpty())
+            SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
+        else
+            SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
+    } catch (const ETessarel& e) {
+        Dialogs().MessageBox(this, QStringLiteral("The unsaved work could not be restored (%1); its copy was removed.")
+                                       .arg(QString::fromStdString(e.what())));
+    }
+    // The window's own copy holds the work from here on.
+    RemoveRecovery(path);
+}
+
+// After each completed change: a copy while anything is unsaved, none after.
+void TfrmTileSetEditor::UpdateRecoveryCopy()
+{
+    if (document_.TilesetModified() || document_.CellModified()) {
+        recovery_->Submit(document_.RecoveryState());
+        recoveryHeld_ = true;
+    } else if (recoveryHeld_) {
+        recovery_->Discard();
+        recoveryHeld_ = false;
+    }
+}
+
+void TfrmTileSetEditor::RecoveryUnavailable(const QString& reason)
+{
+    Dialogs().MessageBox(this, QStringLiteral("Unsaved work cannot be kept for recovery after a crash: %1. "
+                                              "Save your work to keep it.")
+                                   .arg(reason));
 }
 
 // A chosen file that is there already is replaced only when the user says so.

@@ -12,6 +12,12 @@
 class QFileDialog;
 class QFrame;
 class TRecentFilesMenu;
+class TRecoveryStore;
+
+// The folder windows keep their recovery copies in: DefaultRecoveryFolder()
+// unless another was set (tests and tools use folders of their own).
+QString RecoveryFolder();
+void SetRecoveryFolder(const QString& folder);
 
 // The main window: shows the tileset document and the cell being edited,
 // and turns the user's commands into document operations. The document
@@ -91,6 +97,11 @@ private:
     QString ChooseExportFile();
     bool MayReplace(const QString& path);
     bool MayDropChanges();
+
+    // Crash recovery.
+    void OfferRecovery();
+    void UpdateRecoveryCopy();
+    void RecoveryUnavailable(const QString& reason);
     void SetDocumentCaption(const QString& caption, const QString& title);
     void btnOpenClick();
     void btnSaveClick();
@@ -143,6 +154,9 @@ private:
     TColor32 foregroundColor_ = 0;
     TColor32 backgroundColor_ = 0;
     std::unique_ptr<TStrokeEngine> engine_;
+    std::unique_ptr<TRecoveryStore> recovery_;
+    // The store holds a copy (or is writing one).
+    bool recoveryHeld_ = false;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     QFileDialog* dlgSave_ = nullptr;

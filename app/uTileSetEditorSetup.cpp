@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "app/uCommandTable.h"
+#include "editor/uRecovery.h"
 #include "app/uTileSetEditor.h"
 #include "app/uWindowSettings.h"
 #include "resources/uAppIcon.h"
@@ -33,6 +34,12 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
     recentFiles_ = new TRecentFilesMenu(*findChild<QMenu*>(QStringLiteral("RecentFiles1Menu")),
                                         *findChild<QAction*>(QStringLiteral("Clear1")), this);
     ui_.imgView->SetBitmap(&document_.CellBitmap());
+    // The store reports on a thread of its own; the window hears of it on
+    // its own thread, if it is still there.
+    recovery_ = std::make_unique<TRecoveryStore>(RecoveryFolder(), [this](const QString& reason) {
+        QMetaObject::invokeMethod(
+            this, [this, reason] { RecoveryUnavailable(reason); }, Qt::QueuedConnection);
+    });
     ConnectControls();
     ConnectDocument();
     FormCreate(arguments);
@@ -92,4 +99,5 @@ void TfrmTileSetEditor::ConnectDocument()
         RedrawGrid();
     });
     connect(&document_, &TTilesetDocument::CellChanged, ui_.imgView, &TImgView32::BitmapChanged);
+    connect(&document_, &TTilesetDocument::EditCompleted, this, [this] { UpdateRecoveryCopy(); });
 }

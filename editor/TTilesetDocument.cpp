@@ -78,6 +78,7 @@ void TTilesetDocument::EditCell(TUndoRule rule, Edit edit)
     emit CellChanged();
     if (rule == TUndoRule::Step)
         history_.PushUndo(cell_);
+    emit EditCompleted();
 }
 
 template <typename Write>
@@ -113,14 +114,44 @@ bool TTilesetDocument::CellModified() const
 void TTilesetDocument::MarkTilesetModified()
 {
     pictureModified_ = true;
+    emit EditCompleted();
+}
+
+TRecoveryState TTilesetDocument::RecoveryState() const
+{
+    return TRecoveryState{fileName_, tileset_, grid_, cellRect_, cell_};
+}
+
+void TTilesetDocument::RestoreRecovery(TRecoveryState state)
+{
+    ChangeFileName(state.FileName);
+    ChangeGrid(state.Grid);
+    SetTilesetImage(std::move(state.Picture));
+    cellRect_ = state.CellRect;
+    cell_.Assign(state.Cell);
+    emit CellChanged();
+    history_.ResetUndo(cell_);
+    // Whether the cell held edits not written back is not kept: a cell
+    // counts as such, so Save writes it back.
+    pictureModified_ = true;
+    savedGrid_ = grid_;
+    cellBaseline_ = TCellSnapshot();
+    emit EditCompleted();
 }
 
 void TTilesetDocument::SetGeometry(const TTilesetGeometry& grid)
 {
+    if (ChangeGrid(grid))
+        emit EditCompleted();
+}
+
+bool TTilesetDocument::ChangeGrid(const TTilesetGeometry& grid)
+{
     if (grid == grid_)
-        return;
+        return false;
     grid_ = grid;
     emit GridChanged();
+    return true;
 }
 
 void TTilesetDocument::SetTilesetImage(TBitmap picture)
@@ -131,10 +162,17 @@ void TTilesetDocument::SetTilesetImage(TBitmap picture)
 
 void TTilesetDocument::SetCurrentFileName(const QString& path)
 {
+    if (ChangeFileName(path))
+        emit EditCompleted();
+}
+
+bool TTilesetDocument::ChangeFileName(const QString& path)
+{
     if (path == fileName_)
-        return;
+        return false;
     fileName_ = path;
     emit FileNameChanged();
+    return true;
 }
 
 void TTilesetDocument::SelectCell(int x, int y)
@@ -153,6 +191,7 @@ void TTilesetDocument::SelectCell(int x, int y)
     emit CellChanged();
     history_.ResetUndo(cell_);
     cellBaseline_ = history_.Snapshot(history_.UndoIndex());
+    emit EditCompleted();
 }
 
 void TTilesetDocument::ReplaceCell()
@@ -164,7 +203,8 @@ void TTilesetDocument::ReplaceCell()
     TTilesetGeometry grid = grid_;
     grid.Cols = cutter_.Cols();
     grid.Rows = cutter_.Rows();
-    SetGeometry(grid);
+    ChangeGrid(grid);
+    emit EditCompleted();
 }
 
 void TTilesetDocument::OpenFile(const QString& path)
@@ -176,11 +216,12 @@ void TTilesetDocument::OpenFile(const QString& path)
     // goes once the file has been read.
     RemoveStaleSaveFiles(FilePath(path));
     if (read.Grid)
-        SetGeometry(*read.Grid);
+        ChangeGrid(*read.Grid);
     SetTilesetImage(std::move(read.Picture));
     pictureModified_ = false;
     savedGrid_ = grid_;
     cellBaseline_ = TCellSnapshot(cell_, &cellBaseline_);
+    emit EditCompleted();
 }
 
 void TTilesetDocument::SaveFile(const QString& path)
@@ -188,6 +229,7 @@ void TTilesetDocument::SaveFile(const QString& path)
     WriteTilesetPicture(FilePath(path), tileset_, grid_);
     pictureModified_ = false;
     savedGrid_ = grid_;
+    emit EditCompleted();
 }
 
 void TTilesetDocument::AddFromFile(const QString& path)
@@ -195,12 +237,14 @@ void TTilesetDocument::AddFromFile(const QString& path)
     pictureModified_ = true;
     WritePicture([&] { ::AddFromFile(tileset_, cellRect_, FilePath(path)); });
     history_.ResetUndo(cell_);
+    emit EditCompleted();
 }
 
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
     pictureModified_ = true;
     WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path)); });
+    emit EditCompleted();
 }
 
 void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background)
@@ -208,16 +252,17 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     const TNewTilesetSize size = NewTilesetSize(cellSize, skip, cols, rows);
     // The name goes first: a size that cannot be held fails with the old
     // picture and grid in place, but no file name.
-    SetCurrentFileName({});
+    ChangeFileName({});
     SetTilesetImage(CreateBlankTileset(size.Width, size.Height, background & 0x00FFFFFFu));
     TTilesetGeometry grid = grid_;
     grid.CellSize = cellSize;
     grid.Skip = skip;
-    SetGeometry(grid);
+    ChangeGrid(grid);
     history_.ResetUndo(cell_);
     pictureModified_ = false;
     savedGrid_ = grid_;
     cellBaseline_ = history_.Snapshot(history_.UndoIndex());
+    emit EditCompleted();
 }
 
 void TTilesetDocument::NewTileset(const TNewTilesetSettings& settings)
@@ -253,7 +298,10 @@ TStrokeContext TTilesetDocument::StrokeContext(TColor32& foreground, TColor32& b
     return TStrokeContext{cell_,
                           foreground,
                           background,
-                          [this](const TBitmap32&) { history_.PushUndo(cell_); },
+                          [this](const TBitmap32&) {
+                              history_.PushUndo(cell_);
+                              emit EditCompleted();
+                          },
                           std::move(colorsChanged),
                           std::move(textPress),
                           SteadyClockMs,
@@ -283,14 +331,18 @@ void TTilesetDocument::RestartHistory()
 
 void TTilesetDocument::Undo()
 {
-    if (history_.Undo(cell_))
+    if (history_.Undo(cell_)) {
         emit CellChanged();
+        emit EditCompleted();
+    }
 }
 
 void TTilesetDocument::Redo()
 {
-    if (history_.Redo(cell_))
+    if (history_.Redo(cell_)) {
         emit CellChanged();
+        emit EditCompleted();
+    }
 }
 
 bool TTilesetDocument::PastePicture(const QImage& image)
@@ -300,5 +352,6 @@ bool TTilesetDocument::PastePicture(const QImage& image)
         emit CellChanged();
     // Recorded even when nothing was pasted.
     history_.PushUndo(cell_);
+    emit EditCompleted();
     return pasted;
 }

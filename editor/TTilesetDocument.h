@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include "editor/uRecovery.h"
 #include "editor/uStrokeEngine.h"
 #include "editor/uTextDraw.h"
 #include "editor/uUndoHistory.h"
@@ -60,9 +61,15 @@ public:
     // differs from the cell as last selected or written back.
     bool TilesetModified() const;
     bool CellModified() const;
-    // The picture becomes modified, as when opened from a copy that was
-    // never saved (crash recovery).
+    // The picture becomes modified: the file no longer holds it.
     void MarkTilesetModified();
+
+    // The work as a recovery copy keeps it, and the work brought back from
+    // one: the file name, picture, grid, cell rectangle and cell as they
+    // were, the tileset modified, the cell too unless it is empty, and a new
+    // history.
+    TRecoveryState RecoveryState() const;
+    void RestoreRecovery(TRecoveryState state);
 
     void SetGeometry(const TTilesetGeometry& grid);
     void SetTilesetImage(TBitmap picture);
@@ -141,8 +148,17 @@ signals:
     void GridChanged();
     void CellChanged();
     void FileNameChanged();
+    // An operation has completed (a stroke's release, an effect, Replace
+    // Cell, an import, a save, ...): what is unsaved may have changed.
+    // Not sent for the steps of a stroke before its release.
+    void EditCompleted();
 
 private:
+    // The grid and the file name changed and announced, without
+    // EditCompleted; whether they changed.
+    bool ChangeGrid(const TTilesetGeometry& grid);
+    bool ChangeFileName(const QString& path);
+
     enum class TUndoRule { Step, NoStep };
     // Runs edit on the cell, announces the change and applies the rule.
     template <typename Edit>

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "app/uTileSetEditor.h"
 #include "platform/uProgramFiles.h"
 
 int main(int argc, char** argv)
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     // In a folder of its own, so no installed data folder lies beside it.
     QDir(beside.path()).mkdir(QStringLiteral("bin"));
     SetExecutablePath(beside.filePath(QStringLiteral("bin/tessarel")));
+    // Recovery copies too, so no test finds another's.
+    SetRecoveryFolder(beside.filePath(QStringLiteral("recovery")));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

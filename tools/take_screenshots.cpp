@@ -232,6 +232,10 @@ public:
     void StopBox(QWidget*, const QString& message) override { Fail(message); }
     void MessageBox(QWidget*, const QString& message) override { Fail(message); }
     QString RunFileDialog(QFileDialog&) override { return std::exchange(NextFile, QString()); }
+    // The pictures are taken, not kept: nothing is saved, and a file given
+    // for the window to write may be replaced.
+    TSaveAnswer AskToSave(QWidget*, const QString&) override { return TSaveAnswer::DontSave; }
+    bool Confirm(QWidget*, const QString&, const QString&, const QString&, bool) override { return true; }
     int Exec(QDialog& dialog) override
     {
         if (OnExec)
@@ -304,6 +308,7 @@ int main(int argc, char* argv[])
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
     QDir(scratch.path()).mkdir(QStringLiteral("bin"));
     SetExecutablePath(scratch.filePath(QStringLiteral("bin/tessarel")));
+    SetRecoveryFolder(scratch.filePath(QStringLiteral("recovery")));
     // The presets the program ships, from beside this tool in the build.
     QFile::copy(QApplication::applicationDirPath() + QStringLiteral("/tessarel.Conv5Pre"),
                 SiblingFile(QStringLiteral(".Conv5Pre")));
