@@ -179,6 +179,35 @@ PRESETS = {
 }
 
 
+# --- recovery copies ------------------------------------------------------------
+
+def recovery(name, grid, rect, cell, picture, version=1):
+    """A recovery copy: the file name, grid, cell rectangle, the cell as
+    (width, height) with patterned pixels, and a bitmap file."""
+    w, h = cell
+    encoded = name.encode("utf-8")
+    payload = struct.pack("<I", len(encoded)) + encoded + struct.pack("<10i", *grid, *rect)
+    payload += struct.pack("<ii", w, h) + b"".join(struct.pack("<I", (i * 2654435761) & 0xFFFFFFFF) for i in range(w * h))
+    payload += struct.pack("<Q", len(picture)) + picture
+    return b"TSRECOV\x1a" + struct.pack("<IIQ", version, zlib.crc32(payload), len(payload)) + payload
+
+
+def recoveries():
+    b = bitmaps()
+    return {
+        "nothing.tsrecovery": recovery("", (16, 16, 16, 0, 30, 16), (0, 0, 0, 0), (0, 0), b""),
+        "24bit.tsrecovery": recovery("/home/ana/tiles.sets", (2, 1, 2, 0, 1, 2), (0, 1, 2, 2), (2, 1), b["24bit.bmp"]),
+        "8bit_unicode.tsrecovery": recovery("/tmp/\u00e9t\u00e9 \u65e5\u672c \U0001F600.sets", (1, 1, 1, 0, 3, 3),
+                                            (2, 2, 3, 3), (1, 1), b["8bit.bmp"]),
+        "rle8.tsrecovery": recovery("rle.sets", (3, 3, 3, 1, 1, 2), (4, -1, 7, 2), (3, 3), b["rle8.bmp"]),
+        "1bit_extreme_grid.tsrecovery": recovery("x", (-2**31, 2**31 - 1, 0, -7, 1, 1), (2**31 - 1, -2**31, 0, 0),
+                                                 (9, 1), b["1bit.bmp"]),
+        "16bit_565_no_cell.tsrecovery": recovery("", (3, 2, 3, 0, 1, 1), (0, 0, 3, 2), (0, 0), b["16bit_565.bmp"]),
+        "cell_without_picture.tsrecovery": recovery("new", (4, 4, 4, 0, 0, 0), (0, 0, 4, 4), (4, 4), b""),
+        "later_version.tsrecovery": recovery("", (1, 1, 1, 0, 1, 1), (0, 0, 1, 1), (1, 1), b["24bit.bmp"], version=2),
+    }
+
+
 def main():
     for name, data in bitmaps().items():
         write("bmp", name, data)
@@ -211,6 +240,8 @@ def main():
     write("clipboard", "bmp_24", b"\1" + bitmaps()["24bit.bmp"])
     write("clipboard", "bmp_8", b"\2" + bitmaps()["8bit.bmp"])
     write("clipboard", "bmp_rle", b"\3" + bitmaps()["rle8.bmp"])
+    for name, data in recoveries().items():
+        write("recovery", name, data)
 
 
 if __name__ == "__main__":
