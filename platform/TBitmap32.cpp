@@ -36,7 +36,7 @@ TBitmap32::TBitmap32(int width, int height, TColor32 fill)
 }
 
 TBitmap32::TBitmap32(const TBitmap32& other)
-    : width_(other.width_), height_(other.height_), bits_(other.bits_)
+    : width_(other.width_), height_(other.height_), bits_(other.bits_), opacity_(other.opacity_)
 {
 }
 
@@ -49,7 +49,7 @@ TBitmap32& TBitmap32::operator=(const TBitmap32& other)
 
 TBitmap32::TBitmap32(TBitmap32&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
-      bits_(std::exchange(other.bits_, {}))
+      bits_(std::exchange(other.bits_, {})), opacity_(std::exchange(other.opacity_, {}))
 {
 }
 
@@ -60,6 +60,7 @@ TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
     bits_ = std::exchange(other.bits_, {});
+    opacity_ = std::exchange(other.opacity_, {});
     return *this;
 }
 
@@ -72,6 +73,7 @@ void TBitmap32::SetSize(int width, int height)
     bits_.assign(area, 0);
     width_ = width;
     height_ = height;
+    DropOpacity();
 }
 
 void TBitmap32::Assign(const TBitmap32& source)
@@ -81,19 +83,87 @@ void TBitmap32::Assign(const TBitmap32& source)
     width_ = source.width_;
     height_ = source.height_;
     bits_.assign(source.bits_.begin(), source.bits_.end());
+    AssignOpacity(source);
 }
 
 void TBitmap32::Clear(TColor32 color)
 {
     std::fill(bits_.begin(), bits_.end(), color);
+    DropOpacity();
+}
+
+void TBitmap32::SetOpacity(int x, int y, std::uint8_t value)
+{
+    if (opacity_.empty()) {
+        if (value == 255)
+            return;
+        AddOpacity();
+    }
+    opacity_[Index(x, y)] = value;
+}
+
+void TBitmap32::DropOpacity()
+{
+    // Swapped out rather than cleared, so the memory goes with it.
+    std::vector<std::uint8_t>().swap(opacity_);
+}
+
+void TBitmap32::AddOpacity()
+{
+    if (opacity_.empty())
+        opacity_.assign(bits_.size(), 255);
+}
+
+const std::uint8_t* TBitmap32::OpacityLine(int y) const
+{
+    return opacity_.empty() ? nullptr : opacity_.data() + Index(0, y);
+}
+
+std::uint8_t* TBitmap32::OpacityLine(int y)
+{
+    return opacity_.empty() ? nullptr : opacity_.data() + Index(0, y);
+}
+
+void TBitmap32::MakeOpaque(int x1, int y1, int x2, int y2)
+{
+    if (opacity_.empty() || x2 <= x1 || y2 <= y1)
+        return;
+    const Clip c = Clipped(x1, y1, x2, y2);
+    if (c.empty())
+        return;
+    for (int y = c.y1; y < c.y2; ++y)
+        std::fill(OpacityLine(y) + c.x1, OpacityLine(y) + c.x2, std::uint8_t(255));
+}
+
+void TBitmap32::AssignOpacity(const TBitmap32& source)
+{
+    if (this == &source)
+        return;
+    if (source.width_ != width_ || source.height_ != height_)
+        throw std::invalid_argument("opacity of a bitmap of another size");
+    if (source.opacity_.empty())
+        DropOpacity();
+    else
+        opacity_.assign(source.opacity_.begin(), source.opacity_.end());
 }
 
 void TBitmap32::PaintPen(int x, int y)
 {
     if (!Contains(x, y))
         return;
-    TColor32& p = bits_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
-    p = Pen.Mode == TPenMode::pmNot ? (~p & 0x00FFFFFFu) : SurfaceColor(Pen.Color);
+    TColor32& p = bits_[Index(x, y)];
+    switch (Pen.Mode) {
+    case TPenMode::pmCopy:
+        p = SurfaceColor(Pen.Color);
+        SetOpacity(x, y, 255);
+        break;
+    case TPenMode::pmNot:
+        p = ~p & 0x00FFFFFFu;
+        break;
+    case TPenMode::pmErase:
+        SetOpacity(x, y, 0);
+        break;
+    }
 }
 
 void TBitmap32::PaintSpan(int y, int x1, int x2, TWinColor color)
@@ -106,6 +176,7 @@ void TBitmap32::PaintSpan(int y, int x1, int x2, TWinColor color)
     if (x1 > x2)
         return;
     std::fill(ScanLine(y) + x1, ScanLine(y) + x2 + 1, SurfaceColor(color));
+    MakeOpaque(x1, y, x2 + 1, y + 1);
 }
 
 void TBitmap32::LineTo(int x, int y)
@@ -265,6 +336,7 @@ void TBitmap32::SurfacePixel(int x, int y, TWinColor color)
     if (!Contains(x, y))
         return;
     SetPixel(x, y, SurfaceColor(color));
+    SetOpacity(x, y, 255);
 }
 
 void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 color)
@@ -277,6 +349,7 @@ void TBitmap32::FillRectS(int x1, int y1, int x2, int y2, TColor32 color)
         return;
     for (int y = c.y1; y < c.y2; ++y)
         std::fill(ScanLine(y) + c.x1, ScanLine(y) + c.x2, color);
+    MakeOpaque(c.x1, c.y1, c.x2, c.y2);
 }
 
 void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color)
@@ -289,7 +362,8 @@ void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color)
     auto blend = [&](int x, int y) {
         if (!Contains(x, y))
             return;
-        TColor32& p = bits_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+        TColor32& p = bits_[Index(x, y)];
+        SetOpacity(x, y, 255);
         if (alpha == 255) {
             p = color;
             return;
@@ -310,6 +384,41 @@ void TBitmap32::FrameRectS(int x1, int y1, int x2, int y2, TColor32 color)
     }
 }
 
+namespace {
+
+// Moves a plane of width x height values by (dx, dy), both less than a side,
+// in place and in one pass: rows are visited in the order that reads each
+// source row before it is overwritten.
+template <typename T>
+void RollPlane(T* data, int width, int height, int dx, int dy, T fill)
+{
+    const std::size_t kept = std::size_t(width - std::abs(dx));
+    auto move = [&](int y) {
+        T* to = data + std::size_t(y) * std::size_t(width);
+        const int sy = y - dy;
+        if (sy < 0 || sy >= height) {
+            std::fill(to, to + width, fill);
+            return;
+        }
+        const T* from = data + std::size_t(sy) * std::size_t(width);
+        if (dx >= 0) {
+            std::memmove(to + dx, from, kept * sizeof(T));
+            std::fill(to, to + dx, fill);
+        } else {
+            std::memmove(to, from - dx, kept * sizeof(T));
+            std::fill(to + kept, to + width, fill);
+        }
+    };
+    if (dy > 0)
+        for (int y = height - 1; y >= 0; --y)
+            move(y);
+    else
+        for (int y = 0; y < height; ++y)
+            move(y);
+}
+
+} // namespace
+
 void TBitmap32::Roll(int dx, int dy, TColor32 fill)
 {
     if (Empty())
@@ -318,48 +427,33 @@ void TBitmap32::Roll(int dx, int dy, TColor32 fill)
         Clear(fill);
         return;
     }
-    // In place and in one pass: rows are visited in the order that reads
-    // each source row before it is overwritten.
-    const std::size_t kept = std::size_t(width_ - std::abs(dx));
-    auto move = [&](int y) {
-        TColor32* to = ScanLine(y);
-        const int sy = y - dy;
-        if (sy < 0 || sy >= height_) {
-            std::fill(to, to + width_, fill);
-            return;
-        }
-        const TColor32* from = ScanLine(sy);
-        if (dx >= 0) {
-            std::memmove(to + dx, from, kept * sizeof(TColor32));
-            std::fill(to, to + dx, fill);
-        } else {
-            std::memmove(to, from - dx, kept * sizeof(TColor32));
-            std::fill(to + kept, to + width_, fill);
-        }
-    };
-    if (dy > 0)
-        for (int y = height_ - 1; y >= 0; --y)
-            move(y);
-    else
-        for (int y = 0; y < height_; ++y)
-            move(y);
+    RollPlane(bits_.data(), width_, height_, dx, dy, fill);
+    if (!opacity_.empty())
+        RollPlane(opacity_.data(), width_, height_, dx, dy, std::uint8_t(255));
 }
 
 void TBitmap32::FlipHorz()
 {
-    for (int y = 0; y < height_; ++y)
+    for (int y = 0; y < height_; ++y) {
         std::reverse(ScanLine(y), ScanLine(y) + width_);
+        if (!opacity_.empty())
+            std::reverse(OpacityLine(y), OpacityLine(y) + width_);
+    }
 }
 
 void TBitmap32::FlipVert()
 {
-    for (int y = 0; y < height_ / 2; ++y)
+    for (int y = 0; y < height_ / 2; ++y) {
         std::swap_ranges(ScanLine(y), ScanLine(y) + width_, ScanLine(height_ - 1 - y));
+        if (!opacity_.empty())
+            std::swap_ranges(OpacityLine(y), OpacityLine(y) + width_, OpacityLine(height_ - 1 - y));
+    }
 }
 
 void TBitmap32::Rotate180()
 {
     std::reverse(bits_.begin(), bits_.end());
+    std::reverse(opacity_.begin(), opacity_.end());
 }
 
 namespace {
@@ -367,15 +461,15 @@ namespace {
 // A quarter turn in one pass, by strips of 16 columns: each row of the
 // strip is one cache line read, and the 16 rows of the turned picture it
 // feeds are each written in order. Place(x, y) names the turned picture's
-// row and column for old pixel (x, y).
-template <typename Place>
-void Turn(const TColor32* old, int width, int height, TColor32* turned, int turnedWidth, Place place)
+// row and column for old pixel (x, y). Pixels and opacity turn alike.
+template <typename T, typename Place>
+void Turn(const T* old, int width, int height, T* turned, int turnedWidth, Place place)
 {
     constexpr int Strip = 16;
     for (int x0 = 0; x0 < width; x0 += Strip) {
         const int x1 = std::min(x0 + Strip, width);
         for (int y = 0; y < height; ++y) {
-            const TColor32* row = old + std::size_t(y) * std::size_t(width);
+            const T* row = old + std::size_t(y) * std::size_t(width);
             for (int x = x0; x < x1; ++x) {
                 const auto [r, c] = place(x, y);
                 turned[std::size_t(r) * std::size_t(turnedWidth) + std::size_t(c)] = row[x];
@@ -388,20 +482,21 @@ void Turn(const TColor32* old, int width, int height, TColor32* turned, int turn
 // of one quadrant starts a cycle of four that all move at once; square tiles
 // keep the four places of a tile in the cache. Clockwise, (x, y) takes the
 // pixel at (y, n - 1 - x).
-void TurnSquare(TColor32* bits, int n, bool clockwise)
+template <typename T>
+void TurnSquare(T* bits, int n, bool clockwise)
 {
     constexpr int Tile = 8;
-    auto at = [bits, n](int x, int y) -> TColor32& { return bits[std::size_t(y) * std::size_t(n) + std::size_t(x)]; };
+    auto at = [bits, n](int x, int y) -> T& { return bits[std::size_t(y) * std::size_t(n) + std::size_t(x)]; };
     const int rows = n / 2, columns = (n + 1) / 2;
     for (int y0 = 0; y0 < rows; y0 += Tile)
         for (int x0 = 0; x0 < columns; x0 += Tile)
             for (int y = y0; y < std::min(y0 + Tile, rows); ++y)
                 for (int x = x0; x < std::min(x0 + Tile, columns); ++x) {
-                    TColor32& a = at(x, y);
-                    TColor32& b = at(y, n - 1 - x);
-                    TColor32& c = at(n - 1 - x, n - 1 - y);
-                    TColor32& d = at(n - 1 - y, x);
-                    const TColor32 first = a;
+                    T& a = at(x, y);
+                    T& b = at(y, n - 1 - x);
+                    T& c = at(n - 1 - x, n - 1 - y);
+                    T& d = at(n - 1 - y, x);
+                    const T first = a;
                     if (clockwise) {
                         a = b;
                         b = c;
@@ -418,32 +513,35 @@ void TurnSquare(TColor32* bits, int n, bool clockwise)
 
 } // namespace
 
-void TBitmap32::Rotate90()
+template <typename Place>
+void TBitmap32::TurnBy(bool clockwise, Place place)
 {
     if (width_ == height_) {
-        TurnSquare(Bits(), width_, true);
+        TurnSquare(Bits(), width_, clockwise);
+        if (!opacity_.empty())
+            TurnSquare(opacity_.data(), width_, clockwise);
         return;
     }
     TBitmap32 turned(height_, width_);
-    const int h = height_;
-    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
-         [h](int x, int y) { return std::pair{x, h - 1 - y}; });
+    Turn(Bits(), width_, height_, turned.Bits(), turned.width_, place);
+    if (!opacity_.empty()) {
+        turned.AddOpacity();
+        Turn(opacity_.data(), width_, height_, turned.opacity_.data(), turned.width_, place);
+    }
     width_ = turned.width_;
     height_ = turned.height_;
     bits_.swap(turned.bits_);
+    opacity_.swap(turned.opacity_);
+}
+
+void TBitmap32::Rotate90()
+{
+    const int h = height_;
+    TurnBy(true, [h](int x, int y) { return std::pair{x, h - 1 - y}; });
 }
 
 void TBitmap32::Rotate270()
 {
-    if (width_ == height_) {
-        TurnSquare(Bits(), width_, false);
-        return;
-    }
-    TBitmap32 turned(height_, width_);
     const int w = width_;
-    Turn(Bits(), width_, height_, turned.Bits(), turned.width_,
-         [w](int x, int y) { return std::pair{w - 1 - x, y}; });
-    width_ = turned.width_;
-    height_ = turned.height_;
-    bits_.swap(turned.bits_);
+    TurnBy(false, [w](int x, int y) { return std::pair{w - 1 - x, y}; });
 }

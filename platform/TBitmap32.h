@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "platform/TColor32.h"
@@ -20,22 +21,32 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
-enum class TPenMode { pmCopy, pmNot };
+// pmErase makes the pixels the pen passes over fully transparent (opacity
+// 0) and leaves their colour as it is.
+enum class TPenMode { pmCopy, pmNot, pmErase };
 enum class TBrushStyle { bsSolid, bsClear };
 
 // A W x H bitmap of TColor32 pixels, stored row by row from the top, with a
 // drawing surface attached.
 //
+// Besides its pixels a bitmap may hold an opacity plane: one byte per pixel,
+// 0 fully transparent to 255 opaque, kept apart from the alpha byte of the
+// TColor32 pixels (which the surface sets to 0, below). A bitmap whose every
+// pixel is opaque holds no plane and pays nothing for one; the plane is made
+// the first time a pixel is given an opacity below 255.
+//
 // Surface conventions (everything the pen and brush paint):
 // - colours are window colours; every painted pixel takes their red, green and
-//   blue and an alpha byte of 0;
-// - pen mode copy paints the pen colour, mode not inverts red, green and blue;
+//   blue and an alpha byte of 0, and becomes opaque;
+// - pen mode copy paints the pen colour, mode not inverts red, green and blue
+//   and leaves opacity alone, mode erase makes the pixels transparent;
 // - a line from A to B includes A and leaves out B;
 // - rectangles and ellipses with corners (x1, y1), (x2, y2) cover columns
 //   min..max-1 and rows min..max-1;
 // - nothing is painted outside the bitmap.
 // FillRectS writes all 32 bits and FrameRectS blends by alpha: these two work
-// on the pixels directly, not through the surface.
+// on the pixels directly, not through the surface; the pixels they change
+// become opaque too.
 class TBitmap32 {
 public:
     struct TPen {
@@ -49,12 +60,13 @@ public:
 
     TBitmap32() = default;
     TBitmap32(int width, int height, TColor32 fill = 0);
-    // Copies size and pixels; the surface state (pen, brush, position) stays
-    // with each bitmap.
+    // Copies size, pixels and opacity; the surface state (pen, brush,
+    // position) stays with each bitmap.
     TBitmap32(const TBitmap32& other);
     TBitmap32& operator=(const TBitmap32& other);
-    // Takes over the pixel buffer and leaves the source an empty 0 x 0 bitmap;
-    // as with a copy, the surface state stays where it was.
+    // Takes over the pixel buffer and the opacity plane and leaves the source
+    // an empty 0 x 0 bitmap; as with a copy, the surface state stays where it
+    // was.
     TBitmap32(TBitmap32&& other) noexcept;
     TBitmap32& operator=(TBitmap32&& other) noexcept;
     ~TBitmap32() = default;
@@ -63,11 +75,12 @@ public:
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
 
-    // Setting the size the bitmap already has keeps every pixel; otherwise
-    // the pixels become 0.
+    // Setting the size the bitmap already has keeps every pixel and its
+    // opacity; otherwise the pixels become 0, all opaque.
     void SetSize(int width, int height);
-    // Same size and every pixel with all 32 bits.
+    // Same size, every pixel with all 32 bits, and the same opacity.
     void Assign(const TBitmap32& source);
+    // Every pixel becomes the colour, opaque.
     void Clear(TColor32 color);
 
     TColor32 Pixel(int x, int y) const { return bits_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
@@ -78,6 +91,27 @@ public:
     TColor32* Bits() { return bits_.data(); }
     const TColor32* Bits() const { return bits_.data(); }
     std::size_t PixelCount() const { return bits_.size(); }
+
+    // Opacity. Pixel, SetPixel and the row access above neither read nor
+    // change it.
+    bool HasOpacity() const { return !opacity_.empty(); }
+    std::uint8_t Opacity(int x, int y) const { return opacity_.empty() ? 255 : opacity_[Index(x, y)]; }
+    // Makes the plane (every other pixel opaque) on the first value below
+    // 255; a value of 255 without a plane costs nothing.
+    void SetOpacity(int x, int y, std::uint8_t value);
+    // Every pixel opaque again; the plane's memory goes.
+    void DropOpacity();
+    // Makes the plane, every pixel opaque, when there is none yet, for code
+    // that writes whole rows of it. A bitmap without pixels holds none.
+    void AddOpacity();
+    // A row of the plane; nullptr without one.
+    const std::uint8_t* OpacityLine(int y) const;
+    std::uint8_t* OpacityLine(int y);
+    // Columns x1..x2-1 of rows y1..y2-1, clipped, become opaque; nothing to
+    // do without a plane.
+    void MakeOpaque(int x1, int y1, int x2, int y2);
+    // Takes the opacity of a bitmap of the same size, its plane or none.
+    void AssignOpacity(const TBitmap32& source);
 
     // Drawing surface.
     TPen Pen;
@@ -97,8 +131,8 @@ public:
 
     // Whole-bitmap moves, each one pass in place, except that a quarter turn
     // of a bitmap that is not square builds the turned picture in a second
-    // one. Roll moves the content by (dx, dy) and fills what is left
-    // uncovered; nothing wraps round.
+    // one. Opacity moves with the pixels. Roll moves the content by (dx, dy)
+    // and fills what is left uncovered, opaque; nothing wraps round.
     void Roll(int dx, int dy, TColor32 fill);
     void FlipHorz();
     void FlipVert();
@@ -107,6 +141,7 @@ public:
     void Rotate270();
 
 private:
+    std::size_t Index(int x, int y) const { return std::size_t(y) * std::size_t(width_) + std::size_t(x); }
     void PaintPen(int x, int y);
     void PaintSpan(int y, int x1, int x2, TWinColor color);
     struct Clip {
@@ -114,10 +149,16 @@ private:
         bool empty() const { return x1 >= x2 || y1 >= y2; }
     };
     Clip Clipped(int x1, int y1, int x2, int y2) const;
+    // A quarter turn; Place(x, y) names the turned picture's row and column
+    // for old pixel (x, y).
+    template <typename Place>
+    void TurnBy(bool clockwise, Place place);
 
     int width_ = 0;
     int height_ = 0;
     std::vector<TColor32> bits_;
+    // Empty, or one byte per pixel in the order of bits_.
+    std::vector<std::uint8_t> opacity_;
 };
 
 // The rows of the ellipse inscribed in columns x1..x2-1, rows y1..y2-1: for

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -374,3 +376,242 @@ TEST(TBitmap32Moves, GrowingAVectorOfBitmaps_KeepsEveryBuffer)
         EXPECT_TRUE(IsNumbered(bitmaps[i], int(i) + 1, 3)) << i;
     }
 }
+
+// ---- Opacity -------------------------------------------------------------------
+
+namespace {
+
+// A see-through level for every pixel, all below 255 and most of them
+// different from their neighbours.
+std::uint8_t SeeThrough(int x, int y)
+{
+    return std::uint8_t((x * 31 + y * 17) % 200);
+}
+
+void MakeSeeThrough(TBitmap32& b)
+{
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.SetOpacity(x, y, SeeThrough(x, y));
+}
+
+std::vector<std::uint8_t> OpacityOf(const TBitmap32& b)
+{
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            out.push_back(b.Opacity(x, y));
+    return out;
+}
+
+} // namespace
+
+TEST(TBitmap32Opacity, WithoutAPlaneEveryPixelIsOpaque_AndAnOpaqueValueMakesNone)
+{
+    TBitmap32 b(4, 3, Grey);
+    EXPECT_FALSE(b.HasOpacity());
+    EXPECT_EQ(b.OpacityLine(0), nullptr);
+    b.SetOpacity(2, 1, 255);
+    EXPECT_FALSE(b.HasOpacity()) << "255 is what every pixel has already";
+    EXPECT_EQ(OpacityOf(b), std::vector<std::uint8_t>(12, 255));
+    b.MakeOpaque(0, 0, 4, 3);
+    EXPECT_FALSE(b.HasOpacity());
+
+    b.SetOpacity(2, 1, 40);
+    ASSERT_TRUE(b.HasOpacity());
+    std::vector<std::uint8_t> expected(12, 255);
+    expected[1 * 4 + 2] = 40;
+    EXPECT_EQ(OpacityOf(b), expected);
+    ASSERT_NE(b.OpacityLine(1), nullptr);
+    EXPECT_EQ(b.OpacityLine(1)[2], 40);
+    EXPECT_EQ(b.Pixel(2, 1), Grey) << "the colour stays, alpha byte included";
+
+    b.DropOpacity();
+    EXPECT_FALSE(b.HasOpacity());
+    EXPECT_EQ(b.Opacity(2, 1), 255);
+}
+
+TEST(TBitmap32Opacity, CopiesMovesAssignAndSizeCarryThePlane)
+{
+    TBitmap32 source(5, 4, Grey);
+    MakeSeeThrough(source);
+    const std::vector<std::uint8_t> plane = OpacityOf(source);
+
+    const TBitmap32 copied(source);
+    EXPECT_EQ(OpacityOf(copied), plane);
+    TBitmap32 assigned(2, 2);
+    assigned = source;
+    EXPECT_EQ(OpacityOf(assigned), plane);
+    TBitmap32 viaAssign;
+    viaAssign.Assign(source);
+    EXPECT_EQ(OpacityOf(viaAssign), plane);
+
+    TBitmap32 opaque(5, 4, Grey);
+    viaAssign.Assign(opaque);
+    EXPECT_FALSE(viaAssign.HasOpacity()) << "an opaque source leaves no plane behind";
+
+    TBitmap32 moving(source);
+    const TBitmap32 moved(std::move(moving));
+    EXPECT_EQ(OpacityOf(moved), plane);
+    EXPECT_FALSE(moving.HasOpacity());
+    TBitmap32 target(1, 1);
+    target.SetOpacity(0, 0, 3);
+    TBitmap32 again(source);
+    target = std::move(again);
+    EXPECT_EQ(OpacityOf(target), plane);
+
+    TBitmap32 sized(source);
+    sized.SetSize(5, 4);
+    EXPECT_EQ(OpacityOf(sized), plane) << "the same size keeps everything";
+    sized.SetSize(4, 5);
+    EXPECT_FALSE(sized.HasOpacity()) << "another size: all opaque";
+    TBitmap32 cleared(source);
+    cleared.Clear(Grey);
+    EXPECT_FALSE(cleared.HasOpacity());
+}
+
+namespace {
+
+struct PaintCase {
+    const char* name;
+    void (*paint)(TBitmap32&);
+};
+
+void Pen(TBitmap32& b, TPenMode mode, TBrushStyle brush)
+{
+    b.Pen.Color = 0x0000FF;
+    b.Pen.Mode = mode;
+    b.Brush.Color = 0xFF0000;
+    b.Brush.Style = brush;
+}
+
+// Everything that paints, each over part of a 12 x 10 bitmap.
+const PaintCase PaintCases[] = {
+    {"Line", [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsClear); b.Line(1, 1, 11, 8); }},
+    {"LineTo", [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsClear); b.MoveTo(0, 9); b.LineTo(9, 0); }},
+    {"RectangleOutline",
+     [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsClear); b.Rectangle(2, 2, 9, 8); }},
+    {"RectangleFilled",
+     [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsSolid); b.Rectangle(2, 2, 9, 8); }},
+    {"EllipseOutline", [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsClear); b.Ellipse(1, 1, 11, 9); }},
+    {"EllipseFilled", [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsSolid); b.Ellipse(1, 1, 11, 9); }},
+    {"FillRect", [](TBitmap32& b) { Pen(b, TPenMode::pmCopy, TBrushStyle::bsClear); b.FillRect(3, 2, 20, 6); }},
+    {"SurfacePixel", [](TBitmap32& b) { b.SurfacePixel(4, 5, 0x00FF00); }},
+    {"FillRectS", [](TBitmap32& b) { b.FillRectS(-3, 4, 7, 12, 0x12345678u); }},
+    {"FrameRectSOpaque", [](TBitmap32& b) { b.FrameRectS(1, 1, 10, 9, 0xFF00FF00u); }},
+    {"FrameRectSBlended", [](TBitmap32& b) { b.FrameRectS(1, 1, 10, 9, 0x8000FF00u); }},
+};
+
+class TBitmap32PaintedOpacity : public ::testing::TestWithParam<PaintCase> {};
+
+} // namespace
+
+TEST_P(TBitmap32PaintedOpacity, PaintedPixelsBecomeOpaque_OthersKeepTheirOpacity_ColoursAsWithoutAPlane)
+{
+    TBitmap32 opaque(12, 10, Grey);
+    TBitmap32 seeThrough(opaque);
+    MakeSeeThrough(seeThrough);
+    GetParam().paint(opaque);
+    GetParam().paint(seeThrough);
+
+    const auto painted = Painted(opaque);
+    ASSERT_FALSE(painted.empty());
+    EXPECT_FALSE(opaque.HasOpacity()) << "no plane appears by painting";
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x) {
+            EXPECT_EQ(seeThrough.Pixel(x, y), opaque.Pixel(x, y)) << x << "," << y;
+            EXPECT_EQ(seeThrough.Opacity(x, y), painted.count({x, y}) ? 255 : SeeThrough(x, y)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(TBitmap32, TBitmap32PaintedOpacity, ::testing::ValuesIn(PaintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TBitmap32Opacity, InvertingPenLeavesOpacity_ErasingPenClearsItAndKeepsTheColour)
+{
+    TBitmap32 b(12, 10, Grey);
+    MakeSeeThrough(b);
+    const std::vector<std::uint8_t> plane = OpacityOf(b);
+    Pen(b, TPenMode::pmNot, TBrushStyle::bsClear);
+    b.Line(0, 0, 11, 9);
+    b.Rectangle(1, 1, 10, 8);
+    b.Ellipse(0, 0, 12, 10);
+    EXPECT_FALSE(Painted(b).empty());
+    EXPECT_EQ(OpacityOf(b), plane);
+
+    // The erasing pen covers the pixels the copy pen paints.
+    TBitmap32 painted(12, 10, Grey);
+    Pen(painted, TPenMode::pmCopy, TBrushStyle::bsClear);
+    painted.MoveTo(1, 8);
+    painted.LineTo(10, 2);
+    TBitmap32 erased(12, 10, Grey);
+    Pen(erased, TPenMode::pmErase, TBrushStyle::bsClear);
+    erased.MoveTo(1, 8);
+    erased.LineTo(10, 2);
+    EXPECT_TRUE(Painted(erased).empty()) << "colours stay as they were";
+    EXPECT_EQ(erased.PenPos, (TPoint{10, 2}));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(erased.Opacity(x, y), Painted(painted).count({x, y}) ? 0 : 255) << x << "," << y;
+}
+
+namespace {
+
+struct MoveOpacityCase {
+    const char* name;
+    int width, height;
+    void (*move)(TBitmap32&);
+};
+
+constexpr TColor32 RollFill = 0xFFABCDEFu;
+
+const MoveOpacityCase MoveOpacityCases[] = {
+    {"RollRight", 7, 5, [](TBitmap32& b) { b.Roll(1, 0, RollFill); }},
+    {"RollLeftUp", 7, 5, [](TBitmap32& b) { b.Roll(-2, -1, RollFill); }},
+    {"RollDown", 7, 5, [](TBitmap32& b) { b.Roll(0, 3, RollFill); }},
+    {"RollAway", 7, 5, [](TBitmap32& b) { b.Roll(7, 0, RollFill); }},
+    {"FlipHorz", 7, 5, [](TBitmap32& b) { b.FlipHorz(); }},
+    {"FlipVert", 7, 5, [](TBitmap32& b) { b.FlipVert(); }},
+    {"Rotate90", 7, 5, [](TBitmap32& b) { b.Rotate90(); }},
+    {"Rotate180", 7, 5, [](TBitmap32& b) { b.Rotate180(); }},
+    {"Rotate270", 7, 5, [](TBitmap32& b) { b.Rotate270(); }},
+    {"Rotate90Square", 9, 9, [](TBitmap32& b) { b.Rotate90(); }},
+    {"Rotate270Square", 20, 20, [](TBitmap32& b) { b.Rotate270(); }},
+};
+
+class TBitmap32MovedOpacity : public ::testing::TestWithParam<MoveOpacityCase> {};
+
+} // namespace
+
+TEST_P(TBitmap32MovedOpacity, EveryPixelTakesItsOpacityAlong_WhatComesInIsOpaque)
+{
+    const MoveOpacityCase& c = GetParam();
+    // Pixel i has colour i + 1, which tells where it went.
+    TBitmap32 b(c.width, c.height);
+    std::vector<std::uint8_t> opacityOfColour(std::size_t(c.width * c.height) + 1, 255);
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            const TColor32 colour = TColor32(y * c.width + x + 1);
+            b.SetPixel(x, y, colour);
+            // Some pixels stay opaque, so a plane moved wrongly shows either way.
+            const std::uint8_t opacity = (x + y) % 3 == 0 ? 255 : SeeThrough(x, y);
+            b.SetOpacity(x, y, opacity);
+            opacityOfColour[colour] = opacity;
+        }
+    TBitmap32 expectedColours(b);
+    expectedColours.DropOpacity();
+    c.move(expectedColours);
+    c.move(b);
+
+    ASSERT_EQ(b.Width(), expectedColours.Width());
+    ASSERT_EQ(b.Height(), expectedColours.Height());
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const TColor32 colour = b.Pixel(x, y);
+            ASSERT_EQ(colour, expectedColours.Pixel(x, y));
+            EXPECT_EQ(b.Opacity(x, y), colour == RollFill ? 255 : opacityOfColour[colour]) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(TBitmap32, TBitmap32MovedOpacity, ::testing::ValuesIn(MoveOpacityCases),
+                         [](const auto& info) { return std::string(info.param.name); });
