@@ -21,4 +21,5 @@ enum class TToolKind : std::uint8_t {
     MirrorPen = 14,
     ColorReplacePick = 16,
     ColorReplacePaint = 17,
+    Eraser = 18,
 };

@@ -38,6 +38,7 @@ void TAirBrush::Spray(TBitmap32& bitmap, int x, int y) const
                               int(MixChannel(GreenComponent(old), GreenComponent(c), k)),
                               int(MixChannel(BlueComponent(old), BlueComponent(c), k)), 0);
         }
+        bitmap.MakeOpaque(first, span.y, last + 1, span.y + 1);
     }
 }
 

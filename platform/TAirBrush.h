@@ -16,7 +16,8 @@ public:
     // Sprays the disc inscribed in the Size x Size square whose top-left
     // corner is (x - Size div 2, y - Size div 2). Each channel becomes
     // (1 - k) * old + k * colour, k = Intensity / 100, rounded half to even;
-    // the pixels are written through the surface, so they take alpha 0.
+    // the pixels are written through the surface, so they take alpha 0 and
+    // become opaque (the mix is of the stored colour, transparent or not).
     // White is the empty part of the brush and paints nothing.
     void Spray(TBitmap32& bitmap, int x, int y) const;
 

@@ -47,4 +47,5 @@ void ReplaceColorAt(TStrokeEngine& engine, bool useBackground, TPoint p)
     if (!cell.Contains(p.x, p.y) || cell.Pixel(p.x, p.y) != engine.PickedColor)
         return;
     cell.SetPixel(p.x, p.y, c);
+    cell.SetOpacity(p.x, p.y, 255);
 }

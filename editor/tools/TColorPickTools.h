@@ -27,6 +27,7 @@ public:
 };
 
 // Writes the foreground or background colour, alpha included, straight into
-// the pixel at p when it equals PickedColor exactly. Movement events are not
+// the pixel at p when it equals PickedColor exactly, and makes it opaque; a
+// transparent pixel is matched by its stored colour. Movement events are not
 // joined: a fast drag leaves gaps.
 void ReplaceColorAt(TStrokeEngine& engine, bool useBackground, TPoint p);

@@ -98,6 +98,7 @@ void BorderFill(TBitmap32& bitmap, int x, int y, TColor32 fill)
         const int left = RunStart(row, seed.x, fill);
         const int end = FindInRow<true>(row, seed.x + 1, width, fill);
         std::fill(row + left, row + end, fill);
+        bitmap.MakeOpaque(left, seed.y, end, seed.y + 1);
         for (const int ny : {seed.y - 1, seed.y + 1}) {
             if (ny < 0 || ny >= height)
                 continue;

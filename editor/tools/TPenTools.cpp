@@ -24,6 +24,19 @@ void TPenTool::Commit(TStrokeEngine& engine, TPoint p) const
     engine.Cell().LineTo(p.x, p.y);
 }
 
+void TEraserTool::Move(TStrokeEngine& engine, TPoint p) const
+{
+    engine.Cell().Pen.Mode = TPenMode::pmErase;
+    engine.Cell().LineTo(p.x, p.y);
+}
+
+void TEraserTool::Commit(TStrokeEngine& engine, TPoint p) const
+{
+    // As the pen's release: the point is where the last segment ended, and
+    // a click erases nothing.
+    engine.Cell().MoveTo(p.x, p.y);
+}
+
 void TMirrorPenTool::Move(TStrokeEngine& engine, TPoint p) const
 {
     UseCopyPen(engine);

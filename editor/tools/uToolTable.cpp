@@ -30,6 +30,7 @@ const TEyedropperTool eyedropperTool;
 const TAirBrushTool airbrushTool;
 const TColorReplacePickTool replacePickTool;
 const TColorReplacePaintTool replacePaintTool;
+const TEraserTool eraserTool;
 
 // clang-format off
 const TToolRow Rows[] = {
@@ -99,6 +100,10 @@ const TToolRow Rows[] = {
         "btnColorReplace", "Color Replacer Tool", 1, 2,
         TGroup::Other, "Other1", "Color Replace", "Shift+3",
         "btnColorReplaceClick", "btnColorReplaceClick", 0, "color-replace", TKind::ColorReplacePick},
+    {TKind::Eraser, eraserTool, TCursor::Default,
+        "btnEraser", "Eraser Tool", 1, 8,
+        TGroup::Other, "Eraser1", "Eraser", "Shift+4",
+        "btnEraserClick", "btnEraserClick", 0, "eraser", TKind::Eraser},
 
     // Text has a button only: the Tools menu's Text item is a command of
     // its own that is never enabled.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "tests/editor/tools/StrokeTestHelpers.h"
 
 using namespace StrokeTest;
@@ -112,4 +114,17 @@ TEST(TColorReplaceTools, OnTheClampedEdge_ReadsAndWritesNothing)
     h.engine.PickedColor = White;
     h.Drag(TToolKind::ColorReplacePaint, {{0, 2}, {2, 1}});
     EXPECT_TRUE(SamePixels(h.cell, TBitmap32(2, 2, White)));
+}
+
+TEST(TEyedropperTool, TransparentPixel_GivesItsStoredColour)
+{
+    for (const std::uint8_t opacity : {std::uint8_t(0), std::uint8_t(90)}) {
+        Harness h(3, 3);
+        const TColor32 stored = 0x80123456;
+        h.cell.SetPixel(2, 1, stored);
+        h.cell.SetOpacity(2, 1, opacity);
+        h.Drag(TToolKind::Eyedropper, {{2, 1}});
+        EXPECT_EQ(h.fg, stored) << int(opacity);
+        EXPECT_EQ(h.cell.Opacity(2, 1), opacity) << "picking changes nothing";
+    }
 }
