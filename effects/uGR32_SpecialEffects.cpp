@@ -21,4 +21,5 @@ void InvertBitmap(TBitmap32* Dst, const TBitmap32* Src)
     const std::size_t count = Src->PixelCount();
     for (std::size_t i = 0; i < count; ++i)
         to[i] = ~from[i];
+    Dst->AssignOpacity(*Src);
 }

@@ -11,5 +11,6 @@
 void CheckEffectBitmaps(TBitmap32* Dst, const TBitmap32* Src);
 
 // Dst := every pixel of Src complemented, all 32 bits: an opaque pixel
-// becomes transparent and the reverse. Dst may be Src.
+// becomes transparent and the reverse, by its alpha byte. The opacity plane
+// is not inverted: Dst takes Src's opacity as it is. Dst may be Src.
 void InvertBitmap(TBitmap32* Dst, const TBitmap32* Src);

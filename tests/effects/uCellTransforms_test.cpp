@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "effects/uGR32_SpecialEffects.h"
 #include "tests/editor/AsciiPicture.h"
 
 namespace {
@@ -90,6 +92,58 @@ TEST_P(CellTransformTable, GivesTheExpectedPicture)
 INSTANTIATE_TEST_SUITE_P(CellTransforms, CellTransformTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The same moves of a see-through picture: each letter has an opacity of its
+// own, below 255, that must travel with it; what comes in is opaque.
+std::uint8_t LetterOpacity(char c)
+{
+    return std::uint8_t(c * 3 % 250);
+}
+
+class CellTransformOpacity : public ::testing::TestWithParam<TransformCase> {};
+
+TEST_P(CellTransformOpacity, OpacityMovesWithThePixels_TheFillIsOpaque)
+{
+    const TransformCase& c = GetParam();
+    TBitmap32 b = Picture(c.before);
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.SetOpacity(x, y, LetterOpacity(c.before[std::size_t(y)][std::size_t(x)]));
+    c.apply(b);
+    ASSERT_EQ(Rows(b), c.after);
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+            const char letter = c.after[std::size_t(y)][std::size_t(x)];
+            EXPECT_EQ(b.Opacity(x, y), letter == '#' ? 255 : LetterOpacity(letter)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(CellTransforms, CellTransformOpacity, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CellTransforms, Invert_LeavesOpacityAlone)
+{
+    const std::vector<std::string> rows{"AbC", "dEf"};
+    TBitmap32 source = Picture(rows);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            source.SetOpacity(x, y, LetterOpacity(rows[std::size_t(y)][std::size_t(x)]));
+    TBitmap32 inPlace = source;
+    InvertBitmap(&inPlace, &inPlace);
+    TBitmap32 elsewhere(3, 2);
+    elsewhere.SetOpacity(1, 1, 9);
+    InvertBitmap(&elsewhere, &source);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(inPlace.Pixel(x, y), ~source.Pixel(x, y));
+            EXPECT_EQ(inPlace.Opacity(x, y), source.Opacity(x, y));
+            EXPECT_EQ(elsewhere.Pixel(x, y), ~source.Pixel(x, y));
+            EXPECT_EQ(elsewhere.Opacity(x, y), source.Opacity(x, y)) << "the destination takes the source's";
+        }
+    TBitmap32 opaque = Picture(rows);
+    InvertBitmap(&elsewhere, &opaque);
+    EXPECT_FALSE(elsewhere.HasOpacity());
+}
+
 const TTransform kEveryTransform[] = {
     Nudge(TNudge::Up),  Nudge(TNudge::Down),      Nudge(TNudge::Left),
     Nudge(TNudge::Right), Turn(TTurn::Quarter),   Turn(TTurn::Half),
@@ -103,7 +157,17 @@ TEST(CellTransforms, EmptyCells_AreLeftExactlyAsTheyAre)
             apply(b);
             EXPECT_EQ(b.Width(), w);
             EXPECT_EQ(b.Height(), h);
+            EXPECT_FALSE(b.HasOpacity());
         }
+}
+
+TEST(CellTransforms, OpaqueCells_StayWithoutAnOpacityPlane)
+{
+    for (const TTransform& apply : kEveryTransform) {
+        TBitmap32 b = Picture({"ABC", "deF"});
+        apply(b);
+        EXPECT_FALSE(b.HasOpacity());
+    }
 }
 
 // A 16 x 16 cell whose pixel (x, y) is opaque with red x and green y.
