@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,25 @@ bool SameBitmap(const TBitmap32& a, const TBitmap32& b)
 {
     return a.Width() == b.Width() && a.Height() == b.Height() &&
            std::equal(a.Bits(), a.Bits() + a.PixelCount(), b.Bits(), b.Bits() + b.PixelCount());
+}
+
+bool SameOpacity(const TBitmap32& a, const TBitmap32& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Opacity(x, y) != b.Opacity(x, y))
+                return false;
+    return true;
+}
+
+// Opacity below 255 over an area (clipped), each pixel its own level.
+void SeeThrough(TBitmap32& b, const TRect& area, int seed = 0)
+{
+    for (int y = std::max(area.Top, 0); y < std::min(area.Bottom, b.Height()); ++y)
+        for (int x = std::max(area.Left, 0); x < std::min(area.Right, b.Width()); ++x)
+            b.SetOpacity(x, y, std::uint8_t((x * 7 + y * 3 + seed) % 255));
 }
 
 struct SizeCase {
@@ -130,5 +150,95 @@ TEST(CellSnapshot, SharesNothing_WithAPreviousSnapshotOfAnotherSize)
             EXPECT_NE(tall.TileIdentity(i), wide.TileIdentity(k));
     EXPECT_TRUE(SameBitmap(tall.ToBitmap(), cell));
 }
+
+// ---- Opacity ---------------------------------------------------------------
+
+TEST(CellSnapshot, KeepsOpacity_AndRestoresItInPlaceOfWhatTheBitmapHad)
+{
+    // 4 x 3 tiles; see-through pixels in tiles 0, 5 and 6 only.
+    TBitmap32 source = Pattern(200, 130);
+    SeeThrough(source, {10, 10, 30, 20});
+    SeeThrough(source, {100, 70, 140, 80});
+    const TBitmap32 original = source;
+    const TCellSnapshot snapshot(source);
+    source.DropOpacity();
+
+    std::size_t bytes = 0;
+    for (int i = 0; i < snapshot.TileCount(); ++i)
+        bytes += snapshot.TileBytes(i);
+    EXPECT_EQ(bytes, original.PixelCount() * sizeof(TColor32) + 3 * 64 * 64)
+        << "only the three tiles with see-through pixels keep opacity";
+
+    const TBitmap32 restored = snapshot.ToBitmap();
+    EXPECT_TRUE(SameBitmap(restored, original));
+    EXPECT_TRUE(SameOpacity(restored, original));
+    EXPECT_TRUE(snapshot.SamePixels(original));
+
+    TBitmap32 target = Pattern(200, 130, 3);
+    SeeThrough(target, {0, 0, 200, 130}, 5);
+    snapshot.RestoreTo(target);
+    EXPECT_TRUE(SameOpacity(target, original)) << "the target's own opacity is replaced everywhere";
+
+    const TCellSnapshot opaque(Pattern(200, 130));
+    opaque.RestoreTo(target);
+    EXPECT_FALSE(target.HasOpacity()) << "an opaque snapshot leaves no plane";
+    EXPECT_TRUE(SameBitmap(target, Pattern(200, 130)));
+}
+
+TEST(CellSnapshot, SamePixels_ComparesOpacity_AnOpaquePlaneEqualsNone)
+{
+    TBitmap32 seeThrough = Pattern(70, 66);
+    SeeThrough(seeThrough, {60, 60, 70, 66});
+    const TCellSnapshot withOpacity(seeThrough);
+    const TCellSnapshot without(Pattern(70, 66));
+
+    TBitmap32 oneLevel = seeThrough;
+    oneLevel.SetOpacity(69, 65, std::uint8_t(oneLevel.Opacity(69, 65) ^ 1));
+    EXPECT_FALSE(withOpacity.SamePixels(oneLevel)) << "one level of one pixel";
+    EXPECT_FALSE(withOpacity.SamePixels(Pattern(70, 66))) << "a cell without the plane";
+    EXPECT_FALSE(without.SamePixels(seeThrough));
+
+    TBitmap32 opaquePlane = Pattern(70, 66);
+    opaquePlane.SetOpacity(3, 3, 0);
+    opaquePlane.SetOpacity(3, 3, 255);
+    ASSERT_TRUE(opaquePlane.HasOpacity());
+    EXPECT_TRUE(without.SamePixels(opaquePlane));
+    const TCellSnapshot ofOpaquePlane(opaquePlane, &without);
+    EXPECT_EQ(ofOpaquePlane.TilesSharedWith(without), without.TileCount());
+    EXPECT_FALSE(ofOpaquePlane.ToBitmap().HasOpacity());
+}
+
+class CellSnapshotOpacitySharing : public ::testing::TestWithParam<ChangeCase> {};
+
+// The same changes made to opacity alone, on a cell that was opaque and on
+// one that had see-through pixels in every tile.
+TEST_P(CellSnapshotOpacitySharing, SharesEveryTileTheChangeLeftAlone)
+{
+    const ChangeCase& c = GetParam();
+    for (const bool seeThroughBefore : {false, true}) {
+        SCOPED_TRACE(seeThroughBefore ? "see-through before" : "opaque before");
+        TBitmap32 before = Pattern(200, 130);
+        if (seeThroughBefore)
+            SeeThrough(before, {0, 0, 200, 130}, 1);
+        const TCellSnapshot first(before);
+        TBitmap32 after = before;
+        for (int y = c.area.Top; y < c.area.Bottom; ++y)
+            for (int x = c.area.Left; x < c.area.Right; ++x)
+                after.SetOpacity(x, y, std::uint8_t(after.Opacity(x, y) == 0 ? 1 : 0));
+        const TCellSnapshot second(after, &first);
+
+        ASSERT_EQ(second.TileCount(), 12);
+        for (int i = 0; i < second.TileCount(); ++i)
+            EXPECT_EQ(second.TileIdentity(i) == first.TileIdentity(i), !c.changedTiles.contains(i)) << "tile " << i;
+        EXPECT_EQ(second.TilesSharedWith(first), 12 - int(c.changedTiles.size()));
+        EXPECT_TRUE(SameOpacity(second.ToBitmap(), after));
+        EXPECT_TRUE(SameOpacity(first.ToBitmap(), before)) << "the earlier snapshot is untouched";
+        EXPECT_TRUE(second.SamePixels(after));
+        EXPECT_EQ(first.SamePixels(after), c.changedTiles.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CellSnapshot, CellSnapshotOpacitySharing, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace

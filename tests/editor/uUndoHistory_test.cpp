@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -395,6 +396,67 @@ TEST(UndoHistory, Slot_Throws_ForEmptySlotOrIndexOutsideHistory)
     EXPECT_THROW((void)history.Slot(0), std::logic_error);
     EXPECT_THROW((void)history.SlotHolds(-1), std::out_of_range);
     EXPECT_THROW((void)history.SlotHolds(TUndoHistory::SlotCount), std::out_of_range);
+}
+
+std::vector<std::uint8_t> OpacityOf(const TBitmap32& b)
+{
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            out.push_back(b.Opacity(x, y));
+    return out;
+}
+
+TEST(UndoHistory, UndoAndRedo_BringBackOpacity_AndAnOpaqueStateHasNoPlane)
+{
+    // An opaque cell, then a stroke erased across it, then one pixel painted
+    // over, then the erased pixels recoloured: opacity alone tells the first
+    // three apart, colour the last two.
+    std::vector<TBitmap32> states{Pattern(90, 70)};
+    states.push_back(states.back());
+    for (int x = 0; x < 90; ++x)
+        states.back().SetOpacity(x, 66, 0);
+    states.push_back(states.back());
+    states.back().SetOpacity(65, 66, 255);
+    states.push_back(states.back());
+    states.back().SetPixel(10, 66, 0x00123456u);
+
+    TUndoHistory history;
+    history.InitUndoHistory();
+    history.ResetUndo(states[0]);
+    for (std::size_t i = 1; i < states.size(); ++i)
+        history.PushUndo(states[i]);
+
+    TBitmap32 cell = states.back();
+    for (int i = int(states.size()) - 2; i >= 0; --i) {
+        ASSERT_TRUE(history.Undo(cell));
+        EXPECT_TRUE(SameBitmap(cell, states[std::size_t(i)])) << "state " << i;
+        EXPECT_EQ(OpacityOf(cell), OpacityOf(states[std::size_t(i)])) << "state " << i;
+    }
+    EXPECT_FALSE(cell.HasOpacity()) << "the opaque state restores without a plane";
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ASSERT_TRUE(history.Redo(cell));
+        EXPECT_TRUE(SameBitmap(cell, states[i])) << "state " << i;
+        EXPECT_EQ(OpacityOf(cell), OpacityOf(states[i])) << "state " << i;
+    }
+}
+
+TEST(UndoHistory, ErasingOneRow_CostsOnlyTheTilesItCrosses)
+{
+    TUndoHistory history;
+    history.InitUndoHistory();
+    TBitmap32 cell = Pattern(200, 130);
+    history.ResetUndo(cell);
+    const std::size_t before = history.RetainedBytes();
+    for (int x = 0; x < 200; ++x)
+        cell.SetOpacity(x, 5, 0);
+    history.PushUndo(cell);
+    // Row 5 crosses the four tiles of the top row: each is kept again, with
+    // its opacity, the other eight are shared.
+    EXPECT_EQ(history.Snapshot(1).TilesSharedWith(history.Snapshot(0)), 8);
+    const std::size_t topRowPixels = 200 * 64;
+    EXPECT_EQ(history.RetainedBytes() - before,
+              topRowPixels * sizeof(TColor32) + topRowPixels + TableBytes(history.Snapshot(1)));
 }
 
 } // namespace
