@@ -1,6 +1,7 @@
 #include "editor/uClipboardImage.h"
 
 #include <QMimeData>
+#include <cstdint>
 #include <string>
 
 #include "platform/TBitmap.h"
@@ -9,14 +10,16 @@ QImage CellToClipboardImage(const TBitmap32& cell)
 {
     if (cell.Empty())
         return {};
-    QImage image(cell.Width(), cell.Height(), QImage::Format_RGB32);
+    // Straight alpha, so a transparent pixel keeps its colour on the way.
+    QImage image(cell.Width(), cell.Height(), cell.HasOpacity() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
     for (int y = 0; y < cell.Height(); ++y) {
         const TColor32* in = cell.ScanLine(y);
+        const std::uint8_t* opacity = cell.OpacityLine(y);
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < cell.Width(); ++x)
-            out[x] = 0xFF000000u | in[x];
+            out[x] = (TColor32(opacity ? opacity[x] : 255) << 24) | (in[x] & 0x00FFFFFFu);
     }
     return image;
 }
@@ -27,16 +30,21 @@ bool ClipboardImageToCell(const QImage& image, TBitmap32& cell)
         return false;
     CheckBitmapSize(image.width(), image.height());
     // Straight (not premultiplied) colours, so a translucent pixel keeps its
-    // colour rather than being darkened; the alpha is then forced opaque.
+    // colour rather than being darkened; the alpha byte is then forced opaque
+    // and the alpha kept apart as the opacity.
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     if (argb.isNull())
         return false;
+    const bool withAlpha = image.hasAlphaChannel();
     TBitmap32 pasted(argb.width(), argb.height());
     for (int y = 0; y < argb.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         TColor32* out = pasted.ScanLine(y);
-        for (int x = 0; x < argb.width(); ++x)
+        for (int x = 0; x < argb.width(); ++x) {
             out[x] = 0xFF000000u | in[x];
+            if (withAlpha)
+                pasted.SetOpacity(x, y, std::uint8_t(qAlpha(in[x])));
+        }
     }
     cell.Assign(pasted);
     return true;

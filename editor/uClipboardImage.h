@@ -9,13 +9,17 @@ class QMimeData;
 // Conversions between the cell and the pictures the system clipboard carries.
 // The clipboard itself is the main window's business.
 
-// The cell as an opaque W x H picture with the cell's colours (alpha dropped).
-// An empty cell gives a null image.
+// The cell as a W x H picture with the cell's colours (their alpha byte
+// dropped): opaque for a cell without transparency, and for a cell with an
+// opacity plane a picture with alpha, the opacity as its alpha. An empty cell
+// gives a null image.
 QImage CellToClipboardImage(const TBitmap32& cell);
 
 // The cell takes the picture's size and colours, with alpha 255 in every
-// pixel. A null image leaves the cell alone and returns false; a picture too
-// large to edit throws ETessarel and leaves the cell alone too.
+// pixel; the picture's alpha, where it has some below 255, becomes the
+// cell's opacity, and otherwise the cell is opaque. A null image leaves the
+// cell alone and returns false; a picture too large to edit throws ETessarel
+// and leaves the cell alone too.
 bool ClipboardImageToCell(const QImage& image, TBitmap32& cell);
 
 // Loads picture bytes offered on the clipboard under a MIME type such as

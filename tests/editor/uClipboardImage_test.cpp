@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -190,6 +191,76 @@ TEST(ClipboardImage, DecodeClipboardData_Garbage_GivesNullImage)
     for (const auto& [name, bytes] : cases) {
         EXPECT_TRUE(DecodeClipboardData(bytes, "image/png").isNull()) << name;
         EXPECT_TRUE(DecodeClipboardData(bytes, "image/bmp").isNull()) << name;
+    }
+}
+
+// ---- Opacity ---------------------------------------------------------------
+
+// The sample cell with an opacity for each pixel, from clear to opaque.
+TBitmap32 SeeThroughCell()
+{
+    TBitmap32 cell = SampleCell();
+    const std::uint8_t levels[] = {0, 1, 64, 128, 200, 254, 255, 0, 17, 99, 255, 3};
+    for (int i = 0; i < 12; ++i)
+        cell.SetOpacity(i % 4, i / 4, levels[i]);
+    return cell;
+}
+
+void ExpectSameOpacity(const TBitmap32& actual, const TBitmap32& expected)
+{
+    ASSERT_EQ(actual.Width(), expected.Width());
+    ASSERT_EQ(actual.Height(), expected.Height());
+    for (int y = 0; y < expected.Height(); ++y)
+        for (int x = 0; x < expected.Width(); ++x)
+            EXPECT_EQ(actual.Opacity(x, y), expected.Opacity(x, y)) << x << "," << y;
+}
+
+TEST(ClipboardImage, CellToClipboardImage_OpacityBecomesTheImagesAlpha_ColoursKept)
+{
+    const TBitmap32 cell = SeeThroughCell();
+    const QImage image = CellToClipboardImage(cell);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.hasAlphaChannel());
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(qAlpha(image.pixel(x, y)), cell.Opacity(x, y)) << x << "," << y;
+            EXPECT_EQ(image.pixel(x, y) & 0x00FFFFFFu, cell.Pixel(x, y) & 0x00FFFFFFu) << x << "," << y;
+        }
+}
+
+struct OpacityTripCase {
+    const char* name;
+    const char* writer; // bytes in this format between copy and paste; nullptr: the image itself
+};
+
+class ClipboardOpacityTrips : public ::testing::TestWithParam<OpacityTripCase> {};
+
+TEST_P(ClipboardOpacityTrips, CopyThenPaste_BringsBackOpacityAndColours)
+{
+    const TBitmap32 cell = SeeThroughCell();
+    QImage image = CellToClipboardImage(cell);
+    if (GetParam().writer)
+        image = DecodeClipboardData(Encode(image, GetParam().writer), "image/png");
+    TBitmap32 pasted(2, 2);
+    ASSERT_TRUE(ClipboardImageToCell(image, pasted));
+    ExpectOpaqueCopyOf(pasted, cell);
+    ExpectSameOpacity(pasted, cell);
+}
+
+INSTANTIATE_TEST_SUITE_P(ClipboardImage, ClipboardOpacityTrips,
+                         ::testing::Values(OpacityTripCase{"Image", nullptr}, OpacityTripCase{"Png", "PNG"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClipboardImage, PasteWithoutTransparency_GivesAnOpaqueCellWithoutAPlane)
+{
+    QImage opaqueAlpha(3, 2, QImage::Format_ARGB32);
+    opaqueAlpha.fill(qRgba(9, 8, 7, 255));
+    QImage noAlpha(3, 2, QImage::Format_RGB32);
+    noAlpha.fill(qRgb(9, 8, 7));
+    for (const QImage& image : {opaqueAlpha, noAlpha, CellToClipboardImage(SampleCell())}) {
+        TBitmap32 cell = SeeThroughCell();
+        ASSERT_TRUE(ClipboardImageToCell(image, cell));
+        EXPECT_FALSE(cell.HasOpacity()) << "the cell's own transparency goes too";
     }
 }
 
