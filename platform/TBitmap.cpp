@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -121,7 +122,8 @@ void WritePixel(TBitmap& b, std::uint8_t* row, int x, TColor32 rgb, PaletteMappe
         row[4 * x] = std::uint8_t(v);
         row[4 * x + 1] = std::uint8_t(v >> 8);
         row[4 * x + 2] = std::uint8_t(v >> 16);
-        row[4 * x + 3] = std::uint8_t(v >> 24);
+        if (!b.HasAlpha())
+            row[4 * x + 3] = std::uint8_t(v >> 24);
         break;
     }
     }
@@ -203,6 +205,59 @@ void TBitmap::SetMasks(const TBitMasks& masks)
 {
     Detach();
     d_->masks = masks;
+    if (masks != DefaultMasks(32))
+        d_->alpha = false;
+}
+
+TBitmap TBitmap::Transparent(int width, int height)
+{
+    TBitmap picture(width, height, 32);
+    picture.d_->alpha = true;
+    return picture;
+}
+
+std::uint8_t TBitmap::Opacity(int x, int y) const
+{
+    return d_->alpha ? ScanLine(y)[4 * std::size_t(x) + 3] : 255;
+}
+
+void TBitmap::SetOpacity(int x, int y, std::uint8_t opacity)
+{
+    if (!d_->alpha)
+        throw std::logic_error("SetOpacity on a picture without alpha");
+    ScanLine(y)[4 * std::size_t(x) + 3] = opacity;
+}
+
+void TBitmap::EnableAlpha()
+{
+    if (d_->alpha)
+        return;
+    if (d_->bpp == 32 && d_->masks == DefaultMasks(32)) {
+        // The colours already lie where they will stay.
+        for (int y = 0; y < d_->height; ++y) {
+            std::uint8_t* p = ScanLine(y);
+            for (int x = 0; x < d_->width; ++x)
+                p[4 * x + 3] = 255;
+        }
+        d_->alpha = true;
+        return;
+    }
+    TBitmap result = Transparent(d_->width, d_->height);
+    for (int y = 0; y < d_->height; ++y) {
+        auto* out = reinterpret_cast<TColor32*>(result.ScanLine(y));
+        ReadPixels32(*this, 0, y, d_->width, out);
+        for (int x = 0; x < d_->width; ++x)
+            out[x] |= 0xFF000000u; // little-endian: the fourth byte
+    }
+    d_ = std::move(result.d_);
+}
+
+void TBitmap::DropAlpha()
+{
+    if (!d_->alpha)
+        return;
+    Detach();
+    d_->alpha = false;
 }
 
 std::uint8_t* TBitmap::ScanLine(int y)
@@ -218,6 +273,37 @@ void TBitmap::SetSourceEncoding(std::shared_ptr<const std::vector<std::uint8_t>>
     else
         std::atomic_thread_fence(std::memory_order_acquire);
     d_->encoded = std::move(bytes);
+}
+
+bool AnyTransparent(const TBitmap& picture)
+{
+    if (!picture.HasAlpha())
+        return false;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* p = picture.ScanLine(y) + 3;
+        for (int x = 0; x < picture.Width(); ++x, p += 4)
+            if (*p != 255)
+                return true;
+    }
+    return false;
+}
+
+std::int64_t TransparentPixelCount(const TBitmap& picture)
+{
+    if (!picture.HasAlpha())
+        return 0;
+    std::int64_t count = 0;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* p = picture.ScanLine(y) + 3;
+        for (int x = 0; x < picture.Width(); ++x, p += 4)
+            count += *p == 0;
+    }
+    return count;
+}
+
+std::uint8_t MaskedChannel(std::uint32_t value, std::uint32_t mask)
+{
+    return Channel(value, mask);
 }
 
 TColor32 TBitmap::PixelRGB(int x, int y) const
@@ -314,9 +400,11 @@ namespace {
 
 // Draws a width x height block of colours, read a row at a time by
 // `rowAt(sourceX, sourceY, count, out)`, into target with its top-left corner
-// at (x, y), clipped, each colour mapped into the target's format.
+// at (x, y), clipped, each colour mapped into the target's format. A target
+// with alpha takes the top byte of each colour as its opacity when
+// `withOpacity`, else makes the pixels opaque.
 template <typename RowReader>
-void DrawColours(TBitmap& target, int x, int y, int width, int height, RowReader rowAt)
+void DrawColours(TBitmap& target, int x, int y, int width, int height, bool withOpacity, RowReader rowAt)
 {
     const int x1 = std::max(x, 0), y1 = std::max(y, 0);
     const int x2 = int(std::min<std::int64_t>(std::int64_t(x) + width, target.Width()));
@@ -329,6 +417,17 @@ void DrawColours(TBitmap& target, int x, int y, int width, int height, RowReader
     for (int ty = y1; ty < y2; ++ty) {
         rowAt(x1 - x, ty - y, x2 - x1, line.data());
         std::uint8_t* row = target.ScanLine(ty);
+        if (target.HasAlpha()) {
+            std::uint8_t* p = row + 4 * x1;
+            for (TColor32 c : line) {
+                p[0] = BlueComponent(c);
+                p[1] = GreenComponent(c);
+                p[2] = RedComponent(c);
+                p[3] = withOpacity ? AlphaComponent(c) : 255;
+                p += 4;
+            }
+            continue;
+        }
         if (plain32) {
             // The window system leaves the alpha byte 0 where it draws.
             std::uint8_t* p = row + 4 * x1;
@@ -350,13 +449,13 @@ void DrawColours(TBitmap& target, int x, int y, int width, int height, RowReader
 
 void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source)
 {
-    DrawColours(target, x, y, source.Width(), source.Height(),
+    DrawColours(target, x, y, source.Width(), source.Height(), source.HasAlpha(),
                 [&source](int sx, int sy, int count, TColor32* out) { ReadPixels32(source, sx, sy, count, out); });
 }
 
 void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source)
 {
-    DrawColours(target, x, y, source.Width(), source.Height(), [&source](int sx, int sy, int count, TColor32* out) {
+    DrawColours(target, x, y, source.Width(), source.Height(), false, [&source](int sx, int sy, int count, TColor32* out) {
         std::copy_n(source.ScanLine(sy) + sx, count, out);
     });
 }

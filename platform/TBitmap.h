@@ -43,6 +43,8 @@ public:
     void SetPalette(std::vector<TColor32> palette);
     // 16 bits: 5-5-5 unless set; 32 bits: 8-8-8 with the alpha byte on top.
     const TBitMasks& Masks() const { return d_->masks; }
+    // Masks other than the default ones leave no byte for an opacity: a
+    // picture with alpha given them forgets it (DropAlpha).
     void SetMasks(const TBitMasks& masks);
     static TBitMasks DefaultMasks(int bitsPerPixel);
 
@@ -52,8 +54,34 @@ public:
     // The colour of a pixel, 0x00RRGGBB.
     TColor32 PixelRGB(int x, int y) const;
     // Writes a colour; a picture with a colour table takes the nearest entry,
-    // a 32-bit picture gets an alpha byte of 0.
+    // a 32-bit picture gets an alpha byte of 0, or keeps the pixel's opacity
+    // when it has alpha.
     void SetPixelRGB(int x, int y, TColor32 rgb);
+
+    // Opacity. Only a 32-bit picture can keep an opacity for every pixel:
+    // the fourth byte of each pixel, 0 fully transparent to 255 opaque, with
+    // the colour masks the default ones (PixelRGB still gives 0x00RRGGBB).
+    // A picture read from a file without transparency, and every picture
+    // made by the constructor, has none, and every pixel counts as opaque.
+    // This is the picture's own opacity; it has nothing to do with the alpha
+    // byte of a TBitmap32, which means what painting makes it mean.
+    bool HasAlpha() const { return d_->alpha; }
+    // 255 for a picture without alpha.
+    std::uint8_t Opacity(int x, int y) const;
+    // Only for a picture with alpha (anything else is a programming error,
+    // std::logic_error).
+    void SetOpacity(int x, int y, std::uint8_t opacity);
+    // A picture without alpha becomes a 32-bit picture with alpha, every
+    // colour kept and every pixel opaque; a picture with alpha stays as it is.
+    void EnableAlpha();
+    // Forgets the opacity: the picture shows its colours, every pixel opaque.
+    // The bytes stay as they are (the fourth byte of a 32-bit pixel carries
+    // nothing without alpha), so a picture read from a file whose opacity
+    // turns out to be all 255 becomes exactly the picture read without it.
+    void DropAlpha();
+    // A 32-bit picture with alpha whose every pixel is transparent black.
+    // Like any new picture it starts as untouched zero pages.
+    static TBitmap Transparent(int width, int height);
 
     // The file bytes the picture was read from, when it was read from a
     // run-length-encoded bitmap; dropped at the first change of the pixels.
@@ -89,6 +117,7 @@ private:
         std::vector<TColor32> palette;
         TBitMasks masks;
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+        bool alpha = false;
     };
     void Detach();
     std::shared_ptr<Data> d_;
@@ -97,15 +126,28 @@ private:
 // Refuses sizes that are negative or too large to hold, before allocating.
 void CheckBitmapSize(std::int64_t width, std::int64_t height);
 
+// Whether any pixel is less than opaque; never for a picture without alpha.
+bool AnyTransparent(const TBitmap& picture);
+// The pixels of opacity 0; none for a picture without alpha.
+std::int64_t TransparentPixelCount(const TBitmap& picture);
+
+// The bits of `mask` in `value`, widened to 8 bits (the low bits repeat the
+// high ones, so a full field gives 255); 0 for an empty mask.
+std::uint8_t MaskedChannel(std::uint32_t value, std::uint32_t mask);
+
 // Converts rows of any format to 0xAARRGGBB. Alpha is 255 except for a
-// 32-bit picture without masks, which keeps its alpha byte.
+// 32-bit picture without masks, which keeps its alpha byte: the opacity of
+// a picture with alpha.
 void ReadPixels32(const TBitmap& source, int x, int y, int count, TColor32* out);
 TBitmap32 BitmapToBitmap32(const TBitmap& source);
 
 // Draws source into target with its top-left corner at (x, y), clipped to the
-// target; colours are mapped into the target's format.
+// target; colours are mapped into the target's format. A target with alpha
+// takes the source's opacity (255 from a source without alpha); a target
+// without alpha takes the colours alone and stays without.
 void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source);
-// The same for the colours of a 32-bit bitmap; its alpha is dropped.
+// The same for the colours of a 32-bit bitmap; its alpha is dropped (a
+// target with alpha gets opaque pixels there).
 void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source);
 
 // Stretches the whole of source over the whole of target the way the window
