@@ -303,7 +303,10 @@ void TfrmTileSetEditor::imgViewMouseMove(Qt::KeyboardModifiers, QPoint viewPos)
         const TColor32 c = cell.Pixel(p.x(), p.y());
         ui_.lblRed->setText(QStringLiteral("R:%1").arg(RedComponent(c)));
         ui_.lblGreen->setText(QStringLiteral("G:%1").arg(GreenComponent(c)));
-        ui_.lblBlue->setText(QStringLiteral("B:%1").arg(BlueComponent(c)));
+        // A pixel that is not opaque adds its opacity.
+        const int opacity = cell.Opacity(p.x(), p.y());
+        ui_.lblBlue->setText(opacity == 255 ? QStringLiteral("B:%1").arg(BlueComponent(c))
+                                            : QStringLiteral("B:%1 A:%2").arg(BlueComponent(c)).arg(opacity));
         SetSwatch(ui_.pbMouseOver, c);
     }
     engine_->Move(ui_.imgView->ClampToCell(p));

@@ -10,6 +10,7 @@
 
 #include "platform/ViewMapping.h"
 #include "platform/uSystemColors.h"
+#include "ui/widgets/uCheckerPainting.h"
 
 TImgView32::TImgView32(QWidget* parent) : QAbstractScrollArea(parent)
 {
@@ -136,13 +137,17 @@ void TImgView32::paintEvent(QPaintEvent* event)
     const int sy1 = std::clamp(int(std::floor(double(exposed.top() - o.y()) * h / dh)), 0, h - 1);
     const int sx2 = std::clamp(int(std::ceil(double(exposed.right() + 1 - o.x()) * w / dw)), sx1 + 1, w);
     const int sy2 = std::clamp(int(std::ceil(double(exposed.bottom() + 1 - o.y()) * h / dh)), sy1 + 1, h);
-    // RGB32 ignores the alpha byte: every pixel is shown opaque.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
-                       qsizetype(w) * 4, QImage::Format_RGB32);
     const QRectF target(CellToViewAxis(sx1, o.x(), w, dw), CellToViewAxis(sy1, o.y(), h, dh),
                         double(sx2 - sx1) * dw / w, double(sy2 - sy1) * dh / h);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setClipRect(exposed);
+    if (bitmap.HasOpacity()) {
+        DrawOverChecker(painter, target, ImageWithOpacity(bitmap, sx1, sy1, sx2 - sx1, sy2 - sy1));
+        return;
+    }
+    // RGB32 ignores the alpha byte: every pixel is shown opaque.
+    const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
+                       qsizetype(w) * 4, QImage::Format_RGB32);
     painter.drawImage(target, image);
 }
 
