@@ -449,7 +449,16 @@ QString DefaultRecoveryFolder()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 7, 0)
     const QString base = QStandardPaths::writableLocation(QStandardPaths::StateLocation);
 #else
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // The state folder of the XDG base directories, which Qt names only
+    // from 6.7 on: $XDG_STATE_HOME, else ~/.local/state.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || !QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    QString base = state;
+    if (!QCoreApplication::organizationName().isEmpty())
+        base += QLatin1Char('/') + QCoreApplication::organizationName();
+    if (!QCoreApplication::applicationName().isEmpty())
+        base += QLatin1Char('/') + QCoreApplication::applicationName();
 #endif
     return base + QStringLiteral("/recovery");
 }

@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -871,6 +872,22 @@ TEST(RecoveryFolder, UnderTheApplicationsOwnFolder)
     QCoreApplication::setApplicationName(application);
     EXPECT_TRUE(folder.endsWith(QStringLiteral("/Quillmoor/Tessarel/recovery"))) << folder.toStdString();
     EXPECT_TRUE(QDir::isAbsolutePath(folder)) << folder.toStdString();
+}
+
+TEST(RecoveryFolder, InTheStateFolderTheEnvironmentNames)
+{
+    if (QStandardPaths::isTestModeEnabled())
+        GTEST_SKIP() << "test mode puts every folder under ~/.qttest";
+    const QByteArray before = qgetenv("XDG_STATE_HOME");
+    const bool had = qEnvironmentVariableIsSet("XDG_STATE_HOME");
+    qputenv("XDG_STATE_HOME", "/tmp/tessarel-state-check");
+    const QString folder = DefaultRecoveryFolder();
+    if (had)
+        qputenv("XDG_STATE_HOME", before);
+    else
+        qunsetenv("XDG_STATE_HOME");
+    EXPECT_TRUE(folder.startsWith(QStringLiteral("/tmp/tessarel-state-check/"))) << folder.toStdString();
+    EXPECT_TRUE(folder.endsWith(QStringLiteral("/recovery"))) << folder.toStdString();
 }
 
 // --- a program that dies ----------------------------------------------------------
