@@ -1,6 +1,7 @@
 #include "tileset/uTilesetGrid.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,43 @@ int Held(std::int64_t v)
 std::int64_t Index32(std::int64_t i)
 {
     return std::clamp<std::int64_t>(i, -INT32_MAX, INT32_MAX);
+}
+
+// Whether some pixel of the cell is less than opaque.
+bool CellHasTransparency(const TBitmap32& cell)
+{
+    for (int y = 0; cell.HasOpacity() && y < cell.Height(); ++y) {
+        const std::uint8_t* row = cell.OpacityLine(y);
+        if (std::any_of(row, row + cell.Width(), [](std::uint8_t v) { return v != 255; }))
+            return true;
+    }
+    return false;
+}
+
+// The cell's opacity stretched over width x height pixels by the rule the
+// colours are stretched by: it goes through the same stretch as a grey
+// picture, whose channels each carry it.
+TBitmap StretchedOpacity(const TBitmap32& cell, int width, int height)
+{
+    TBitmap32 grey(cell.Width(), cell.Height());
+    for (int y = 0; y < cell.Height(); ++y)
+        for (int x = 0; x < cell.Width(); ++x)
+            grey.SetPixel(x, y, TColor32(cell.Opacity(x, y)) * 0x010101u);
+    TBitmap stretched(width, height, 24);
+    StretchDrawDefault(stretched, grey);
+    return stretched;
+}
+
+// Sets the picture's opacity from the blue channel of `levels`, placed with
+// its top-left corner at (left, top) and clipped to the picture.
+void WriteOpacity(TBitmap& picture, int left, int top, const TBitmap& levels)
+{
+    const int x1 = std::max(left, 0), y1 = std::max(top, 0);
+    const int x2 = int(std::min<std::int64_t>(std::int64_t(left) + levels.Width(), picture.Width()));
+    const int y2 = int(std::min<std::int64_t>(std::int64_t(top) + levels.Height(), picture.Height()));
+    for (int y = y1; y < y2; ++y)
+        for (int x = x1; x < x2; ++x)
+            picture.SetOpacity(x, y, std::uint8_t(levels.PixelRGB(x - left, y - top) & 0xFFu));
 }
 
 } // namespace
@@ -84,7 +122,15 @@ TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeom
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
 {
     const TRect r = CutterCellRect(cutter, Index32(cell.Col) + Index32(cell.Row) * cutter.Cols());
-    return CopyRectOpaque(cutter.Picture(), r.Left, r.Top, r.Width(), r.Height());
+    const TBitmap& picture = cutter.Picture();
+    TBitmap32 cut = CopyRectOpaque(picture, r.Left, r.Top, r.Width(), r.Height());
+    // An opaque pixel costs nothing here: the cell makes its plane at the
+    // first one that is not.
+    if (picture.HasAlpha())
+        for (int y = 0; y < cut.Height(); ++y)
+            for (int x = 0; x < cut.Width(); ++x)
+                cut.SetOpacity(x, y, picture.Opacity(r.Left + x, r.Top + y));
+    return cut;
 }
 
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect)
@@ -96,11 +142,17 @@ void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeomet
     const std::int64_t left = cellRect.Left, top = cellRect.Top;
     if (left >= tileset.Width() || top >= tileset.Height() || left + g.CellWidth <= 0 || top + g.CellHeight <= 0)
         return;
+    if (!tileset.HasAlpha() && CellHasTransparency(cell))
+        tileset.EnableAlpha();
     TBitmap block(g.CellWidth, g.CellHeight, 24);
     for (int y = 0; y < g.CellHeight; ++y)
         std::fill(block.ScanLine(y), block.ScanLine(y) + block.Stride(), 0xFF);
     StretchDrawDefault(block, cell);
+    // A picture with alpha takes opaque pixels here, and then the cell's
+    // opacity where it has some.
     DrawBitmap(tileset, cellRect.Left, cellRect.Top, block);
+    if (tileset.HasAlpha() && cell.HasOpacity())
+        WriteOpacity(tileset, cellRect.Left, cellRect.Top, StretchedOpacity(cell, g.CellWidth, g.CellHeight));
 }
 
 TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row)

@@ -85,13 +85,19 @@ TRect CutterCellRect(const TPicClip& cutter, std::int64_t index);
 // column and row under (X, Y). Fails before anything is changed.
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y);
 // The cutter's cell at (col, row), index col + row x Cols, so a column
-// beyond the last spills into the next row; every pixel opaque.
+// beyond the last spills into the next row; every pixel with alpha byte 255.
+// The cell takes the picture's opacity, and holds an opacity plane only when
+// the picture has alpha and some pixel of the cell is less than opaque.
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell);
 
 // Writes the cell back: a W x H white picture gets the cell stretched over it
 // the way the window system stretches by default, then is drawn into the
 // tileset at the rectangle's top-left corner. W or H of 0 draws nothing, and
 // so does a block that lands wholly outside the picture, without being made.
+// The cell's opacity goes along, stretched by the same rule: a tileset
+// without alpha is given alpha first when some pixel of the cell is less
+// than opaque, and a tileset with alpha takes opaque pixels from a cell
+// without an opacity plane.
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect);
 
 // ----------------------------------------------------------- a sheet's cells

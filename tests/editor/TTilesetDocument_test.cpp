@@ -494,3 +494,75 @@ TEST(TilesetDocument, UnsavedWork_FollowsWhatSaveWouldWriteAndWhatReplaceCellWou
     doc.OpenFile(Q(sets));
     EXPECT_FALSE(doc.TilesetModified());
 }
+
+namespace {
+
+// The gradient with alpha: every pixel opaque except the rectangle, which is
+// half see-through.
+TBitmap GradientWithAlpha(int w, int h, const TRect& seeThrough)
+{
+    TBitmap b = Gradient(w, h);
+    b.EnableAlpha();
+    for (int y = seeThrough.Top; y < seeThrough.Bottom; ++y)
+        for (int x = seeThrough.Left; x < seeThrough.Right; ++x)
+            b.SetOpacity(x, y, 128);
+    return b;
+}
+
+void Erase(TTilesetDocument& doc, TPoint from, TPoint to)
+{
+    TColor32 foreground = 0xFF0000FFu, background = 0;
+    TStrokeEngine engine(doc.StrokeContext(foreground, background, {}, {}));
+    engine.SelectTool(TToolKind::Eraser);
+    engine.Press(Qt::LeftButton, from);
+    engine.Move(to);
+    engine.Release(Qt::LeftButton, to);
+}
+
+} // namespace
+
+TEST(TilesetDocument, Opacity_CutErasedUndoneRedoneAndWrittenBack)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(GradientWithAlpha(32, 32, {16, 0, 32, 8}));
+    doc.SelectCell(20, 5); // column 1, row 0: its top half see-through
+    ASSERT_TRUE(doc.CellBitmap().HasOpacity());
+    EXPECT_EQ(doc.CellBitmap().Opacity(0, 7), 128);
+    EXPECT_EQ(doc.CellBitmap().Opacity(0, 8), 255);
+    EXPECT_FALSE(doc.CellModified());
+
+    Erase(doc, {0, 10}, {16, 10});
+    EXPECT_TRUE(doc.CellModified()) << "opacity alone changed";
+    EXPECT_EQ(doc.CellBitmap().Opacity(5, 10), 0);
+    doc.Undo();
+    EXPECT_EQ(doc.CellBitmap().Opacity(5, 10), 255);
+    EXPECT_EQ(doc.CellBitmap().Opacity(5, 7), 128);
+    EXPECT_FALSE(doc.CellModified());
+    doc.Redo();
+    EXPECT_EQ(doc.CellBitmap().Opacity(5, 10), 0);
+
+    doc.ReplaceCell();
+    const TBitmap& picture = doc.TilesetImage();
+    EXPECT_EQ(picture.Opacity(21, 10), 0);
+    EXPECT_EQ(picture.Opacity(21, 7), 128);
+    EXPECT_EQ(picture.Opacity(21, 11), 255);
+    EXPECT_EQ(picture.Opacity(5, 10), 255) << "only the cell is written";
+    EXPECT_EQ(picture.PixelRGB(21, 10), Color32(21, 10, 100) & 0x00FFFFFFu) << "the colour stays";
+}
+
+TEST(TilesetDocument, Opacity_AnOpaquePictureGivesCellsWithoutAPlane_AndTakesAlphaFromAnErasedOne)
+{
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(32, 32));
+    doc.SelectCell(5, 5);
+    EXPECT_FALSE(doc.CellBitmap().HasOpacity());
+    doc.ReplaceCell();
+    EXPECT_FALSE(doc.TilesetImage().HasAlpha()) << "nothing transparent, nothing changes";
+
+    Erase(doc, {2, 0}, {2, 16});
+    doc.ReplaceCell();
+    ASSERT_TRUE(doc.TilesetImage().HasAlpha());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            EXPECT_EQ(doc.TilesetImage().Opacity(x, y), x == 2 && y < 16 ? 0 : 255) << x << "," << y;
+}

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
@@ -132,6 +133,164 @@ TEST(ReplaceCell, EmptyCellWritesAWhiteBlockAndSkipShiftsItOutOfThePicture)
     TBitmap untouched(8, 8, 24);
     WriteCellBack(untouched, cell, g, {0, 0, 16, 16});
     EXPECT_EQ(untouched.PixelRGB(0, 0), 0u);
+}
+
+// ---- Opacity through the cut and Replace Cell ---------------------------------
+
+namespace {
+
+// A see-through level for every pixel, all below 255.
+std::uint8_t SeeThrough(int x, int y)
+{
+    return std::uint8_t((x * 5 + y * 11) % 250);
+}
+
+// The gradient as a picture with alpha: opaque, except the rectangle, which
+// is see-through.
+TBitmap GradientWithAlpha(int w, int h, const TRect& seeThrough)
+{
+    TBitmap b = Gradient(w, h, 24);
+    b.EnableAlpha();
+    for (int y = seeThrough.Top; y < seeThrough.Bottom; ++y)
+        for (int x = seeThrough.Left; x < seeThrough.Right; ++x)
+            b.SetOpacity(x, y, SeeThrough(x, y));
+    return b;
+}
+
+struct CutCase {
+    const char* name;
+    bool alpha;
+    TRect seeThrough; // in a 64 x 32 picture
+    TPoint press;
+    bool plane;
+};
+
+class CutCellOpacity : public ::testing::TestWithParam<CutCase> {};
+
+} // namespace
+
+TEST_P(CutCellOpacity, TakesThePicturesOpacity_APlaneOnlyForTransparency)
+{
+    const CutCase& c = GetParam();
+    const TBitmap picture = c.alpha ? GradientWithAlpha(64, 32, c.seeThrough) : Gradient(64, 32);
+    TPicClip pc;
+    const TTilesetGeometry g;
+    const TCellPos pos = LocateCell(pc, picture, g, c.press.x, c.press.y);
+    const TBitmap32 cell = CutCell(pc, pos);
+    const TRect r = CutterCellRect(pc, pos.Col + pos.Row * pc.Cols());
+    EXPECT_EQ(cell.HasOpacity(), c.plane);
+    for (int y = 0; y < cell.Height(); ++y)
+        for (int x = 0; x < cell.Width(); ++x) {
+            EXPECT_EQ(cell.Opacity(x, y), picture.Opacity(r.Left + x, r.Top + y)) << x << "," << y;
+            EXPECT_EQ(cell.Pixel(x, y), 0xFF000000u | picture.PixelRGB(r.Left + x, r.Top + y)) << x << "," << y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplaceCell, CutCellOpacity,
+    ::testing::Values(CutCase{"SeeThroughCell", true, {16, 0, 32, 16}, {20, 5}, true},
+                      CutCase{"OnePixelSeeThrough", true, {47, 31, 48, 32}, {40, 20}, true},
+                      CutCase{"OpaqueCellOfAPictureWithAlpha", true, {16, 0, 32, 16}, {40, 20}, false},
+                      CutCase{"PictureWithoutAlpha", false, {}, {20, 5}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReplaceCell, ErasedPixels_GoBackAsTransparent_TheirColoursKept)
+{
+    TBitmap picture = GradientWithAlpha(64, 32, {0, 16, 64, 32});
+    const TBitmap before = picture;
+    TPicClip pc;
+    const TTilesetGeometry g;
+    const TCellPos pos = LocateCell(pc, picture, g, 40, 20);
+    TBitmap32 cell = CutCell(pc, pos);
+    ASSERT_TRUE(cell.HasOpacity());
+    cell.SetOpacity(3, 4, 0);
+    cell.SetOpacity(15, 15, 0);
+    cell.SetOpacity(6, 6, 255);
+    WriteCellBack(picture, cell, g, CellRectAt(pos, g));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(picture.PixelRGB(x, y), before.PixelRGB(x, y)) << x << "," << y;
+            const bool inCell = x >= 32 && x < 48 && y >= 16;
+            const std::uint8_t expected = inCell ? cell.Opacity(x - 32, y - 16) : before.Opacity(x, y);
+            EXPECT_EQ(picture.Opacity(x, y), expected) << x << "," << y;
+        }
+    EXPECT_EQ(picture.Opacity(35, 20), 0);
+    EXPECT_EQ(picture.Opacity(38, 22), 255);
+}
+
+TEST(ReplaceCell, TransparentCell_GivesAnOpaquePictureAlpha_OtherPixelsOpaque)
+{
+    for (const int bpp : {8, 24, 32}) {
+        SCOPED_TRACE(bpp);
+        TBitmap picture = Gradient(64, 32, bpp);
+        const TBitmap before = picture;
+        ASSERT_FALSE(picture.HasAlpha());
+        TTilesetGeometry g;
+        g.Skip = 2;
+        const TRect at = CellRectAt({1, 0}, g); // (16, -2): the top two rows fall outside
+        TBitmap32 cell(16, 16, 0xFF123456u);
+        for (int x = 0; x < 16; ++x)
+            cell.SetOpacity(x, 5, std::uint8_t(x * 9));
+        WriteCellBack(picture, cell, g, at);
+        ASSERT_TRUE(picture.HasAlpha());
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool inBlock = x >= at.Left && x < at.Left + 16 && y >= at.Top && y < at.Top + 16;
+                EXPECT_EQ(picture.Opacity(x, y), inBlock ? cell.Opacity(x - at.Left, y - at.Top) : 255)
+                    << x << "," << y;
+                if (!inBlock) {
+                    ASSERT_EQ(picture.PixelRGB(x, y), before.PixelRGB(x, y)) << x << "," << y;
+                }
+            }
+    }
+}
+
+TEST(ReplaceCell, CellWithoutTransparency_LeavesAPictureWithoutAlpha_AndMakesOneWithAlphaOpaque)
+{
+    TBitmap opaque = Gradient(32, 16);
+    TBitmap32 repainted(16, 16, 0xFF0000FFu);
+    repainted.SetOpacity(2, 2, 0);
+    repainted.SetOpacity(2, 2, 255);
+    const TTilesetGeometry g;
+    WriteCellBack(opaque, repainted, g, {0, 0, 16, 16});
+    EXPECT_FALSE(opaque.HasAlpha()) << "a plane of opaque pixels asks for no alpha";
+
+    for (const TBitmap32& cell : {TBitmap32(16, 16, 0xFF0000FFu), repainted}) {
+        TBitmap withAlpha = GradientWithAlpha(32, 16, {0, 0, 32, 16});
+        WriteCellBack(withAlpha, cell, g, {0, 0, 16, 16});
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x)
+                EXPECT_EQ(withAlpha.Opacity(x, y), x < 16 ? 255 : SeeThrough(x, y)) << x << "," << y;
+    }
+}
+
+TEST(ReplaceCell, OpacityIsStretchedByTheColoursRule_RepeatedOrMergedByAnd)
+{
+    struct Case {
+        int cellWidth;
+        std::vector<std::uint8_t> levels; // one row
+        int width;
+        std::vector<std::uint8_t> written;
+    };
+    const Case cases[] = {
+        {2, {0, 200}, 4, {0, 0, 200, 200}},
+        {2, {0x0F, 0xFC}, 1, {0x0C}},
+        {4, {0x81, 0x83, 0xF0, 0x3C}, 2, {0x81, 0x30}},
+        {3, {7, 77, 177}, 3, {7, 77, 177}},
+    };
+    for (const Case& c : cases) {
+        TBitmap32 cell(c.cellWidth, 1, 0xFF00FF00u);
+        for (int x = 0; x < c.cellWidth; ++x)
+            cell.SetOpacity(x, 0, c.levels[std::size_t(x)]);
+        TBitmap picture(8, 1, 24);
+        TTilesetGeometry g;
+        g.CellWidth = c.width;
+        g.CellHeight = 1;
+        WriteCellBack(picture, cell, g, {0, 0, c.width, 1});
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(picture.Opacity(x, 0), x < c.width ? c.written[std::size_t(x)] : 255)
+                << c.cellWidth << " to " << c.width << " at " << x;
+    }
 }
 
 TEST(GridLines, CountsLinesPerRowAndColumn)
