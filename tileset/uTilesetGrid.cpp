@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/EError.h"
+#include "platform/uChecker.h"
 
 namespace {
 
@@ -187,6 +188,11 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
     for (int y = y1; y < y2; ++y) {
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         ReadPixels32(picture, x1, y, w, row);
+        // Pixels that are not opaque show the checkerboard through them,
+        // and the grid lines invert what is shown.
+        if (picture.HasAlpha())
+            for (int i = 0; i < w; ++i)
+                row[i] = OverChecker(row[i], picture.Opacity(x1 + i, y), x1 + i, y);
         const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY()) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);

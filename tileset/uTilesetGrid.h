@@ -116,7 +116,9 @@ TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_
 std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch);
 
 // The displayed tileset: the picture with its grid lines inverting the
-// pixels they cross (a crossing is inverted twice). Renders the given area
+// pixels they cross (a crossing is inverted twice); a picture with alpha
+// shows the checkerboard (platform/uChecker.h) through pixels that are not
+// opaque, blended by their opacity, before the lines. Renders the given area
 // of the picture (clipped to it) as opaque pixels into out, row by row with
 // outStride pixels per row. The picture itself is never changed.
 void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRect& area, TColor32* out,
