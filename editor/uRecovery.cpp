@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> Magic = {'T', 'S', 'R', 'E', 'C', 'O', 'V', 0x1A};
 constexpr std::uint32_t Version = 1;
+// Starts the optional block of the cell's opacity after the picture.
+constexpr std::uint8_t OpacityTag = 1;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8;
 // No path comes near this; a longer name is a damaged length.
 constexpr std::uint32_t MaxFileNameBytes = std::uint32_t(1) << 20;
@@ -61,6 +63,7 @@ struct TRecoveryPieces {
     std::vector<std::uint8_t> cellBytes;
     std::vector<std::uint8_t> pictureLength;
     std::vector<std::uint8_t> bmpHead;
+    std::vector<std::uint8_t> opacity;
     std::vector<std::span<const std::uint8_t>> pieces;
 
     explicit TRecoveryPieces(const TRecoveryState& state)
@@ -100,6 +103,17 @@ struct TRecoveryPieces {
         pieces.push_back(cell);
         pieces.push_back(pictureLength);
         pieces.insert(pieces.end(), bmp.begin(), bmp.end());
+        // A cell with pixels that are not opaque: their opacity after the
+        // picture.
+        if (state.Cell.HasOpacity()) {
+            opacity.reserve(1 + state.Cell.PixelCount());
+            opacity.push_back(OpacityTag);
+            for (int y = 0; y < state.Cell.Height(); ++y) {
+                const std::uint8_t* line = state.Cell.OpacityLine(y);
+                opacity.insert(opacity.end(), line, line + state.Cell.Width());
+            }
+            pieces.push_back(opacity);
+        }
 
         std::uint64_t payload = 0;
         uLong crc = crc32_z(0, nullptr, 0);
@@ -211,8 +225,14 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
         }
         const std::uint64_t pictureLength = ReadU64(in);
         state.Picture = DecodeBmp(in.Take(pictureLength));
-        if (in.Remaining() != 0)
-            RaiseDamaged();
+        if (in.Remaining() != 0) {
+            if (in.Take(1)[0] != OpacityTag || in.Remaining() != state.Cell.PixelCount())
+                RaiseDamaged();
+            const auto opacity = in.Take(state.Cell.PixelCount());
+            for (int y = 0; y < cellHeight; ++y)
+                for (int x = 0; x < cellWidth; ++x)
+                    state.Cell.SetOpacity(x, y, opacity[std::size_t(y) * std::size_t(cellWidth) + std::size_t(x)]);
+        }
         return state;
     } catch (const ETessarel& e) {
         // The reader's "Stream read error" means a length inside points past

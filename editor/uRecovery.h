@@ -40,7 +40,9 @@ struct TRecoveryState {
 //            cell: width, height (i32), then its pixels row by row from the
 //            top (u32 0xAARRGGBB each);
 //            picture: length (u64), then a bitmap file as the .sets file
-//            carries it (0 bytes for an empty picture).
+//            carries it (0 bytes for an empty picture);
+//            only for a cell with pixels that are not opaque: the byte 1,
+//            then the cell's opacity, one byte a pixel, row by row.
 // The picture comes back as the .sets codec keeps it: pixels, bits per pixel
 // and colour table. A file name is Unicode text; an unpaired surrogate,
 // which no file system gives, is written as U+FFFD.

@@ -25,7 +25,11 @@ void DrawCellText(TBitmap32& bitmap, int x, int y, const QString& text, const QF
         const auto* coverage = reinterpret_cast<const QRgb*>(mask.constScanLine(row));
         TColor32* out = bitmap.ScanLine(row);
         for (int col = 0; col < bitmap.Width(); ++col)
-            if (qAlpha(coverage[col]) != 0)
+            if (qAlpha(coverage[col]) != 0) {
                 out[col] = painted;
+                // Text is painted opaque, as every tool paints.
+                if (bitmap.HasOpacity())
+                    bitmap.SetOpacity(col, row, 255);
+            }
     }
 }

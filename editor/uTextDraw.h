@@ -15,5 +15,5 @@ struct TCellText {
 // Draws one line of text with its top-left corner at (x, y): the glyphs in
 // the colour, nothing painted behind them, cut at the edges of the bitmap.
 // Painted pixels take the colour with alpha 0, as everything the drawing
-// surface paints. Needs the application's font system (a QGuiApplication).
+// surface paints, and become opaque. Needs the application's font system (a QGuiApplication).
 void DrawCellText(TBitmap32& bitmap, int x, int y, const QString& text, const QFont& font, const QColor& color);

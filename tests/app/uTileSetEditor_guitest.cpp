@@ -118,7 +118,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
               QStringLiteral("ReplaceCell1 - ZoomIn1 ZoomOut1 ActualSize1 - AddfromFile1 Add1 - ColorReduce1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Tools1Menu"))),
               QStringLiteral("Cursor1 Pen1 Line1 Rectangle1 Fill1 Spray1 Ellipsde1 - Gradients1 - MirrorPen1 "
-                             "EyeDropper1 Other1 Text1"));
+                             "EyeDropper1 Other1 Eraser1 Text1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Gradients1Menu"))),
               QStringLiteral("Gradient1 GradientVertical1 GradientDiagonal1 Rectangle2 Ellipse1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Effects1Menu"))),
@@ -177,6 +177,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"MirrorPen1", "Mirror Pen", "Shift+1", "btnMirrorPenClick", true},
         {"EyeDropper1", "Eye Dropper", "Shift+2", "btnEyeDropperClick", true},
         {"Other1", "Color Replace", "Shift+3", "btnColorReplaceClick", true},
+        {"Eraser1", "Eraser", "Shift+4", "btnEraserClick", true},
         {"Text1", "Text", "Shift+5", "btnTextClick", false},
         {"ColorRotate1", "&Color Rotate", "", "ColorRotate1Click", true},
         {"Invert1", "&Invert", "", "Invert1Click", true},
@@ -249,7 +250,8 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
                          Tool{"ToolButton18", "Vertical Gradient", "ToolButton17Click", 1},
                          Tool{"ToolButton19", "Diagonal Gradient", "ToolButton17Click", 1},
                          Tool{"ToolButton20", "Square Gradient", "ToolButton17Click", 1},
-                         Tool{"ToolButton22", "Sunburst Gradient", "ToolButton17Click", 1}}) {
+                         Tool{"ToolButton22", "Sunburst Gradient", "ToolButton17Click", 1},
+                         Tool{"btnEraser", "Eraser Tool", "btnEraserClick", 1}}) {
         SCOPED_TRACE(t.name);
         const auto* b = Control<QTabWidget>("pcMain")->widget(t.tab)->findChild<QToolButton*>(QString::fromLatin1(t.name));
         ASSERT_NE(b, nullptr);

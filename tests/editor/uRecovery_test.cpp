@@ -71,6 +71,12 @@ testing::AssertionResult SameState(const TRecoveryState& a, const TRecoveryState
     if (a.Cell.PixelCount() != 0 &&
         std::memcmp(a.Cell.Bits(), b.Cell.Bits(), a.Cell.PixelCount() * sizeof(TColor32)) != 0)
         return testing::AssertionFailure() << "cell pixels differ";
+    if (a.Cell.HasOpacity() != b.Cell.HasOpacity())
+        return testing::AssertionFailure() << "one cell has opacity, the other none";
+    for (int y = 0; y < a.Cell.Height(); ++y)
+        for (int x = 0; x < a.Cell.Width(); ++x)
+            if (a.Cell.Opacity(x, y) != b.Cell.Opacity(x, y))
+                return testing::AssertionFailure() << "cell opacity differs at " << x << ", " << y;
     return SamePicture(a.Picture, b.Picture);
 }
 
@@ -162,6 +168,14 @@ const std::vector<TRoundTrip>& RoundTrips()
         {"HighColour565",
          [] {
              return State(QStringLiteral("x"), Picture565(), {1, 3, 1, 0, 5, 1}, {4, 0, 5, 3}, PatternedCell(1, 300));
+         }},
+        {"CellWithTransparentPixels",
+         [] {
+             TBitmap32 cell = PatternedCell(9, 4);
+             cell.SetOpacity(0, 0, 0);
+             cell.SetOpacity(8, 3, 128);
+             return State(QStringLiteral("see-through.sets"), Patterned(9, 4, 24), {9, 4, 9, 0, 1, 1},
+                          {0, 0, 9, 4}, std::move(cell));
          }},
         {"CellWithoutPicture",
          [] {
