@@ -80,12 +80,13 @@ inline void Require(bool condition, const char* what)
     }
 }
 
-// Same size, pixel format, masks, pixel bytes and colour table (a table
-// written out is padded with black to its full length).
+// Same size, pixel format, masks, alpha, pixel bytes (the opacity with
+// them) and colour table (a table written out is padded with black to its
+// full length).
 inline bool SamePicture(const TBitmap& a, const TBitmap& b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.BitsPerPixel() != b.BitsPerPixel() ||
-        a.Masks() != b.Masks())
+        a.Masks() != b.Masks() || a.HasAlpha() != b.HasAlpha())
         return false;
     // Rows lie one after another, so the pixels compare in one go.
     if (!a.Empty() && std::memcmp(a.ScanLine(0), b.ScanLine(0), std::size_t(a.Stride()) * std::size_t(a.Height())) != 0)

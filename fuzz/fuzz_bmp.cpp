@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Require(reread.Empty() && rereadFromTileset.Empty(), "an empty picture comes back empty");
         return 0;
     }
+    fuzz::Require(!picture.HasAlpha() || AnyTransparent(picture), "alpha only where a pixel shows through");
     fuzz::Require(fuzz::SamePicture(reread, picture), "a .bmp reads back as written");
     fuzz::Require(fuzz::SamePicture(rereadFromTileset, picture), "a tileset's picture reads back as written");
     return 0;

@@ -34,16 +34,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes = WithGoodChecksums(fuzz::Bytes(data, size));
     if (fuzz::TooLarge(fuzz::DeclaredPngPixels(bytes)))
         return 0;
+    // Read as a file is opened, with the opacity of its pixels; the same
+    // file read for its colours alone must give the same colours.
     TBitmap picture;
     try {
-        picture = DecodePng(bytes);
+        picture = DecodePng(bytes, TPngOpacity::Keep);
     } catch (const ETessarel&) {
         return 0;
     }
     if (picture.Empty())
         return 0;
+    const TBitmap colours = DecodePng(bytes);
+    fuzz::Require(!colours.HasAlpha(), "the colours alone carry no alpha");
+    fuzz::Require(picture.HasAlpha() ? AnyTransparent(picture) : fuzz::SamePicture(colours, picture),
+                  "a picture keeps alpha only when a pixel shows through, and is otherwise its colours alone");
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            fuzz::Require(picture.PixelRGB(x, y) == colours.PixelRGB(x, y), "the opacity leaves the colours alone");
     // The fastest compression: the search is for reader faults, not for
     // small files.
-    fuzz::Require(fuzz::SamePicture(DecodePng(EncodePng(picture, 1)), picture), "a PNG reads back as written");
+    fuzz::Require(fuzz::SamePicture(DecodePng(EncodePng(picture, 1), TPngOpacity::Keep), picture),
+                  "a PNG reads back as written");
     return 0;
 }

@@ -25,9 +25,11 @@ def info40(w, h, bpp, compression=0, used=0):
     return struct.pack("<IiiHHIIiiII", 40, w, h, 1, bpp, compression, 0, 2835, 2835, used, 0)
 
 
-def info_large(size, w, h, bpp, compression, masks):
+def info_large(size, w, h, bpp, compression, masks, alpha=0xFF000000):
     head = struct.pack("<IiiHHIIiiII", size, w, h, 1, bpp, compression, 0, 2835, 2835, 0, 0)
-    head += struct.pack("<IIII", *masks, 0xFF000000) + b"BGRs" + bytes(36 + 12)
+    head += struct.pack("<IIII", *masks, alpha)
+    if size >= 108:
+        head += b"BGRs" + bytes(36 + 12)
     if size == 124:
         head += struct.pack("<IIII", 4, 0, 0, 0)
     return head
@@ -89,6 +91,25 @@ def bitmaps():
     }
 
 
+def alpha_bitmaps():
+    """Bitmaps whose header declares an alpha mask: the picture keeps the
+    opacity of their pixels."""
+    bgr = (0xFF0000, 0xFF00, 0xFF)
+    fields1555 = struct.pack("<IIII", 0x7C00, 0x03E0, 0x001F, 0x8000)
+    return {
+        "v4_alpha.bmp": bmp(info_large(108, 3, 2, 32, 3, bgr), (b"", rows(3, 2, 32))),
+        "v4_alpha_short.bmp": bmp(info_large(108, 3, 4, 32, 3, bgr), (b"", rows(3, 1, 32))),
+        "v4_alpha_opaque.bmp": bmp(info_large(108, 2, 1, 32, 3, bgr),
+                                   (b"", bytes([16, 32, 48, 255, 64, 80, 96, 255]))),
+        "v5_rgba.bmp": bmp(info_large(124, 2, -2, 32, 3, (0xFF, 0xFF00, 0xFF0000)), (b"", rows(2, 2, 32))),
+        "v3_alpha_low_byte.bmp": bmp(info_large(56, 2, 2, 32, 3, (0xFF000000, 0xFF0000, 0xFF00), 0xFF),
+                                     (b"", rows(2, 2, 32))),
+        "v4_1555.bmp": bmp(info_large(108, 3, 2, 16, 3, (0x7C00, 0x03E0, 0x001F), 0x8000), (b"", rows(3, 2, 16))),
+        "v4_4444.bmp": bmp(info_large(108, 2, 2, 16, 3, (0x0F00, 0x00F0, 0x000F), 0xF000), (b"", rows(2, 2, 16))),
+        "alphafields_1555_short.bmp": bmp(info40(3, -3, 16, 6), (fields1555, rows(3, 1, 16))),
+    }
+
+
 def sets(grid, picture):
     return struct.pack("<7i", *grid, len(picture)) + picture
 
@@ -127,6 +148,22 @@ def png(w, h, depth, colour, extra=b"", interlace=0, plte=None):
         out += chunk(b"PLTE", plte if plte is not None else table(1 << depth, 3))
     out += extra + chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b"")
     return out
+
+
+def alpha_pngs():
+    """Files that mark pixels transparent with a tRNS chunk (each key is a
+    pixel of the first row), and interlaced alpha channels."""
+    return {
+        "grey_key2.png": png(5, 2, 2, 0, extra=chunk(b"tRNS", b"\0\0")),
+        "grey_key8.png": png(3, 2, 8, 0, extra=chunk(b"tRNS", struct.pack(">H", 11))),
+        "grey_key16.png": png(2, 2, 16, 0, extra=chunk(b"tRNS", struct.pack(">H", 0x000B))),
+        "rgb_key8.png": png(3, 2, 8, 2, extra=chunk(b"tRNS", struct.pack(">HHH", 0, 11, 22))),
+        "rgb_key16.png": png(2, 2, 16, 2, extra=chunk(b"tRNS", struct.pack(">HHH", 0x000B, 0x1621, 0x2C37))),
+        "palette8_alpha.png": png(4, 3, 8, 3, extra=chunk(b"tRNS", bytes([0, 64, 128, 255, 7])), plte=table(20, 3)),
+        "palette1_alpha.png": png(9, 2, 1, 3, extra=chunk(b"tRNS", b"\0")),
+        "interlaced_rgba.png": png(7, 6, 8, 6, interlace=1),
+        "interlaced_grey_alpha16.png": png(3, 5, 16, 4, interlace=1),
+    }
 
 
 def pngs():
@@ -227,6 +264,11 @@ def main():
     write("sets", "cells_larger_than_picture.sets", large_cells + struct.pack("<HHHH", 5, 5, 7, 7))
     for name, data in pngs().items():
         write("png", name, data)
+    for name, data in alpha_pngs().items():
+        write("png", name, data)
+    for name, data in alpha_bitmaps().items():
+        write("bmp", name, data)
+        write("sets", name.replace(".bmp", ".sets"), sets((2, 2, 2, 0, 1, 1), data) + struct.pack("<HH", 1, 1))
     for name, data in INIS.items():
         write("colour_settings", name, data)
     for name, data in PRESETS.items():

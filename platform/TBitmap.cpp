@@ -455,9 +455,10 @@ void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source)
 
 void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source)
 {
-    DrawColours(target, x, y, source.Width(), source.Height(), false, [&source](int sx, int sy, int count, TColor32* out) {
-        std::copy_n(source.ScanLine(sy) + sx, count, out);
-    });
+    DrawColours(target, x, y, source.Width(), source.Height(), false,
+                [&source](int sx, int sy, int count, TColor32* out) {
+                    std::copy_n(source.ScanLine(sy) + sx, count, out);
+                });
 }
 
 namespace {

@@ -22,6 +22,11 @@ constexpr std::uint32_t BI_ALPHABITFIELDS = 6;
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::size_t InfoHeaderSize = 40;
 constexpr std::size_t CoreHeaderSize = 12;
+// BITMAPV4HEADER: the information header with the four masks inside, which
+// a picture with transparency is written with.
+constexpr std::size_t V4HeaderSize = 108;
+constexpr std::uint32_t ColourSpaceSrgb = 0x73524742; // "sRGB"
+constexpr std::uint32_t OpacityMask = 0xFF000000u;
 
 [[noreturn]] void NotValid() { RaiseError("Bitmap image is not valid"); }
 
@@ -35,6 +40,7 @@ struct InfoHeader {
     std::uint32_t colorsUsed = 0;
     TBitMasks masks;
     bool masksInHeader = false;
+    std::uint32_t alphaMask = 0; // headers of 56 bytes or more
 };
 
 InfoHeader ReadInfoHeader(TLittleEndianReader& in)
@@ -65,6 +71,8 @@ InfoHeader ReadInfoHeader(TLittleEndianReader& in)
         h.masks = {info.U32(), info.U32(), info.U32()};
         h.masksInHeader = true;
     }
+    if (h.size >= 56)
+        h.alphaMask = info.U32();
     return h;
 }
 
@@ -112,6 +120,58 @@ bool MasksUsable(const TBitMasks& m, int bpp)
     if ((m.Red & m.Green) != 0 || (m.Red & m.Blue) != 0 || (m.Green & m.Blue) != 0)
         return false;
     return (m.Red | m.Green | m.Blue) != 0;
+}
+
+// An alpha mask counts when it is one run of bits inside the pixel that no
+// colour mask shares; any other is taken for no alpha at all, as every
+// alpha mask was before pictures kept an opacity.
+bool AlphaMaskUsable(std::uint32_t alpha, const TBitMasks& m, int bpp)
+{
+    const std::uint32_t pixelBits = bpp >= 32 ? 0xFFFFFFFFu : (std::uint32_t(1) << bpp) - 1;
+    return alpha != 0 && (alpha & ~pixelBits) == 0 && (alpha & (m.Red | m.Green | m.Blue)) == 0 &&
+           std::has_single_bit((alpha >> std::countr_zero(alpha)) + std::uint64_t(1));
+}
+
+std::uint32_t PixelValue(const std::uint8_t* row, int x, int bpp)
+{
+    if (bpp == 16)
+        return std::uint32_t(row[2 * x]) | (std::uint32_t(row[2 * x + 1]) << 8);
+    const std::uint8_t* p = row + 4 * std::size_t(x);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// A 16- or 32-bit picture read with its alpha field, the file having
+// supplied the rows from `firstRow` up to `endRow` (the others are zero): the
+// picture with alpha its colours and that field give, when a pixel is less
+// than opaque; otherwise the picture as it is. The rows not supplied stay
+// transparent black without being touched, and so cost no memory here
+// either.
+TBitmap WithMaskedOpacity(const TBitmap& picture, std::uint32_t alphaMask, int firstRow, int endRow)
+{
+    const int bpp = picture.BitsPerPixel();
+    bool any = firstRow > 0 || endRow < picture.Height();
+    for (int y = firstRow; y < endRow && !any; ++y)
+        for (int x = 0; x < picture.Width() && !any; ++x)
+            any = MaskedChannel(PixelValue(picture.ScanLine(y), x, bpp), alphaMask) != 255;
+    if (!any)
+        return picture;
+    TBitmap result = TBitmap::Transparent(picture.Width(), picture.Height());
+    std::vector<TColor32> line(std::size_t(picture.Width()));
+    for (int y = firstRow; y < endRow; ++y) {
+        ReadPixels32(picture, 0, y, picture.Width(), line.data());
+        const std::uint8_t* row = picture.ScanLine(y);
+        std::uint8_t* out = nullptr;
+        for (int x = 0; x < picture.Width(); ++x) {
+            const TColor32 c = (line[std::size_t(x)] & 0x00FFFFFFu) |
+                               (TColor32(MaskedChannel(PixelValue(row, x, bpp), alphaMask)) << 24);
+            if (c == 0)
+                continue;
+            if (!out)
+                out = result.ScanLine(y);
+            std::memcpy(out + 4 * std::size_t(x), &c, 4); // little-endian: B, G, R, opacity
+        }
+    }
+    return result;
 }
 
 std::int64_t Stride(std::int64_t width, int bpp) { return ((width * bpp + 31) / 32) * 4; }
@@ -191,17 +251,23 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     const bool core = h.size == CoreHeaderSize;
 
     TBitMasks masks = TBitmap::DefaultMasks(h.bpp);
+    // Only bit fields say where the alpha lies: for plain RGB the masks of a
+    // larger header mean nothing, the alpha mask no more than the others.
+    std::uint32_t alphaMask = 0;
     if (h.compression == BI_BITFIELDS || h.compression == BI_ALPHABITFIELDS) {
         if (h.masksInHeader) {
             masks = h.masks;
+            alphaMask = h.alphaMask;
         } else {
-            // The alpha mask, when present, is not kept: the picture carries
-            // colour only.
             TLittleEndianReader fields(in.Take(h.compression == BI_ALPHABITFIELDS ? 16 : 12));
             masks = {fields.U32(), fields.U32(), fields.U32()};
+            if (h.compression == BI_ALPHABITFIELDS)
+                alphaMask = fields.U32();
         }
         if (!MasksUsable(masks, h.bpp))
             NotValid();
+        if (!AlphaMaskUsable(alphaMask, masks, h.bpp))
+            alphaMask = 0;
     }
 
     // The offset field counts only when it points into the file at or after
@@ -227,7 +293,12 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     const bool topDown = h.height < 0;
     const std::int64_t height = topDown ? -h.height : h.height;
     CheckBitmapSize(h.width, height);
-    TBitmap picture(int(h.width), int(height), h.bpp);
+    // The common case, 8-bit blue, green, red and alpha, is the picture's own
+    // layout with alpha: the rows are taken as they are.
+    const bool opacityInPlace =
+        alphaMask == OpacityMask && h.bpp == 32 && masks == TBitmap::DefaultMasks(32);
+    TBitmap picture = opacityInPlace ? TBitmap::Transparent(int(h.width), int(height))
+                                     : TBitmap(int(h.width), int(height), h.bpp);
     if (h.bpp <= 8) {
         std::vector<TColor32> palette(std::size_t(std::min<std::uint64_t>(entries, std::uint64_t(1) << h.bpp)));
         for (std::size_t i = 0; i < palette.size(); ++i) {
@@ -238,8 +309,10 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     } else if (masks != TBitmap::DefaultMasks(h.bpp)) {
         picture.SetMasks(masks);
     }
-    if (picture.Empty())
+    if (picture.Empty()) {
+        picture.DropAlpha();
         return picture;
+    }
 
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4) {
         const std::size_t used = DecodeRle(bytes, pixelStart, picture, topDown);
@@ -257,6 +330,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     const std::size_t stride = std::size_t(Stride(h.width, h.bpp));
     const std::size_t rows = std::size_t(height);
     std::uint8_t* const base = picture.ScanLine(0);
+    // Counting a row cut short.
+    const std::size_t suppliedRows = stride == 0 ? rows : std::min(rows, (rest.size() + stride - 1) / stride);
     if (topDown) {
         std::memcpy(base, rest.data(), std::min(rest.size(), stride * rows));
     } else {
@@ -266,6 +341,16 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
             std::memcpy(base + (rows - 1 - i) * stride, rest.data() + i * stride,
                         std::min(stride, rest.size() - i * stride));
     }
+    // A picture whose every pixel is opaque is the picture read without its
+    // alpha, exactly; rows not supplied are transparent black.
+    if (opacityInPlace) {
+        if (!AnyTransparent(picture))
+            picture.DropAlpha();
+        return picture;
+    }
+    if (alphaMask != 0)
+        return topDown ? WithMaskedOpacity(picture, alphaMask, 0, int(suppliedRows))
+                       : WithMaskedOpacity(picture, alphaMask, int(rows - suppliedRows), int(rows));
     return picture;
 }
 
@@ -308,9 +393,15 @@ std::vector<std::span<const std::uint8_t>> BmpPieces(const TBitmap& picture, TBm
         return {head};
     }
     const int bpp = picture.BitsPerPixel();
-    const bool bitFields = (bpp == 16 || bpp == 32) && picture.Masks() != TBitmap::DefaultMasks(bpp);
+    // Transparency needs the header that declares an alpha mask; every
+    // other picture gets the 40-byte header, with the masks after it when
+    // they are not the default ones.
+    const bool withOpacity = AnyTransparent(picture);
+    const std::size_t infoSize = withOpacity ? V4HeaderSize : InfoHeaderSize;
+    const bool bitFields = withOpacity || ((bpp == 16 || bpp == 32) && picture.Masks() != TBitmap::DefaultMasks(bpp));
+    const bool masksAfter = bitFields && !withOpacity;
     const std::size_t tableEntries = bpp <= 8 ? std::size_t(1) << bpp : 0;
-    const std::size_t headers = FileHeaderSize + InfoHeaderSize + (bitFields ? 12 : 0) + 4 * tableEntries;
+    const std::size_t headers = FileHeaderSize + infoSize + (masksAfter ? 12 : 0) + 4 * tableEntries;
     const std::size_t stride = std::size_t(picture.Stride());
     const std::size_t rows = std::size_t(picture.Height());
     const std::size_t total = headers + stride * rows;
@@ -322,7 +413,7 @@ std::vector<std::span<const std::uint8_t>> BmpPieces(const TBitmap& picture, TBm
     Append32(head, 0); // reserved
     Append32(head, std::uint32_t(headers));
 
-    Append32(head, InfoHeaderSize);
+    Append32(head, std::uint32_t(infoSize));
     Append32(head, std::uint32_t(picture.Width()));
     Append32(head, std::uint32_t(picture.Height()));
     Append16(head, 1); // planes
@@ -330,8 +421,14 @@ std::vector<std::span<const std::uint8_t>> BmpPieces(const TBitmap& picture, TBm
     Append32(head, bitFields ? BI_BITFIELDS : BI_RGB);
     Append32(head, std::uint32_t(stride * rows));
     head.insert(head.end(), 16, 0); // resolutions, colours used, colours important
+    if (withOpacity) {
+        for (const std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, OpacityMask})
+            Append32(head, mask);
+        Append32(head, ColourSpaceSrgb);
+        head.insert(head.end(), 36 + 12, 0); // end points and gamma, unused for sRGB
+    }
 
-    if (bitFields) {
+    if (masksAfter) {
         Append32(head, picture.Masks().Red);
         Append32(head, picture.Masks().Green);
         Append32(head, picture.Masks().Blue);

@@ -20,6 +20,16 @@
 // short is no error; the rows not supplied stay zero (black) and cost no
 // memory.
 //
+// Opacity: a 16- or 32-bit file with bit fields whose alpha mask is set (in
+// a header of 56 bytes or more, such as BITMAPV4HEADER and V5, or as the
+// fourth mask of BI_ALPHABITFIELDS) gives a 32-bit picture with alpha, every
+// pixel's colour as stored and its opacity from that field, as long as one
+// pixel at least is less than opaque; rows not supplied are then
+// transparent black. A file whose every pixel is opaque gives exactly the
+// picture read without the alpha field. An alpha mask that overlaps a
+// colour mask, reaches past the pixel or is not one run of bits is ignored,
+// as is every mask of an uncompressed (BI_RGB) file.
+//
 // Failures: no "BM", a plane count other than 1, a format this codec cannot
 // hold, or colour masks that are all empty, overlap, are not one run of
 // bits each or reach past the pixel -> "Bitmap image is not valid"; a
@@ -34,7 +44,11 @@ TBitmap LoadBmpFile(const std::string& path);
 
 enum class TBmpForm {
     // 14-byte file header, 40-byte information header, masks for bit fields,
-    // colour table, rows bottom-up: what a .bmp file gets.
+    // colour table, rows bottom-up: what a .bmp file gets. A picture with
+    // alpha of which a pixel is less than opaque gets instead the 108-byte
+    // BITMAPV4HEADER with bit fields, masks R 00FF0000, G 0000FF00,
+    // B 000000FF, A FF000000 and colour space sRGB, and its rows as they lie
+    // (blue, green, red, opacity); the pixels follow the header directly.
     Standard,
     // As Standard, except that a picture unchanged since it was read from a
     // run-length-encoded file is written as those file bytes again, with

@@ -35,7 +35,7 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
 // - .png: a picture of 1, 4 or 8 bits per pixel as an indexed PNG of the
 //   same bit depth whose palette begins with the colour table (EncodePng);
 //   no transparency chunk, since colour tables carry no alpha; a deeper
-//   picture as 8-bit RGB;
+//   picture as 8-bit RGB, or RGBA when it has transparency;
 // - any other name: the tileset file with `grid`, whose picture is the
 //   bitmap above, so an indexed picture stays indexed there too.
 // Every pixel reads back (ReadTilesetPicture) with the colour it had. PNG is

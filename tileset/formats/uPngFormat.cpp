@@ -66,11 +66,20 @@ struct PngHeader {
     int colorType = 0;
     png_color palette[256] = {};
     int paletteSize = 0;
+    // The palette's tRNS chunk: the opacity of its first entries.
+    png_byte paletteOpacity[256] = {};
+    int paletteOpacitySize = 0;
+    // Rows come as 8-bit blue, green, red and opacity: the file has an
+    // alpha channel or a colour key, and its opacity was asked for.
+    bool withOpacity = false;
     std::size_t rowBytes = 0; // after the transformations
     int passes = 1;
 };
 
-bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
+// With `keepOpacity`, a grey or truecolour file with an alpha channel or a
+// colour key is read with its opacity; a palette file keeps its indices
+// either way (its tRNS entries are taken from the header).
+bool ReadHeader(png_structp png, png_infop info, PngHeader* header, bool keepOpacity)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -87,12 +96,34 @@ bool ReadHeader(png_structp png, png_infop info, PngHeader* header)
         header->paletteSize = std::clamp(count, 0, 256);
         std::memcpy(header->palette, palette, sizeof(png_color) * std::size_t(header->paletteSize));
     }
-    if (header->bitDepth == 16)
-        png_set_strip_16(png);
-    if (header->colorType & PNG_COLOR_MASK_ALPHA)
-        png_set_strip_alpha(png);
-    if (header->colorType & PNG_COLOR_MASK_COLOR)
+    const bool transparencyChunk = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (header->colorType == PNG_COLOR_TYPE_PALETTE && transparencyChunk) {
+        png_bytep opacity = nullptr;
+        int entries = 0;
+        if (png_get_tRNS(png, info, &opacity, &entries, nullptr) != 0 && opacity) {
+            header->paletteOpacitySize = std::clamp(entries, 0, 256);
+            std::memcpy(header->paletteOpacity, opacity, std::size_t(header->paletteOpacitySize));
+        }
+    }
+    header->withOpacity = keepOpacity && header->colorType != PNG_COLOR_TYPE_PALETTE &&
+                          ((header->colorType & PNG_COLOR_MASK_ALPHA) || transparencyChunk);
+    if (header->withOpacity) {
+        // Grey of fewer than 8 bits widened, a colour key made an alpha
+        // channel (matched on the samples as stored, 16 bits too), grey made
+        // colour: every such file comes as 8-bit BGRA.
+        png_set_expand(png);
+        png_set_gray_to_rgb(png);
+        if (header->bitDepth == 16)
+            png_set_strip_16(png);
         png_set_bgr(png);
+    } else {
+        if (header->bitDepth == 16)
+            png_set_strip_16(png);
+        if (header->colorType & PNG_COLOR_MASK_ALPHA)
+            png_set_strip_alpha(png);
+        if (header->colorType & PNG_COLOR_MASK_COLOR)
+            png_set_bgr(png);
+    }
     header->passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     header->rowBytes = png_get_rowbytes(png, info);
@@ -250,32 +281,88 @@ bool IndexBeyond(const TBitmap& picture, int entries)
     return false;
 }
 
-} // namespace
-
-TBitmap DecodePng(std::span<const std::uint8_t> bytes)
+// A palette picture of 1, 4 or 8 bits per pixel with the opacity its tRNS
+// entries give (255 beyond them), when a pixel uses an entry that is less
+// than opaque; otherwise the picture as it is.
+TBitmap WithPaletteOpacity(const TBitmap& indexed, const png_byte* opacity, int entries)
 {
-    constexpr std::size_t SignatureSize = 8;
-    if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
-        RaiseError("Not a PNG file");
-    // A size too large to hold is refused in the same words as in every
-    // other format, also when it lies beyond libpng's own limits, which
-    // would otherwise answer first.
-    const auto big32 = [&](std::size_t at) {
-        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    const int bpp = indexed.BitsPerPixel();
+    const unsigned mask = (1u << bpp) - 1;
+    const auto indexAt = [&](const std::uint8_t* row, int x) {
+        const std::size_t bit = std::size_t(x) * std::size_t(bpp);
+        return int((row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask);
     };
-    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
-        CheckBitmapSize(big32(16), big32(20));
+    const auto opacityOf = [&](int index) { return index < entries ? opacity[index] : png_byte(255); };
+    bool any = false;
+    for (int y = 0; y < indexed.Height() && !any; ++y)
+        for (int x = 0; x < indexed.Width() && !any; ++x)
+            any = opacityOf(indexAt(indexed.ScanLine(y), x)) != 255;
+    if (!any)
+        return indexed;
+    const auto& palette = indexed.Palette();
+    TBitmap result = TBitmap::Transparent(indexed.Width(), indexed.Height());
+    for (int y = 0; y < indexed.Height(); ++y) {
+        const std::uint8_t* row = indexed.ScanLine(y);
+        std::uint8_t* out = result.ScanLine(y);
+        for (int x = 0; x < indexed.Width(); ++x, out += 4) {
+            const int index = indexAt(row, x);
+            const TColor32 c = std::size_t(index) < palette.size() ? palette[std::size_t(index)] : 0;
+            out[0] = BlueComponent(c);
+            out[1] = GreenComponent(c);
+            out[2] = RedComponent(c);
+            out[3] = opacityOf(index);
+        }
+    }
+    return result;
+}
+
+// The colours of a BGRA picture as 24-bit rows: what a truecolour file
+// gives read without its opacity (the same samples, cut to 8 bits the same
+// way).
+TBitmap Without4thByte(const TBitmap& picture)
+{
+    TBitmap result(picture.Width(), picture.Height(), 24);
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* p = picture.ScanLine(y);
+        std::uint8_t* out = result.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x, p += 4, out += 3)
+            std::memcpy(out, p, 3);
+    }
+    return result;
+}
+
+// Sets `readAgain` instead of returning a picture when a grey file read for
+// its opacity turned out opaque: the caller reads it once more without.
+TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& readAgain)
+{
     PngContext context;
     context.data = bytes.data();
     context.size = bytes.size();
     PngReadStruct reader(&context);
     PngHeader header;
-    if (!ReadHeader(reader.Png(), reader.Info(), &header))
+    if (!ReadHeader(reader.Png(), reader.Info(), &header, keepOpacity))
         RaiseError(context.message);
     CheckBitmapSize(std::int64_t(header.width), std::int64_t(header.height));
 
     const int depth = std::min(header.bitDepth, 8);
     const bool colour = (header.colorType & PNG_COLOR_MASK_COLOR) && header.colorType != PNG_COLOR_TYPE_PALETTE;
+    if (header.withOpacity) {
+        TBitmap picture = TBitmap::Transparent(int(header.width), int(header.height));
+        if (header.rowBytes != std::size_t(picture.Stride()))
+            RaiseError("Bitmap image is not valid");
+        if (!ReadRows(reader.Png(), picture.ScanLine(0), std::size_t(picture.Stride()), header.height,
+                      header.passes))
+            RaiseError(context.message);
+        if (AnyTransparent(picture))
+            return picture;
+        // Every pixel opaque: the picture the file gives without its
+        // opacity, as if it had none.
+        if (colour)
+            return Without4thByte(picture);
+        readAgain = true;
+        return TBitmap();
+    }
+
     const int bpp = colour ? 24 : (depth == 2 ? 4 : depth);
     TBitmap picture(int(header.width), int(header.height), bpp);
     if (header.rowBytes > std::size_t(picture.Stride()))
@@ -304,12 +391,36 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes)
     if (header.colorType == PNG_COLOR_TYPE_PALETTE && header.paletteSize < (1 << depth) &&
         IndexBeyond(picture, header.paletteSize))
         RaiseError("Bitmap image is not valid");
+    if (keepOpacity && header.paletteOpacitySize > 0)
+        return WithPaletteOpacity(picture, header.paletteOpacity, header.paletteOpacitySize);
     return picture;
 }
 
-TBitmap LoadPngImage(const std::string& path)
+} // namespace
+
+TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
 {
-    return DecodePng(ReadFileBytes(path));
+    constexpr std::size_t SignatureSize = 8;
+    if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
+        RaiseError("Not a PNG file");
+    // A size too large to hold is refused in the same words as in every
+    // other format, also when it lies beyond libpng's own limits, which
+    // would otherwise answer first.
+    const auto big32 = [&](std::size_t at) {
+        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+        CheckBitmapSize(big32(16), big32(20));
+    bool readAgain = false;
+    TBitmap picture = ReadPng(bytes, opacity == TPngOpacity::Keep, readAgain);
+    if (readAgain)
+        picture = ReadPng(bytes, false, readAgain);
+    return picture;
+}
+
+TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity)
+{
+    return DecodePng(ReadFileBytes(path), opacity);
 }
 
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel)
@@ -340,7 +451,11 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
         job.bgr = true;
     } else if (bpp == 32 && picture.Masks() == TBitmap::DefaultMasks(32)) {
         job.bgr = true;
-        job.filler = true;
+        // The rows as they lie: BGRA, or BGR and a byte that means nothing.
+        if (AnyTransparent(picture))
+            job.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        else
+            job.filler = true;
     } else {
         converted = TBitmap(picture.Width(), picture.Height(), 24);
         std::vector<TColor32> line(std::size_t(picture.Width()));
@@ -388,7 +503,7 @@ std::span<const std::string_view> TPngFormat::Extensions() const
 
 TTilesetPicture TPngFormat::Read(std::span<const std::uint8_t> bytes) const
 {
-    return {DecodePng(bytes), std::nullopt};
+    return {DecodePng(bytes, TPngOpacity::Keep), std::nullopt};
 }
 
 std::vector<std::uint8_t> TPngFormat::Write(const TBitmap& picture, const TTilesetGeometry&) const

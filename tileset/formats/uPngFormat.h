@@ -9,27 +9,42 @@
 
 // PNG files in and out of the tileset picture.
 //
-// Reading: grey and palette images of 1, 2, 4 or 8 bits become a palette
-// picture of 1, 4 or 8 bits per pixel (2-bit data widens to 4; grey gets a
-// grey ramp), 16-bit samples are cut to 8, truecolour becomes 24 bits per
-// pixel. Every pixel keeps its stored colour, also where the file marks it
-// transparent; alpha is not carried.
+// Reading the colours: grey and palette images of 1, 2, 4 or 8 bits become
+// a palette picture of 1, 4 or 8 bits per pixel (2-bit data widens to 4;
+// grey gets a grey ramp), 16-bit samples are cut to 8, truecolour becomes 24
+// bits per pixel. Every pixel keeps its stored colour, also where the file
+// marks it transparent.
+//
+// Reading with the opacity as well (Keep, what opening a PNG file does): a
+// file that says how transparent its pixels are (an alpha channel, grey or
+// truecolour, 8 or 16 bits; a tRNS colour key for grey or truecolour; tRNS
+// opacities for palette entries) gives a 32-bit picture with alpha holding
+// every pixel's colour as stored and its opacity (a colour key's pixels get
+// 0, the others 255; palette entries beyond the tRNS chunk are opaque), as
+// long as one pixel at least is less than opaque. When every pixel is
+// opaque, the file gives exactly the picture the colours alone give, so an
+// opaque picture is the same however its file was written.
+//
 // Failures: not a PNG -> "Not a PNG file"; damaged data -> the PNG
 // library's message (a palette image without a palette: "IDAT: Missing
 // PLTE before IDAT"); a pixel whose palette index lies beyond the palette ->
 // "Bitmap image is not valid"; data cut short -> "Stream read error"; a size
 // that cannot be held -> the CheckBitmapSize message, before the pixels are
 // allocated.
-TBitmap DecodePng(std::span<const std::uint8_t> bytes);
+enum class TPngOpacity { Drop, Keep };
+TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
 // A missing or unreadable file: "Cannot open file <path>".
-TBitmap LoadPngImage(const std::string& path);
+TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity::Drop);
 
-// Fewer than 16 bits per pixel: a palette image of the same bit depth whose
-// palette is the colour table filled up with black to 2^bpp entries (black
-// is what the picture shows for an index beyond its table, and so every
-// index in the rows is valid), without a transparency chunk since colour
-// tables carry no alpha; otherwise 8-bit RGB without alpha. Not interlaced;
-// `compressionLevel` is the zlib level (0 to 9).
+// A picture with alpha of which a pixel at least is less than opaque: 8-bit
+// RGBA, every pixel's colour as it lies (also under an opacity of 0).
+// Otherwise, with or without alpha: fewer than 16 bits per pixel, a palette
+// image of the same bit depth whose palette is the colour table filled up
+// with black to 2^bpp entries (black is what the picture shows for an index
+// beyond its table, and so every index in the rows is valid), without a
+// transparency chunk since colour tables carry no alpha; deeper, 8-bit RGB
+// without alpha. Not interlaced; `compressionLevel` is the zlib level (0 to
+// 9).
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);
 // Written atomically; "Cannot create file <path>" leaves an old file intact.
 // An empty picture cannot be a PNG and fails with "Cannot save an empty

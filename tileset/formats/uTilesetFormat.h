@@ -16,7 +16,10 @@ struct TilesetFile {
 // Layout, little-endian: the six grid values (24 bytes) in the order cell
 // width, cell height, cell size, skip, rows, columns, N (signed 32-bit),
 // then N bytes holding a complete bitmap file; anything after is ignored.
-// N = 0 stands for an empty picture.
+// N = 0 stands for an empty picture. The bitmap is the one a .bmp file of
+// the picture holds, so a picture with transparency carries its opacity in
+// a 32-bit bitmap with a BITMAPV4HEADER (uBmpFormat.h): a reader that knows
+// nothing of opacity takes that header's colour masks and gets the colours.
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture);
 // A buffer shorter than 28 bytes, or an N that is negative or larger than
 // what follows: "Stream read error". The picture's own failures as for

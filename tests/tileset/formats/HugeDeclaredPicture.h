@@ -7,7 +7,8 @@
 #include <vector>
 
 // Small files that declare a 16384 x 16384 picture: a 90-byte bitmap and
-// tileset file whose few pixel bytes fill part of the bottom row, and a
+// tileset file whose few pixel bytes fill part of the bottom row (and a
+// 158-byte bitmap with an alpha channel), and a
 // 113-byte PNG whose image data stops in the first rows. Shared by the test
 // that keeps their cost in memory small and by the program that measures it.
 namespace hugefiles {
@@ -59,6 +60,27 @@ inline std::vector<std::uint8_t> Bitmap(std::size_t pixelBytes)
 }
 
 inline std::vector<std::uint8_t> BmpFile() { return Bitmap(36); }
+
+// The same with a BITMAPV4HEADER declaring an alpha channel (0x40 too): the
+// picture keeps an opacity, and the rows not supplied are transparent.
+inline std::vector<std::uint8_t> AlphaBmpFile()
+{
+    constexpr std::uint32_t HeaderSize = 108, PixelBytes = 36;
+    std::vector<std::uint8_t> out{'B', 'M'};
+    Put32(out, 14 + HeaderSize + PixelBytes);
+    Put32(out, 0);
+    Put32(out, 14 + HeaderSize);
+    for (const std::uint32_t v : {HeaderSize, std::uint32_t(Side), std::uint32_t(Side)})
+        Put32(out, v);
+    out.insert(out.end(), {1, 0, 32, 0});
+    Put32(out, 3); // bit fields
+    out.insert(out.end(), 20, 0);
+    for (const std::uint32_t mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u, 0x73524742u})
+        Put32(out, mask);
+    out.insert(out.end(), 36 + 12, 0);
+    out.insert(out.end(), PixelBytes, 0x40);
+    return out;
+}
 
 inline std::vector<std::uint8_t> SetsFile()
 {

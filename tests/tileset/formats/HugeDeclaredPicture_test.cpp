@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HugeDeclaredPicture,
     testing::Values(HugeCase{"Bitmap", "huge.bmp", hugefiles::BmpFile, 90, nullptr},
                     HugeCase{"TilesetFile", "huge.sets", hugefiles::SetsFile, 90, nullptr},
+                    HugeCase{"BitmapWithAlpha", "huge_alpha.bmp", hugefiles::AlphaBmpFile, 158, nullptr},
                     HugeCase{"Png", "huge.png", hugefiles::PngFile, 113, "Not enough image data"}),
     [](const testing::TestParamInfo<HugeCase>& info) { return std::string(info.param.name); });
 

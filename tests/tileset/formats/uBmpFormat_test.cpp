@@ -9,6 +9,7 @@
 
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/tileset/formats/OpacityTestHelpers.h"
 
 namespace {
 
@@ -220,6 +221,19 @@ std::vector<FailCase> FailCases()
         {"ColourTableCutShort", Bytes(good.begin(), good.begin() + 14 + 40 + 1000), "Stream read error"},
         {"ColoursUsedBeyondFile", BmpFile(Info40(1, 1, 8, 0, 0xFFFFFFFFu), Table(4)), "Stream read error"},
         {"MasksCutShort", BmpFile(Info40(1, 1, 16, 3), Raw({0, 0xF8, 0})), "Stream read error"},
+        {"AlphaMaskCutShort", BmpFile(Info40(1, 1, 32, 6), TBytes().U32(0xFF0000).U32(0xFF00).U32(0xFF).U16(0).Get()),
+         "Stream read error"},
+        {"V4HeaderCutInsideAlphaMask",
+         [] {
+             const Bytes b = BmpFile(InfoLarge(108, 1, 1, 32, 3, 0xFF0000, 0xFF00, 0xFF), Raw({1, 2, 3, 4}));
+             return Bytes(b.begin(), b.begin() + 14 + 54);
+         }(),
+         "Stream read error"},
+        {"AlphaBitFieldsColourMasksOverlap",
+         BmpFile(Info40(1, 1, 32, 6), Cat({TBytes().U32(0xFF0000).U32(0xFF0000).U32(0xFF).U32(0xFF000000u).Get(),
+                                           Raw({1, 2, 3, 4})})),
+         "Bitmap image is not valid"},
+        {"AlphaBitFieldsOnTwentyFourBits", BmpFile(Info40(1, 1, 24, 6), Raw({1, 2, 3, 0})), "Bitmap image is not valid"},
     };
 }
 
@@ -511,6 +525,204 @@ TEST(BmpFiles, FailedSave_LeavesOldFileIntact)
         }
     }
     EXPECT_EQ(ReadAll(path), old);
+}
+
+// --- Transparency ----------------------------------------------------------
+
+// An information header of 56 bytes or more with all four masks.
+Bytes InfoWithAlpha(std::uint32_t size, std::int32_t w, std::int32_t h, int bpp, std::uint32_t compression,
+                    const TBitMasks& colours, std::uint32_t alpha)
+{
+    TBytes t;
+    t.U32(size).I32(w).I32(h).U16(1).U16(std::uint32_t(bpp)).U32(compression).U32(0).U32(2835).U32(2835).U32(0).U32(0)
+        .U32(colours.Red).U32(colours.Green).U32(colours.Blue).U32(alpha);
+    if (size >= 108)
+        t.U32(0x73524742).Zeros(36 + 12); // "sRGB", end points, gamma
+    if (size == 124)
+        t.U32(4).U32(0).U32(0).U32(0); // intent, profile, reserved
+    return t.Get();
+}
+
+Bytes Pixels32(std::initializer_list<std::uint32_t> values)
+{
+    TBytes t;
+    for (const std::uint32_t v : values)
+        t.U32(v);
+    return t.Get();
+}
+
+Bytes Pixels16(std::initializer_list<std::uint32_t> values)
+{
+    TBytes t;
+    for (const std::uint32_t v : values)
+        t.U16(v);
+    return t.Get();
+}
+
+const TBitMasks Bgr = {0x00FF0000, 0x0000FF00, 0x000000FF};
+
+struct BmpOpacityCase {
+    const char* name;
+    Bytes file;
+    std::vector<TColor32> pixels; // 0xOORRGGBB, top row first
+};
+
+std::vector<BmpOpacityCase> BmpOpacityCases()
+{
+    return {
+        // Rows bottom-up: the second row of the file is the top one.
+        {"V4HeaderBgra",
+         BmpFile(InfoWithAlpha(108, 2, 2, 32, 3, Bgr, 0xFF000000u),
+                 Pixels32({0xFFFFFFFFu, 0x07000000u, 0x00112233u, 0x80445566u})),
+         {0x00112233, 0x80445566, 0xFFFFFFFF, 0x07000000}},
+        {"V5HeaderRgba",
+         BmpFile(InfoWithAlpha(124, 2, 1, 32, 3, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0xFF000000u),
+                 Pixels32({0x00332211u, 0x40665544u})),
+         {0x00112233, 0x40445566}},
+        {"V3HeaderAlphaInLowByte",
+         BmpFile(InfoWithAlpha(56, 2, 1, 32, 3, {0xFF000000u, 0x00FF0000, 0x0000FF00}, 0x000000FF),
+                 Pixels32({0x11223300u, 0x445566FFu})),
+         {0x00112233, 0xFF445566}},
+        {"AlphaBitFieldsAfterTheHeader",
+         BmpFile(Info40(2, 1, 32, 6), Cat({TBytes().U32(0xFF0000).U32(0xFF00).U32(0xFF).U32(0xFF000000u).Get(),
+                                           Pixels32({0x00ABCDEFu, 0xC0010203u})})),
+         {0x00ABCDEF, 0xC0010203}},
+        {"V4SixteenBit1555",
+         BmpFile(InfoWithAlpha(108, 3, 1, 16, 3, {0x7C00, 0x03E0, 0x001F}, 0x8000), Pixels16({0x7C00, 0xFC00, 0x801F})),
+         {0x00FF0000, 0xFFFF0000, 0xFF0000FF}},
+        {"V4SixteenBit4444",
+         BmpFile(InfoWithAlpha(108, 2, 1, 16, 3, {0x0F00, 0x00F0, 0x000F}, 0xF000), Pixels16({0x8F00, 0x00F1})),
+         {0x88FF0000, 0x0000FF11}},
+        {"V4TopDownRows",
+         BmpFile(InfoWithAlpha(108, 1, -2, 32, 3, Bgr, 0xFF000000u), Pixels32({0x00112233u, 0xFF445566u})),
+         {0x00112233, 0xFF445566}},
+        // A file cut short: the rows it does not supply are transparent black.
+        {"V4RowsCutShort",
+         BmpFile(InfoWithAlpha(108, 2, 3, 32, 3, Bgr, 0xFF000000u), Pixels32({0xFF112233u, 0xFF445566u})),
+         {0, 0, 0, 0, 0xFF112233, 0xFF445566}},
+        {"AlphaBitFieldsSixteenBitsCutInsideARow",
+         BmpFile(Info40(2, -2, 16, 6),
+                 Cat({TBytes().U32(0x7C00).U32(0x03E0).U32(0x001F).U32(0x8000).Get(), Pixels16({0xFC00, 0x83E0}),
+                      Pixels16({0x801F})})),
+         {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0}},
+    };
+}
+
+class BmpOpacity : public testing::TestWithParam<BmpOpacityCase> {};
+
+TEST_P(BmpOpacity, DeclaredAlpha_GivesEveryPixelsColourAndOpacity)
+{
+    const TBitmap picture = DecodeBmp(GetParam().file);
+    EXPECT_TRUE(picture.HasAlpha());
+    EXPECT_EQ(picture.BitsPerPixel(), 32);
+    EXPECT_EQ(picture.Masks(), TBitmap::DefaultMasks(32));
+    EXPECT_EQ(opacitytest::Pixels(picture), GetParam().pixels);
+}
+
+TEST_P(BmpOpacity, WrittenInEveryFormat_ReadsBackTheSame)
+{
+    opacitytest::ExpectKeptByEveryFormat(DecodeBmp(GetParam().file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BmpOpacity, testing::ValuesIn(BmpOpacityCases()),
+                         [](const testing::TestParamInfo<BmpOpacityCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Files whose alpha field says of no pixel that it is transparent, or that
+// have no alpha field to be read: the picture is the one the file gives
+// without its alpha mask, byte for byte.
+TEST(BmpOpacity, NoTransparentPixel_GivesThePictureReadWithoutTheAlphaMask)
+{
+    const struct {
+        const char* name;
+        Bytes file;
+        std::size_t alphaMaskAt; // in the file
+    } cases[] = {
+        {"V4AllOpaque",
+         BmpFile(InfoWithAlpha(108, 2, 1, 32, 3, Bgr, 0xFF000000u), Pixels32({0xFF112233u, 0xFF445566u})), 14 + 52},
+        {"V5RgbaAllOpaque",
+         BmpFile(InfoWithAlpha(124, 1, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000}, 0xFF000000u), Pixels32({0xFF332211u})),
+         14 + 52},
+        {"SixteenBit1555AllOpaque",
+         BmpFile(InfoWithAlpha(108, 2, 1, 16, 3, {0x7C00, 0x03E0, 0x001F}, 0x8000), Pixels16({0xFC00, 0x801F})),
+         14 + 52},
+        {"AlphaBitFieldsAllOpaque",
+         BmpFile(Info40(1, 1, 32, 6), Cat({TBytes().U32(0xFF0000).U32(0xFF00).U32(0xFF).U32(0xFF000000u).Get(),
+                                           Pixels32({0xFF010203u})})),
+         14 + 40 + 12},
+        // Uncompressed files: every mask of the header means nothing.
+        {"PlainRgbV5WithAlphaMask",
+         BmpFile(InfoWithAlpha(124, 2, 1, 32, 0, Bgr, 0xFF000000u), Pixels32({0x00112233u, 0x12445566u})), 14 + 52},
+        // Masks no pixel can have.
+        {"AlphaMaskOverlapsRed",
+         BmpFile(InfoWithAlpha(108, 1, 1, 32, 3, Bgr, 0xFFFF0000u), Pixels32({0x00112233u})), 14 + 52},
+        {"AlphaMaskBeyondSixteenBits",
+         BmpFile(InfoWithAlpha(108, 1, 1, 16, 3, {0x7C00, 0x03E0, 0x001F}, 0x18000), Pixels16({0x7C00})), 14 + 52},
+        {"AlphaMaskInTwoRuns",
+         BmpFile(InfoWithAlpha(108, 1, 1, 32, 3, Bgr, 0xA0000000u), Pixels32({0x00112233u})),
+         14 + 52},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes withoutAlphaMask = c.file;
+        std::memset(withoutAlphaMask.data() + c.alphaMaskAt, 0, 4);
+        const TBitmap picture = DecodeBmp(c.file);
+        const TBitmap expected = DecodeBmp(withoutAlphaMask);
+        EXPECT_FALSE(picture.HasAlpha());
+        ExpectSamePicture(picture, expected);
+        EXPECT_EQ(EncodeBmp(picture), EncodeBmp(expected));
+    }
+}
+
+// The header that declares the alpha channel, and the rows as the picture
+// keeps them, bottom row first, directly after it.
+TEST(BmpOpacity, PictureWithTransparency_IsWrittenWithAV4HeaderAndItsRowsAsTheyLie)
+{
+    TBitmap picture = TBitmap::Transparent(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            picture.SetPixelRGB(x, y, Color32(x * 80, y * 100, 7, 0) & 0xFFFFFF);
+            picture.SetOpacity(x, y, std::uint8_t(x * 100 + y));
+        }
+    const Bytes file = EncodeBmp(picture);
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t(file[at] | file[at + 1] << 8 | file[at + 2] << 16 | file[at + 3] << 24);
+    };
+    const std::size_t headers = 14 + 108;
+    ASSERT_EQ(file.size(), headers + 2 * 12);
+    EXPECT_EQ(u32(2), file.size());
+    EXPECT_EQ(u32(10), headers) << "offset of the rows";
+    EXPECT_EQ(u32(14), 108u) << "BITMAPV4HEADER";
+    EXPECT_EQ(u32(18), 3u);
+    EXPECT_EQ(u32(22), 2u) << "bottom-up";
+    EXPECT_EQ(file[28], 32);
+    EXPECT_EQ(u32(30), 3u) << "bit fields";
+    EXPECT_EQ(u32(34), 24u) << "image size";
+    EXPECT_EQ(u32(54), 0x00FF0000u);
+    EXPECT_EQ(u32(58), 0x0000FF00u);
+    EXPECT_EQ(u32(62), 0x000000FFu);
+    EXPECT_EQ(u32(66), 0xFF000000u);
+    EXPECT_EQ(u32(70), 0x73524742u) << "sRGB";
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(0, std::memcmp(file.data() + headers + 12 * std::size_t(i), picture.ScanLine(1 - i), 12)) << i;
+    const TBitmap back = DecodeBmp(file);
+    EXPECT_TRUE(back.HasAlpha());
+    EXPECT_EQ(opacitytest::Pixels(back), opacitytest::Pixels(picture));
+}
+
+// A picture with alpha whose every pixel is opaque is written as the same
+// picture without alpha is.
+TEST(BmpOpacity, PictureWithAlphaButNoTransparentPixel_IsWrittenAsWithout)
+{
+    TBitmap picture = Sample(24);
+    picture.EnableAlpha();
+    TBitmap withoutAlpha = picture;
+    withoutAlpha.DropAlpha();
+    const Bytes file = EncodeBmp(picture);
+    EXPECT_EQ(file, EncodeBmp(withoutAlpha));
+    EXPECT_EQ(file[14], 40);
+    EXPECT_FALSE(DecodeBmp(file).HasAlpha());
 }
 
 } // namespace

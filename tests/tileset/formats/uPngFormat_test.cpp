@@ -13,6 +13,7 @@
 
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
 
 namespace {
@@ -376,6 +377,200 @@ TEST(PngFiles, FailedSave_ReportsCannotCreate_AndKeepsOldFile)
         EXPECT_EQ(MessageOf([&] { SavePngImage(path, noisy, 9); }), "Cannot create file " + path);
     }
     EXPECT_EQ(ReadAll(path), old);
+}
+
+// --- Transparency ----------------------------------------------------------
+
+// The file with a chunk put in before its image data.
+Bytes WithChunkBeforeImageData(const Bytes& png, const Bytes& chunk)
+{
+    Bytes out = png;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16) |
+                                   (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        if (std::memcmp(png.data() + at + 4, "IDAT", 4) == 0) {
+            out.insert(out.begin() + std::ptrdiff_t(at), chunk.begin(), chunk.end());
+            return out;
+        }
+        at += 12 + length;
+    }
+    return out;
+}
+
+// A grey or truecolour file with a tRNS colour key of the given samples
+// (16 bits each, big-endian, as the chunk holds them).
+Bytes Keyed(const PngSpec& spec, std::initializer_list<int> samples)
+{
+    Bytes key;
+    for (const int sample : samples)
+        key.insert(key.end(), {std::uint8_t(sample >> 8), std::uint8_t(sample)});
+    return WithChunkBeforeImageData(MakePng(spec), Chunk("tRNS", key));
+}
+
+struct OpacityCase {
+    const char* name;
+    std::function<Bytes()> make;
+    int width;
+    std::vector<TColor32> pixels; // 0xOORRGGBB, row by row from the top
+};
+
+std::vector<OpacityCase> OpacityCases()
+{
+    const std::vector<png_color> four = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
+    const auto png = [](PngSpec spec) { return [spec] { return MakePng(spec); }; };
+    return {
+        {"Rgba8", png({2, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8, false,
+                       {{10, 20, 30, 0, 40, 50, 60, 255}, {1, 2, 3, 128, 250, 251, 252, 7}}, {}, {}}),
+         2, {0x000A141E, 0xFF28323C, 0x80010203, 0x07FAFBFC}},
+        {"Rgba16CutToEightBits",
+         png({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false,
+              {{0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0x00, 0xFF, 0xFF, 0xFF, 0x01, 0x01, 0x80, 0x80, 0xFF, 0xFF}}, {},
+              {}}),
+         2, {0x0012569A, 0xFFFF0180}},
+        {"Rgba8Interlaced",
+         png({3, 3, PNG_COLOR_TYPE_RGB_ALPHA, 8, true,
+              {{1, 1, 1, 0, 2, 2, 2, 10, 3, 3, 3, 20}, {4, 4, 4, 30, 5, 5, 5, 40, 6, 6, 6, 50},
+               {7, 7, 7, 60, 8, 8, 8, 70, 9, 9, 9, 255}},
+              {}, {}}),
+         3, {0x00010101, 0x0A020202, 0x14030303, 0x1E040404, 0x28050505, 0x32060606, 0x3C070707, 0x46080808,
+             0xFF090909}},
+        {"GreyAlpha8", png({3, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0x40, 0x00, 0x80, 0xFF, 0x10, 0x33}}, {}, {}}),
+         3, {0x00404040, 0xFF808080, 0x33101010}},
+        {"GreyAlpha16",
+         png({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {{0x12, 0x34, 0, 0, 0xAB, 0xCD, 0xFF, 0xFF}}, {}, {}}), 2,
+         {0x00121212, 0xFFABABAB}},
+        {"GreyKey8", [] { return Keyed({3, 1, PNG_COLOR_TYPE_GRAY, 8, false, {{0x80, 0x81, 0x00}}, {}, {}}, {0x80}); },
+         3, {0x00808080, 0xFF818181, 0xFF000000}},
+        {"GreyKey2", [] { return Keyed({4, 1, PNG_COLOR_TYPE_GRAY, 2, false, {{0x1B}}, {}, {}}, {2}); }, 4,
+         {0xFF000000, 0xFF555555, 0x00AAAAAA, 0xFFFFFFFF}},
+        // Both samples cut to the same 8 bits; only the one equal to the key
+        // in all sixteen is transparent.
+        {"GreyKey16MatchesAllSixteenBits",
+         [] { return Keyed({2, 1, PNG_COLOR_TYPE_GRAY, 16, false, {{0x12, 0x34, 0x12, 0xFF}}, {}, {}}, {0x1234}); }, 2,
+         {0x00121212, 0xFF121212}},
+        {"RgbKey8", [] { return Keyed({2, 1, PNG_COLOR_TYPE_RGB, 8, false, {{1, 2, 3, 1, 2, 4}}, {}, {}}, {1, 2, 3}); },
+         2, {0x00010203, 0xFF010204}},
+        {"RgbKey16",
+         [] {
+             return Keyed({2, 1, PNG_COLOR_TYPE_RGB, 16, false, {{1, 2, 3, 4, 5, 6, 1, 2, 3, 4, 5, 7}}, {}, {}},
+                          {0x0102, 0x0304, 0x0506});
+         },
+         2, {0x00010305, 0xFF010305}},
+        // Entries beyond the tRNS chunk are opaque.
+        {"Palette8", png({4, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1, 2, 3}}, four, {255, 0, 128}}), 4,
+         {0xFFFF0000, 0x0000FF00, 0x800000FF, 0xFF090807}},
+        {"Palette4", png({3, 1, PNG_COLOR_TYPE_PALETTE, 4, false, {{0x31, 0x00}}, four, {10, 20, 30, 40}}), 3,
+         {0x28090807, 0x1400FF00, 0x0AFF0000}},
+        {"Palette2", png({4, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x1B}}, four, {0, 255, 255, 255}}), 4,
+         {0x00FF0000, 0xFF00FF00, 0xFF0000FF, 0xFF090807}},
+        {"Palette1", png({3, 1, PNG_COLOR_TYPE_PALETTE, 1, false, {{0x40}}, {{1, 2, 3}, {4, 5, 6}}, {0}}), 3,
+         {0x00010203, 0xFF040506, 0x00010203}},
+    };
+}
+
+class PngOpacity : public testing::TestWithParam<OpacityCase> {};
+
+TEST_P(PngOpacity, ReadWithOpacity_GivesEveryPixelsColourAndOpacity)
+{
+    const OpacityCase& c = GetParam();
+    const TBitmap picture = DecodePng(c.make(), TPngOpacity::Keep);
+    EXPECT_TRUE(picture.HasAlpha());
+    EXPECT_EQ(picture.BitsPerPixel(), 32);
+    EXPECT_EQ(picture.Width(), c.width);
+    EXPECT_EQ(opacitytest::Pixels(picture), c.pixels);
+}
+
+TEST_P(PngOpacity, ReadAsColoursAlone_AsBefore)
+{
+    const OpacityCase& c = GetParam();
+    const TBitmap colours = DecodePng(c.make());
+    EXPECT_FALSE(colours.HasAlpha());
+    std::vector<TColor32> opaque = c.pixels;
+    for (TColor32& p : opaque)
+        p |= 0xFF000000u;
+    EXPECT_EQ(opacitytest::Pixels(colours), opaque);
+}
+
+TEST_P(PngOpacity, WrittenInEveryFormat_ReadsBackTheSame)
+{
+    opacitytest::ExpectKeptByEveryFormat(DecodePng(GetParam().make(), TPngOpacity::Keep));
+}
+
+TEST_P(PngOpacity, WrittenAsPng_IsEightBitRgbaWithoutPalette)
+{
+    const Bytes png = EncodePng(DecodePng(GetParam().make(), TPngOpacity::Keep), 9);
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[24], 8) << "bit depth";
+    EXPECT_EQ(png[25], PNG_COLOR_TYPE_RGB_ALPHA);
+    EXPECT_EQ(png[28], 0) << "not interlaced";
+    EXPECT_EQ(WithoutChunk(WithoutChunk(png, "PLTE"), "tRNS"), png);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PngOpacity, testing::ValuesIn(OpacityCases()),
+                         [](const testing::TestParamInfo<OpacityCase>& info) { return std::string(info.param.name); });
+
+// Files that could say a pixel is transparent but say of none: the picture
+// is the one their colours alone give, byte for byte, without alpha.
+TEST(PngOpacity, FileWhoseEveryPixelIsOpaque_GivesThePictureOfItsColours)
+{
+    const std::vector<png_color> four = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {9, 8, 7}};
+    const struct {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"Rgba8", MakePng({2, 1, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, {{1, 2, 3, 255, 4, 5, 6, 255}}, {}, {}})},
+        {"Rgba16", MakePng({1, 1, PNG_COLOR_TYPE_RGB_ALPHA, 16, false, {{1, 2, 3, 4, 5, 6, 255, 255}}, {}, {}})},
+        {"GreyAlpha8", MakePng({2, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, {{0x40, 255, 0x80, 255}}, {}, {}})},
+        {"GreyAlpha16", MakePng({1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 16, false, {{0x40, 0x41, 255, 255}}, {}, {}})},
+        {"GreyKeyUnused", Keyed({3, 1, PNG_COLOR_TYPE_GRAY, 4, false, {{0x05, 0xF0}}, {}, {}}, {3})},
+        {"GreyKeyAlikeInEightBitsOnly",
+         Keyed({1, 1, PNG_COLOR_TYPE_GRAY, 16, false, {{0x12, 0xFF}}, {}, {}}, {0x1234})},
+        {"RgbKeyUnused", Keyed({2, 1, PNG_COLOR_TYPE_RGB, 8, false, {{1, 2, 3, 4, 5, 6}}, {}, {}}, {1, 2, 4})},
+        {"PaletteTransparentEntryUnused",
+         MakePng({3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1, 3}}, four, {255, 255, 0}})},
+        {"PaletteTableAllOpaque", MakePng({2, 1, PNG_COLOR_TYPE_PALETTE, 4, false, {{0x12}}, four, {255, 255, 255}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBitmap kept = DecodePng(c.file, TPngOpacity::Keep);
+        const TBitmap colours = DecodePng(c.file);
+        EXPECT_FALSE(kept.HasAlpha());
+        EXPECT_TRUE(SameBytes(kept, colours));
+        EXPECT_EQ(kept.Palette(), colours.Palette());
+        EXPECT_EQ(EncodePng(kept, 9), EncodePng(colours, 9));
+    }
+}
+
+TEST(PngOpacity, DamagedFiles_AreRefusedAsWhenReadForColoursAlone)
+{
+    const std::vector<png_color> two = {{1, 2, 3}, {4, 5, 6}};
+    const struct {
+        const char* name;
+        Bytes file;
+        const char* message;
+    } cases[] = {
+        {"IndexBeyondPaletteWithOpacities",
+         MakePng({3, 1, PNG_COLOR_TYPE_PALETTE, 8, false, {{0, 1, 2}}, two, {0, 128}}), "Bitmap image is not valid"},
+        {"RgbaCutInsideImageData",
+         [] {
+             Bytes b = MakePng({8, 8, PNG_COLOR_TYPE_RGB_ALPHA, 8, false, std::vector<Bytes>(8, Bytes(32, 7)), {}, {}});
+             b.resize(b.size() - 20);
+             return b;
+         }(),
+         "Stream read error"},
+        {"KeyedGreyCutInsideImageData",
+         [] {
+             Bytes b = Keyed({8, 8, PNG_COLOR_TYPE_GRAY, 8, false, std::vector<Bytes>(8, Bytes(8, 7)), {}, {}}, {7});
+             b.resize(b.size() - 20);
+             return b;
+         }(),
+         "Stream read error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MessageOf([&] { DecodePng(c.file, TPngOpacity::Keep); }), c.message);
+        EXPECT_EQ(MessageOf([&] { DecodePng(c.file); }), c.message);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
 
 namespace {
@@ -174,6 +175,12 @@ std::vector<BadFile> BadFiles()
                                .U32(40).I32(1).I32(1).U16(1).U16(8).U32(0).Zeros(20)
                                .Zeros(100)
                                .Get();
+    // A bitmap whose header ends inside its alpha mask.
+    const Bytes cutAlphaHeader = TBytes()
+                                     .U8({'B', 'M'}).U32(0).U32(0).U32(0)
+                                     .U32(108).I32(1).I32(1).U16(1).U16(32).U32(3).Zeros(20)
+                                     .U32(0xFF0000).U32(0xFF00).U32(0xFF).U16(0)
+                                     .Get();
     return {
         {"Nothing", {}, "Stream read error"},
         {"ShorterThanHeaderAndLength", Bytes(27, 0), "Stream read error"},
@@ -182,6 +189,9 @@ std::vector<BadFile> BadFiles()
         {"NotBM", TBytes().Append(Header(h, 62)).Append(badSignature).Get(), "Bitmap image is not valid"},
         {"TwoPlanes", TBytes().Append(Header(h, 62)).Append(badPlanes).Get(), "Bitmap image is not valid"},
         {"ColourTableCutShort", TBytes().Append(Header(h, std::int32_t(cutTable.size()))).Append(cutTable).Get(),
+         "Stream read error"},
+        {"AlphaHeaderCutShort",
+         TBytes().Append(Header(h, std::int32_t(cutAlphaHeader.size()))).Append(cutAlphaHeader).Get(),
          "Stream read error"},
     };
 }
@@ -222,6 +232,33 @@ TEST(TilesetFormat, FailedSave_ReportsCannotCreate_AndKeepsOldFile)
                   "Cannot create file " + path);
     }
     EXPECT_EQ(ReadAll(path), old);
+}
+
+// A tileset with transparency keeps it in its bitmap, the one a .bmp file
+// of the picture holds (a 32-bit bitmap with the header that declares the
+// alpha mask): the grid, N and those bytes, and the file opens again with
+// every pixel's colour and opacity.
+TEST(TilesetFormat, PictureWithTransparency_IsStoredAsItsBitmapFile_AndReadBack)
+{
+    TBitmap picture = TBitmap::Transparent(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            picture.SetPixelRGB(x, y, Color32(x * 60, y * 120, 33, 0) & 0xFFFFFF);
+            picture.SetOpacity(x, y, std::uint8_t((x + 4 * y) * 23));
+        }
+    const TTilesetGeometry grid{2, 1, 2, 0, 3, 2};
+    const Bytes bmp = EncodeBmp(picture);
+    const Bytes file = EncodeTileset(grid, picture);
+    EXPECT_EQ(file, TBytes().Append(Header(grid, std::int32_t(bmp.size()))).Append(bmp).Get());
+    EXPECT_EQ(file[28 + 14], 108) << "BITMAPV4HEADER";
+
+    TTempDir dir;
+    SaveTilesetFile(dir.Path("t.sets"), grid, picture);
+    EXPECT_EQ(ReadAll(dir.Path("t.sets")), file) << "the save writes the same bytes";
+    const TilesetFile back = LoadTilesetFile(dir.Path("t.sets"));
+    EXPECT_EQ(back.Grid, grid);
+    EXPECT_TRUE(back.Picture.HasAlpha());
+    EXPECT_EQ(opacitytest::Pixels(back.Picture), opacitytest::Pixels(picture));
 }
 
 } // namespace
