@@ -65,7 +65,12 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
 {
     const TBitmap& p = read.Picture;
     std::ostringstream out;
-    out << path << ": " << p.Width() << " x " << p.Height() << ", " << p.BitsPerPixel() << " bits per pixel, ";
+    out << path << ": " << p.Width() << " x " << p.Height() << ", " << p.BitsPerPixel() << " bits per pixel";
+    if (p.HasAlpha())
+        out << " with alpha (" << Plural(std::size_t(TransparentPixelCount(p)), "fully transparent pixel",
+                                          "fully transparent pixels")
+            << ")";
+    out << ", ";
     out << (p.Palette().empty() ? std::string("no colour table") : Plural(p.Palette().size(), "colour", "colours") +
                                                                      " in the colour table");
     std::string compression = "uncompressed";
@@ -73,8 +78,9 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
         compression = "deflate";
     else if (p.SourceEncoding())
         compression = p.BitsPerPixel() == 4 ? "RLE4" : "RLE8";
-    else if ((p.BitsPerPixel() == 16 || p.BitsPerPixel() == 32) && p.Masks() != TBitmap::DefaultMasks(p.BitsPerPixel()))
-        compression = "bit fields";
+    else if (p.HasAlpha() || ((p.BitsPerPixel() == 16 || p.BitsPerPixel() == 32) &&
+                              p.Masks() != TBitmap::DefaultMasks(p.BitsPerPixel())))
+        compression = "bit fields"; // a bitmap with transparency declares its alpha so
     out << ", " << compression << "\n";
     if (grid) {
         const TTilesetGeometry& g = *grid;
@@ -233,23 +239,64 @@ int Dupes(const TArguments& args)
 // A change made to 32-bit colours, as the editor makes it to a cell.
 using TCellEffect = std::function<void(TBitmap32&)>;
 
+// The opacity of a block of a picture with alpha, as the alpha of a bitmap
+// (255 outside the picture), so that a cell effect's moves can carry it.
+TBitmap32 OpacityBlock(const TBitmap& picture, int x, int y, int width, int height)
+{
+    TBitmap32 block(width, height, 0xFF000000u);
+    const int x1 = std::max(x, 0), x2 = std::min(x + width, picture.Width());
+    for (int py = std::max(y, 0); py < std::min(y + height, picture.Height()); ++py) {
+        const std::uint8_t* opacity = picture.ScanLine(py) + 3; // a picture with alpha: its fourth bytes
+        for (int px = x1; px < x2; ++px)
+            block.SetPixel(px - x, py - y, TColor32(opacity[4 * px]) << 24);
+    }
+    return block;
+}
+
+// Writes the alpha of `block` as the opacity of the picture at (x, y),
+// clipped.
+void PutOpacity(TBitmap& picture, int x, int y, const TBitmap32& block)
+{
+    const int x1 = std::max(x, 0), x2 = std::min(x + block.Width(), picture.Width());
+    for (int py = std::max(y, 0); py < std::min(y + block.Height(), picture.Height()); ++py) {
+        std::uint8_t* opacity = picture.ScanLine(py) + 3;
+        for (int px = x1; px < x2; ++px)
+            opacity[4 * px] = AlphaComponent(block.Pixel(px - x, py - y));
+    }
+}
+
 // Applies the effect to the whole picture, or with --per-cell to each cell
 // of the grid on its own, and writes the result. Cells are cut as the editor
 // cuts them (every pixel opaque) and drawn back in the picture's own format;
 // an effect may change the size of the whole picture but not of a cell.
-void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* label)
+// The effect changes colours only: a picture with alpha keeps the opacity
+// of every pixel where it was, or, when the effect moves pixels, where
+// `moves` (the same turn or flip, on a bitmap of opacities) takes it.
+void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* label, const TCellEffect& moves = {})
 {
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TTilesetGeometry> option = GridOption(args);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
     TBitmap result = read.Picture;
+    const bool withOpacity = read.Picture.HasAlpha();
+    // Moves the opacity of a block as the effect moves its pixels, and puts
+    // it into the result after the block's colours.
+    const auto carryOpacity = [&](TBitmap32& opacity, int x, int y) {
+        if (moves)
+            moves(opacity);
+        PutOpacity(result, x, y, opacity);
+    };
     if (!args.Has("--per-cell")) {
         TBitmap32 whole = BitmapToBitmap32(read.Picture);
+        TBitmap32 opacity = withOpacity ? whole : TBitmap32();
         effect(whole);
         if (whole.Width() != result.Width() || whole.Height() != result.Height())
-            result = TBitmap(whole.Width(), whole.Height(), 32);
+            result = withOpacity ? TBitmap::Transparent(whole.Width(), whole.Height())
+                                 : TBitmap(whole.Width(), whole.Height(), 32);
         DrawBitmap32(result, 0, 0, whole);
+        if (withOpacity)
+            carryOpacity(opacity, 0, 0);
     } else {
         const TSheetSize size = SheetCells(read.Picture, grid);
         // Every cell is cut from the picture as read and drawn into the result
@@ -261,9 +308,10 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
         const std::size_t picturePixels = std::size_t(read.Picture.Width()) * std::size_t(read.Picture.Height());
         const std::size_t batch = std::max<std::size_t>(1, picturePixels / cellPixels);
         TProgress progress(label, count);
-        std::vector<TBitmap32> cells;
+        std::vector<TBitmap32> cells, opacities;
         for (std::size_t start = 0; start < count; start += batch) {
             cells.assign(std::min(batch, count - start), TBitmap32());
+            opacities.assign(withOpacity ? cells.size() : 0, TBitmap32());
             const auto failed = ParallelFor(cells.size(), [&](std::size_t i) {
                 const std::int64_t index = std::int64_t(start + i);
                 // A cell starts inside the picture and is no larger than it, so
@@ -271,6 +319,9 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
                 const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
                 TBitmap32& cell = cells[i];
                 cell = CopyRectOpaque(read.Picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
+                if (withOpacity)
+                    opacities[i] =
+                        OpacityBlock(read.Picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
                 const int w = cell.Width(), h = cell.Height();
                 effect(cell);
                 if (cell.Width() != w || cell.Height() != h)
@@ -284,6 +335,8 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
                 const std::int64_t index = std::int64_t(start + i);
                 const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
                 DrawBitmap32(result, int(at.Left), int(at.Top), cells[i]);
+                if (withOpacity)
+                    carryOpacity(opacities[i], int(at.Left), int(at.Top));
             }
         }
     }
@@ -295,7 +348,7 @@ int Transform(const TArguments& args)
     const int chosen = int(args.Has("--invert")) + int(args.Has("--rotate")) + int(args.Has("--flip"));
     if (chosen != 1)
         throw EUsage("give one of --invert, --rotate and --flip");
-    TCellEffect effect;
+    TCellEffect effect, moves;
     if (args.Has("--invert")) {
         effect = [](TBitmap32& b) { InvertBitmap(&b, &b); };
     } else if (const auto degrees = args.Value("--rotate")) {
@@ -304,14 +357,16 @@ int Transform(const TArguments& args)
                            : *degrees == "270" ? TTurn::ThreeQuarters
                                                : throw EUsage("--rotate takes 90, 180 or 270");
         effect = [turn](TBitmap32& b) { TurnCell(b, turn); };
+        moves = effect;
     } else {
         const std::string axis = *args.Value("--flip");
         const TFlip flip = axis == "h"   ? TFlip::Horizontal
                            : axis == "v" ? TFlip::Vertical
                                          : throw EUsage("--flip takes h or v");
         effect = [flip](TBitmap32& b) { FlipCell(b, flip); };
+        moves = effect;
     }
-    ApplyEffect(args, effect, "transform");
+    ApplyEffect(args, effect, "transform", moves);
     return 0;
 }
 
@@ -439,7 +494,9 @@ const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
         {"info", "describe pictures and tileset files", "info FILE... [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
-         "  Size, bits per pixel, colour-table entries and compression of each file;\n"
+         "  Size, bits per pixel (with alpha, and how many pixels are fully\n"
+         "  transparent, for a picture with transparency), colour-table entries and\n"
+         "  compression of each file;\n"
          "  for a tileset file (or with --grid) also the grid and its cells.\n"
          "  Files are read in parallel; each is reported on its own.",
          {"--grid"}, {}, Info},

@@ -32,7 +32,9 @@ void CheckCellFitsSheet(const TBitmap& sheet, const TTilesetGeometry& grid)
                    " pixels are larger than the picture (" + Size(sheet.Width(), sheet.Height()) + " pixels)");
 }
 
-// A cell's colours, row by row, as one run.
+// A cell's colours, row by row, as one run; in a sheet with alpha each with
+// its opacity on top, and a fully transparent pixel as 0 whatever colour it
+// keeps, since nothing of it shows.
 void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
                  std::vector<TColor32>& out)
 {
@@ -40,6 +42,10 @@ void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TShee
     out.resize(std::size_t(cell.Width()) * std::size_t(cell.Height()));
     for (int y = 0; y < cell.Height(); ++y)
         ReadPixels32(cell, 0, y, cell.Width(), out.data() + std::size_t(y) * std::size_t(cell.Width()));
+    if (cell.HasAlpha())
+        for (TColor32& c : out)
+            if (AlphaComponent(c) == 0)
+                c = 0;
 }
 
 } // namespace
@@ -74,7 +80,7 @@ TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, i
     const TGridRect r = SheetCellRect(grid, col, row);
     // No larger than the sheet, so the size fits an int.
     const int w = int(r.Width()), h = int(r.Height());
-    TBitmap cell(w, h, sheet.BitsPerPixel());
+    TBitmap cell = sheet.HasAlpha() ? TBitmap::Transparent(w, h) : TBitmap(w, h, sheet.BitsPerPixel());
     cell.SetPalette(sheet.Palette());
     if (sheet.BitsPerPixel() == 16 || sheet.BitsPerPixel() == 32)
         cell.SetMasks(sheet.Masks());
@@ -83,7 +89,8 @@ TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, i
         DrawBitmap(cell, -at.Left, -at.Top, sheet);
         return cell;
     }
-    // Whole bytes per pixel: the rows are copied as they are, alpha included.
+    // Whole bytes per pixel: the rows are copied as they are, the fourth
+    // byte of 32-bit pixels (the opacity, in a sheet with alpha) included.
     const int bytes = sheet.BitsPerPixel() / 8;
     const std::int64_t x1 = std::clamp<std::int64_t>(r.Left, 0, sheet.Width());
     const std::int64_t x2 = std::clamp<std::int64_t>(r.Right, 0, sheet.Width());
@@ -116,8 +123,11 @@ TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor3
     const TGridRect last = SheetCellRect(layout, cols - 1, rows - 1);
     const std::int64_t width = last.Left + layout.PitchX(), height = last.Top + layout.PitchY();
     CheckBitmapSize(width, height);
-    TBitmap sheet(int(width), int(height), 32);
-    const TColor32 fill = background & 0x00FFFFFFu;
+    // With alpha only when some cell shows through somewhere, so that opaque
+    // cells make the same sheet as ever; the gaps are opaque either way.
+    const bool withOpacity = std::any_of(cells.begin(), cells.end(), AnyTransparent);
+    TBitmap sheet = withOpacity ? TBitmap::Transparent(int(width), int(height)) : TBitmap(int(width), int(height), 32);
+    const TColor32 fill = (background & 0x00FFFFFFu) | (withOpacity ? 0xFF000000u : 0);
     for (int y = 0; y < sheet.Height(); ++y)
         std::fill_n(reinterpret_cast<TColor32*>(sheet.ScanLine(y)), sheet.Width(), fill);
     for (std::size_t i = 0; i < cells.size(); ++i) {

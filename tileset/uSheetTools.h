@@ -35,8 +35,9 @@ std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid);
 // picture holds no whole cell".
 TSheetSize SheetCells(const TBitmap& sheet, const TTilesetGeometry& grid);
 
-// One cell as a picture of the sheet's own pixel format and colour table.
-// Any column and row are taken; what lies outside the sheet stays zero. A
+// One cell as a picture of the sheet's own pixel format and colour table,
+// with alpha when the sheet has it. Any column and row are taken; what lies
+// outside the sheet stays zero (transparent black, with alpha). A
 // cell larger than the sheet fails as in SheetCells, before anything is
 // allocated: no cell costs more than the sheet holds.
 TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, int row);
@@ -44,13 +45,17 @@ TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, i
 // Lays cells out in `cols` columns, `skip` pixels apart, row by row; the
 // gaps and the unused cells of the last row take the background colour
 // (0x00RRGGBB). Every cell must have the size of the first; a 32-bit
-// picture is made. `grid` receives the layout's settings.
+// picture is made, with alpha when a cell has a pixel less than opaque
+// (each cell keeps its opacity, the gaps are opaque). `grid` receives the
+// layout's settings.
 TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background,
                   TTilesetGeometry& grid);
 
 // Cells with identical pixels: each group lists the indices of equal cells
 // (row by row from 0), the first of each group first; cells without a twin
-// are not listed. Groups come in the order of their first cell. The cells
+// are not listed. In a sheet with alpha, pixels are equal when colour and
+// opacity are, and any two fully transparent pixels are equal whatever
+// colours they keep. Groups come in the order of their first cell. The cells
 // are those of SheetCells, which decides the failures. Holds one or two
 // cells at a time, however many there are.
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid);

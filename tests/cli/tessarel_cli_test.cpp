@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "effects/uColorRotation.h"
 #include "effects/uGR32_SpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
@@ -538,6 +540,228 @@ TEST(BatchTool, PngLevel_ReachesPngOutputsOnly)
         << info.Out;
     EXPECT_NE(info.Out.find("b.bmp: 20 x 15, 24 bits per pixel, no colour table, uncompressed\n"), std::string::npos)
         << info.Out;
+}
+
+// --- Pictures with transparency ----------------------------------------------
+
+using opacitytest::Pixels;
+
+// A 20 x 15 picture with alpha in which no two pixels share a colour, so
+// that where a pixel went can be told by its colour; every fourth pixel is
+// fully transparent, others partly, the rest opaque.
+TBitmap Distinctive()
+{
+    TBitmap picture = TBitmap::Transparent(20, 15);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 20; ++x) {
+            picture.SetPixelRGB(x, y, (TColor32(x * 12) << 16) | (TColor32(y * 17) << 8) | 0x40);
+            const int i = x + 20 * y;
+            picture.SetOpacity(x, y, i % 4 == 0 ? 0 : i % 4 == 1 ? std::uint8_t(i % 251) : 255);
+        }
+    return picture;
+}
+
+// Every pixel of `after` carries the opacity the pixel of `before` whose
+// colour it shows had: the opacity went with the pixels.
+::testing::AssertionResult OpacityFollowsColours(const TBitmap& before, const TBitmap& after)
+{
+    std::map<TColor32, int> opacityOf;
+    for (int y = 0; y < before.Height(); ++y)
+        for (int x = 0; x < before.Width(); ++x)
+            opacityOf[before.PixelRGB(x, y)] = before.Opacity(x, y);
+    if (!after.HasAlpha())
+        return ::testing::AssertionFailure() << "no alpha";
+    for (int y = 0; y < after.Height(); ++y)
+        for (int x = 0; x < after.Width(); ++x) {
+            const auto it = opacityOf.find(after.PixelRGB(x, y));
+            if (it == opacityOf.end() || it->second != after.Opacity(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ")";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(BatchTool, Info_SaysAPictureHasAlpha_AndCountsItsFullyTransparentPixels)
+{
+    TTempDir dir;
+    const TBitmap picture = Distinctive();
+    ASSERT_EQ(TransparentPixelCount(picture), 75);
+    WriteTilesetPicture(dir.Path("a.png"), picture, {});
+    WriteTilesetPicture(dir.Path("a.bmp"), picture, {});
+    TBitmap one = TBitmap::Transparent(2, 1);
+    one.SetOpacity(1, 0, 255);
+    WriteTilesetPicture(dir.Path("one.sets"), one, {1, 1, 1, 0, 2, 1});
+    const TRun info =
+        Cli({QStringLiteral("info"), Q(dir.Path("a.png")), Q(dir.Path("a.bmp")), Q(dir.Path("one.sets"))});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(info.Out,
+              dir.Path("a.png") + ": 20 x 15, 32 bits per pixel with alpha (75 fully transparent pixels), "
+                                  "no colour table, deflate\n" +
+                  dir.Path("a.bmp") + ": 20 x 15, 32 bits per pixel with alpha (75 fully transparent pixels), "
+                                      "no colour table, bit fields\n" +
+                  dir.Path("one.sets") + ": 2 x 1, 32 bits per pixel with alpha (1 fully transparent pixel), "
+                                         "no colour table, bit fields\n"
+                                         "  grid: width 1, height 1, cell size 1, skip 0, rows 1, columns 2\n"
+                                         "  cells: 2 columns, 1 row\n");
+}
+
+TEST(BatchTool, Convert_KeepsEveryPixelsOpacity_InEveryFormat)
+{
+    TTempDir dir;
+    const TBitmap picture = Distinctive();
+    WriteTilesetPicture(dir.Path("a.png"), picture, {});
+    std::string from = dir.Path("a.png");
+    for (const char* name : {"b.sets", "c.bmp", "d.png", "e.sets"}) {
+        SCOPED_TRACE(name);
+        const TRun run = Cli({QStringLiteral("convert"), Q(from), Q(dir.Path(name)), QStringLiteral("--grid"),
+                              QStringLiteral("4,4,4,1,3,4")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TBitmap back = ReadTilesetPicture(dir.Path(name)).Picture;
+        EXPECT_TRUE(back.HasAlpha());
+        EXPECT_EQ(Pixels(back), Pixels(picture));
+        from = dir.Path(name);
+    }
+}
+
+// The sheet of the other tests with alpha: some cells with transparent
+// pixels, the gaps opaque black.
+TBitmap SheetWithTransparency()
+{
+    TBitmap sheet = Sheet(Distinct);
+    sheet.EnableAlpha();
+    for (int k = 0; k < 12; k += 3)
+        for (int y = 0; y < 4; ++y)
+            sheet.SetOpacity(int(k % 4) * 5 + y, int(k / 4) * 5 + y, std::uint8_t(y * 60));
+    return sheet;
+}
+
+TEST(BatchTool, SliceThenPack_KeepsTheOpacityOfEveryCell)
+{
+    TTempDir dir;
+    const TBitmap sheet = SheetWithTransparency();
+    WriteTilesetPicture(dir.Path("sheet.sets"), sheet, SheetGrid());
+    ASSERT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("sheet.sets")), Q(dir.Path("cells"))}).Status, 0);
+    QStringList pack = {QStringLiteral("pack"), Q(dir.Path("packed.sets"))};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col) {
+            const std::string cell = dir.Path("cells/" + std::to_string(row) + "_" + std::to_string(col) + ".png");
+            const TBitmap read = ReadTilesetPicture(cell).Picture;
+            const bool transparent = (row * 4 + col) % 3 == 0;
+            EXPECT_EQ(read.HasAlpha(), transparent) << cell;
+            EXPECT_EQ(Pixels(read), Pixels(SheetCell(sheet, SheetGrid(), col, row))) << cell;
+            pack << Q(cell);
+        }
+    pack << QStringLiteral("--cols") << QStringLiteral("4") << QStringLiteral("--skip") << QStringLiteral("1");
+    const TRun run = Cli(pack);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TBitmap packed = ReadTilesetPicture(dir.Path("packed.sets")).Picture;
+    EXPECT_TRUE(packed.HasAlpha());
+    EXPECT_EQ(Pixels(packed), Pixels(sheet));
+}
+
+// Turns and flips move each pixel's opacity with it; inverting and
+// filtering change colours only, every opacity staying where it was.
+TEST(BatchTool, Effects_OnAPictureWithAlpha_ChangeColoursAndMoveOpacityWithThePixels)
+{
+    TTempDir dir;
+    const TBitmap picture = Distinctive();
+    WriteTilesetPicture(dir.Path("in.sets"), picture, {4, 4, 4, 1, 3, 4});
+    TConvolutionKernel box;
+    box.fill(1);
+    const QString boxKernel = QStringLiteral("1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1");
+    const struct {
+        const char* command;
+        const char* name;
+        QStringList options;
+        std::function<void(TBitmap32&)> effect;
+        bool perCell;
+        bool moves;
+    } cases[] = {
+        {"transform", "rotate", {QStringLiteral("--rotate"), QStringLiteral("90")},
+         [](TBitmap32& b) { TurnCell(b, TTurn::Quarter); }, false, true},
+        {"transform", "rotate cells", {QStringLiteral("--rotate"), QStringLiteral("180"), QStringLiteral("--per-cell")},
+         [](TBitmap32& b) { TurnCell(b, TTurn::Half); }, true, true},
+        {"transform", "flip", {QStringLiteral("--flip"), QStringLiteral("h")},
+         [](TBitmap32& b) { FlipCell(b, TFlip::Horizontal); }, false, true},
+        {"transform", "flip cells", {QStringLiteral("--flip"), QStringLiteral("v"), QStringLiteral("--per-cell")},
+         [](TBitmap32& b) { FlipCell(b, TFlip::Vertical); }, true, true},
+        {"transform", "invert", {QStringLiteral("--invert")}, [](TBitmap32& b) { InvertBitmap(&b, &b); }, false,
+         false},
+        {"transform", "invert cells", {QStringLiteral("--invert"), QStringLiteral("--per-cell")},
+         [](TBitmap32& b) { InvertBitmap(&b, &b); }, true, false},
+        {"convolve", "convolve",
+         {QStringLiteral("--kernel"), boxKernel, QStringLiteral("--divider"), QStringLiteral("25")},
+         [&box](TBitmap32& b) { Convolve5x5(box, 25, b); }, false, false},
+        {"convolve", "convolve cells",
+         {QStringLiteral("--kernel"), boxKernel, QStringLiteral("--divider"), QStringLiteral("25"),
+          QStringLiteral("--per-cell")},
+         [&box](TBitmap32& b) { Convolve5x5(box, 25, b); }, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.Path(std::string(c.name) + ".png");
+        const TRun run = Cli(QStringList{QString::fromLatin1(c.command), Q(dir.Path("in.sets")), Q(out)} + c.options);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TBitmap result = ReadTilesetPicture(out).Picture;
+        EXPECT_TRUE(filetest::SamePixelRGB(result, Expected(picture, c.effect, c.perCell)));
+        if (c.moves) {
+            EXPECT_TRUE(OpacityFollowsColours(picture, result));
+        } else {
+            ASSERT_TRUE(result.HasAlpha());
+            std::vector<TColor32> opacities = Pixels(result), expected = Pixels(picture);
+            for (std::size_t i = 0; i < opacities.size(); ++i)
+                EXPECT_EQ(AlphaComponent(opacities[i]), AlphaComponent(expected[i])) << "pixel " << i;
+        }
+    }
+}
+
+// Two pixels that are fully transparent look alike whatever colour they
+// keep; a pixel that shows at all must match in colour and opacity.
+TEST(BatchTool, Dupes_TakesFullyTransparentPixelsForEqual_WhateverTheirHiddenColours)
+{
+    TTempDir dir;
+    std::vector<TColor32> colours = Distinct;
+    colours[5] = colours[1];
+    colours[10] = colours[2];
+    TBitmap sheet = Sheet(colours);
+    sheet.EnableAlpha();
+    const auto hide = [&sheet](int cell, int x, int y, TColor32 hidden, std::uint8_t opacity) {
+        const int px = (cell % 4) * 5 + x, py = (cell / 4) * 5 + y;
+        sheet.SetPixelRGB(px, py, hidden);
+        sheet.SetOpacity(px, py, opacity);
+    };
+    // Cells 1 and 5 show the same pixels; the transparent ones keep other colours.
+    hide(1, 0, 0, 0x123456, 0);
+    hide(5, 0, 0, 0xABCDEF, 0);
+    hide(1, 2, 3, 0x000001, 0);
+    hide(5, 2, 3, 0xFFFFFF, 0);
+    // Cells 2 and 10: the same colours, one pixel all but transparent in one.
+    hide(10, 1, 1, colours[2] + 0x11, 1);
+    // Cells 7 and 8: nothing shows of either.
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            hide(7, x, y, TColor32(x * 1000 + y), 0);
+            hide(8, x, y, 0xFF00FF, 0);
+        }
+    WriteTilesetPicture(dir.Path("sheet.sets"), sheet, SheetGrid());
+    const TRun report = Cli({QStringLiteral("dupes"), Q(dir.Path("sheet.sets"))});
+    EXPECT_EQ(report.Status, 0) << report.Err;
+    EXPECT_EQ(report.Out, "1 5\n7 8\n");
+
+    const TRun written = Cli({QStringLiteral("dupes"), Q(dir.Path("sheet.sets")), QStringLiteral("--write"),
+                              Q(dir.Path("unique.png"))});
+    ASSERT_EQ(written.Status, 0) << written.Err;
+    const TBitmap unique = ReadTilesetPicture(dir.Path("unique.png")).Picture;
+    EXPECT_TRUE(unique.HasAlpha());
+    // Each group keeps its first cell, hidden colours and all: new cell 1 is
+    // old 1, new 6 old 7 (old 8 went with it), new 7 old 9.
+    const struct {
+        int newCell;
+        int oldCell;
+    } kept[] = {{1, 1}, {6, 7}, {7, 9}};
+    for (const auto& k : kept)
+        EXPECT_EQ(Pixels(SheetCell(unique, SheetGrid(), k.newCell % 4, k.newCell / 4)),
+                  Pixels(SheetCell(sheet, SheetGrid(), k.oldCell % 4, k.oldCell / 4)))
+            << "new cell " << k.newCell;
 }
 
 } // namespace

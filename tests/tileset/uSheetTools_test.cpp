@@ -222,4 +222,103 @@ TEST(SheetTools, PackSheet_RefusesALayoutWithoutRoomForItsCells)
     EXPECT_EQ(grid, (TTilesetGeometry{2, 2, 2, -1, 3, 1}));
 }
 
+// --- Sheets with transparency -------------------------------------------------
+
+// NumberedSheet with alpha: every pixel opaque until made otherwise.
+TBitmap NumberedSheetWithAlpha(const std::vector<int>& colourOfCell = {1, 2, 3, 4, 5, 6, 7, 8})
+{
+    TBitmap sheet = NumberedSheet(colourOfCell);
+    sheet.EnableAlpha();
+    return sheet;
+}
+
+// The pixel (x, y) of cell k of the numbered sheets.
+std::pair<int, int> At(int k, int x, int y)
+{
+    return {(k % 4) * 4 + x, (k / 4) * 3 + y};
+}
+
+TEST(SheetTools, SheetCell_OfASheetWithAlpha_KeepsTheOpacity_AndIsTransparentPastTheEdge)
+{
+    TBitmap sheet = NumberedSheetWithAlpha();
+    const auto [x, y] = At(5, 2, 1);
+    sheet.SetOpacity(x, y, 40);
+    const TBitmap cell = SheetCell(sheet, Grid(3, 2, 1), 1, 1);
+    EXPECT_TRUE(cell.HasAlpha());
+    EXPECT_EQ(cell.Opacity(2, 1), 40);
+    EXPECT_EQ(cell.Opacity(0, 0), 255);
+    EXPECT_EQ(cell.PixelRGB(2, 1), 6u);
+    // A negative skip lets the last cell reach past the sheet.
+    const TBitmap past = SheetCell(sheet, Grid(3, 2, -1), 7, 0);
+    EXPECT_EQ(past.Opacity(1, 0), 255);
+    EXPECT_EQ(past.Opacity(2, 0), 0) << "outside the sheet";
+}
+
+TEST(SheetTools, PackSheet_HasAlphaOnlyWhenACellShowsThrough)
+{
+    TBitmap opaqueWithAlpha(2, 2, 24);
+    opaqueWithAlpha.EnableAlpha();
+    TBitmap seeThrough = opaqueWithAlpha;
+    seeThrough.SetOpacity(1, 0, 0);
+    const TBitmap plain(2, 2, 24);
+    const struct {
+        const char* name;
+        std::vector<TBitmap> cells;
+        bool alpha;
+    } cases[] = {
+        {"no cell with alpha", {plain, plain}, false},
+        {"cells with alpha, all opaque", {opaqueWithAlpha, plain}, false},
+        {"one cell shows through", {plain, seeThrough, opaqueWithAlpha}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTilesetGeometry grid;
+        const TBitmap sheet = PackSheet(c.cells, 2, 1, 0x123456, grid);
+        EXPECT_EQ(sheet.HasAlpha(), c.alpha);
+        if (!c.alpha) {
+            EXPECT_TRUE(SameBytes(sheet, PackSheet({plain, plain}, 2, 1, 0x123456, grid)));
+            continue;
+        }
+        // The cells keep their opacity; the gaps and the empty cell are opaque.
+        EXPECT_EQ(sheet.Opacity(3 + 1, 0), 0) << "the second cell's transparent pixel";
+        EXPECT_EQ(sheet.Opacity(3, 0), 255);
+        EXPECT_EQ(sheet.Opacity(2, 0), 255) << "gap";
+        EXPECT_EQ(sheet.PixelRGB(2, 0), 0x123456u);
+        EXPECT_EQ(sheet.Opacity(4, 4), 255) << "the unused cell";
+    }
+}
+
+TEST(SheetTools, DuplicateCells_OfASheetWithAlpha_IgnoreColoursNothingShows)
+{
+    const struct {
+        const char* name;
+        // Pixels changed in cells 1 and 2, which are otherwise equal.
+        int opacity1, opacity2;
+        TColor32 colour1, colour2;
+        bool equal;
+    } cases[] = {
+        {"both fully transparent, other colours", 0, 0, 0x111111, 0x222222, true},
+        {"both half transparent, other colours", 128, 128, 0x111111, 0x222222, false},
+        {"one fully, one nearly transparent", 0, 1, 0x111111, 0x111111, false},
+        {"same colour, same opacity", 77, 77, 0x333333, 0x333333, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap sheet = NumberedSheetWithAlpha({1, 9, 9, 4, 5, 6, 7, 8});
+        const auto [x1, y1] = At(1, 2, 0);
+        const auto [x2, y2] = At(2, 2, 0);
+        sheet.SetPixelRGB(x1, y1, c.colour1);
+        sheet.SetOpacity(x1, y1, std::uint8_t(c.opacity1));
+        sheet.SetPixelRGB(x2, y2, c.colour2);
+        sheet.SetOpacity(x2, y2, std::uint8_t(c.opacity2));
+        const std::vector<std::vector<int>> expected =
+            c.equal ? std::vector<std::vector<int>>{{1, 2}} : std::vector<std::vector<int>>{};
+        EXPECT_EQ(DuplicateCells(sheet, Grid(3, 2, 1)), expected);
+    }
+    // Without alpha, the colours are all there is.
+    TBitmap opaque = NumberedSheet({1, 9, 9, 4, 5, 6, 7, 8});
+    opaque.SetPixelRGB(At(1, 0, 0).first, At(1, 0, 0).second, 0x111111);
+    EXPECT_TRUE(DuplicateCells(opaque, Grid(3, 2, 1)).empty());
+}
+
 } // namespace
