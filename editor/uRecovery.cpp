@@ -226,7 +226,9 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
         const std::uint64_t pictureLength = ReadU64(in);
         state.Picture = DecodeBmp(in.Take(pictureLength));
         if (in.Remaining() != 0) {
-            if (in.Take(1)[0] != OpacityTag || in.Remaining() != state.Cell.PixelCount())
+            // Only a cell with pixels has an opacity block.
+            if (state.Cell.PixelCount() == 0 || in.Take(1)[0] != OpacityTag ||
+                in.Remaining() != state.Cell.PixelCount())
                 RaiseDamaged();
             const auto opacity = in.Take(state.Cell.PixelCount());
             for (int y = 0; y < cellHeight; ++y)

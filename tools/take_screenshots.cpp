@@ -371,6 +371,36 @@ int main(int argc, char* argv[])
     Trigger(window, "ColorReduce1");
     dialogs.OnExec = nullptr;
 
+    // The same sheet with its sprites cut out: in the second row, every
+    // pixel of a tile's corner colour is transparent, so the checkerboard
+    // shows through in the tileset view, the cell editor and the preview.
+    const QString sprites = scratch.filePath(QStringLiteral("sprites.sets"));
+    {
+        TBitmap picture = SampleTileset();
+        picture.EnableAlpha();
+        for (int col = 0; col < Cols; ++col) {
+            const int left = col * Tile, top = Tile;
+            const TColor32 corner = picture.PixelRGB(left, top);
+            for (int y = top; y < top + Tile; ++y)
+                for (int x = left; x < left + Tile; ++x)
+                    if (picture.PixelRGB(x, y) == corner)
+                        picture.SetOpacity(x, y, 0);
+        }
+        TTilesetDocument document;
+        document.SetTilesetImage(picture);
+        TTilesetGeometry grid;
+        grid.Cols = Cols;
+        grid.Rows = Rows;
+        document.SetGeometry(grid);
+        document.SaveFile(sprites);
+    }
+    dialogs.NextFile = sprites;
+    Trigger(window, "Open1");
+    QTest::mouseClick(window.findChild<TTilesetImage*>(QStringLiteral("Image1")), Qt::LeftButton, {},
+                      QPoint(4 * Tile + 8, Tile + 8));
+    QTest::mouseMove(view->viewport(), view->BitmapToView(QPoint(1, 1)) + QPoint(4, 4));
+    saved &= Save(Grab(window), out, "transparency");
+
     window.close();
     return saved && !dialogs.Failed ? 0 : 1;
 }
