@@ -21,15 +21,25 @@
 
 namespace {
 
-TSaveFault& SaveFault()
+// Saves run on more than one thread (the recovery copy has one of its
+// own): the hook is set, cleared and called under one lock, so a test's hook
+// never runs while it is being replaced.
+struct TSaveFaultHook {
+    std::mutex lock;
+    TSaveFault fault;
+};
+
+TSaveFaultHook& SaveFault()
 {
-    static TSaveFault fault;
-    return fault;
+    static TSaveFaultHook hook;
+    return hook;
 }
 
 bool Fails(const std::string& path, TSaveStep step, int write = 0)
 {
-    return SaveFault() && SaveFault()(path, step, write);
+    TSaveFaultHook& hook = SaveFault();
+    const std::lock_guard guard(hook.lock);
+    return hook.fault && hook.fault(path, step, write);
 }
 
 // The characters QSaveFile puts in place of the six X of its temporary
@@ -73,7 +83,9 @@ void RemoveIfAbandoned(const QByteArray& name)
 
 void SetSaveFaultForTesting(TSaveFault fault)
 {
-    SaveFault() = std::move(fault);
+    TSaveFaultHook& hook = SaveFault();
+    const std::lock_guard guard(hook.lock);
+    hook.fault = std::move(fault);
 }
 
 namespace {

@@ -57,8 +57,8 @@ constexpr std::size_t SaveWriteSize = std::size_t(1) << 16;
 
 // A test seam: while set, every save asks it before each step, giving the
 // target's path, the step and the write's number (0 for the other steps);
-// true makes that step fail as the file system would make it fail. The
-// program never sets one.
+// true makes that step fail as the file system would make it fail. Saves on
+// any thread ask it, one at a time. The program never sets one.
 using TSaveFault = std::function<bool(const std::string& path, TSaveStep step, int write)>;
 void SetSaveFaultForTesting(TSaveFault fault);
 

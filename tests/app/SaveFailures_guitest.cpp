@@ -43,7 +43,8 @@ TEST_P(WindowSaveFailure, EveryStepKeepsThePreviousFileCaptionAndRecentFiles)
     UsePicture(Gradient(40, 30));
     std::vector<TSaveStep> steps;
     {
-        filetest::TFailingSaves counting;
+        // Only this file's saves: a recovery copy saves on a thread of its own.
+        filetest::TFailingSaves counting(-1, GetParam());
         SaveAs(path);
         steps = counting.Steps();
     }
@@ -57,7 +58,7 @@ TEST_P(WindowSaveFailure, EveryStepKeepsThePreviousFileCaptionAndRecentFiles)
     const QStringList recent = window->RecentFiles().Items();
     ASSERT_EQ(caption, QStringLiteral("other.sets - Tessarel"));
     for (int step = 0; step < int(steps.size()); ++step) {
-        filetest::TFailingSaves fault(step);
+        filetest::TFailingSaves fault(step, GetParam());
         SaveAs(path);
         ASSERT_EQ(dialogs.Stops.size(), step + 1);
         EXPECT_EQ(dialogs.Stops.last(), QStringLiteral("Cannot create file ") + path) << step;

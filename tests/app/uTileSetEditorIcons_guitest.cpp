@@ -80,7 +80,7 @@ TEST_F(CommandIcons, ToolBarAndPaletteButtonsShowTheirIconAlone)
             names.push_back(row.Name);
     for (const TCommandTable::TPaletteRow& row : TCommandTable::Palette())
         names.push_back(row.Name);
-    EXPECT_EQ(names.size(), 33u);
+    EXPECT_EQ(names.size(), 34u) << "the tool bar and every tool, the eraser included";
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const QToolButton* button = Button(name);

@@ -184,7 +184,9 @@ TEST_F(Unsaved, ASaveThatFailsOrIsNotGivenANameKeepsTheWindowAndTheWork)
     OpenLevel();
     Make(TWork::TilesetChanged);
     {
-        const filetest::TFailingSaves failing(0);
+        // Only the tileset's save: the recovery copy saves on a thread of
+        // its own.
+        const filetest::TFailingSaves failing(0, "level.sets");
         dialogs.SaveAnswers = {TSaveAnswer::Save};
         window->close();
     }
