@@ -105,7 +105,8 @@ void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
     }
     ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(0)));
     LoadColorSettings();
-    OfferRecovery();
+    // Whatever happens there, the program starts.
+    Guarded(this, [this] { OfferRecovery(); });
     // A file named on the command line is shown but not made the current
     // file, so Save asks for a name; work brought back comes first.
     if (!arguments.isEmpty() && !document_.TilesetModified())
@@ -475,7 +476,7 @@ void TfrmTileSetEditor::OfferRecovery()
             SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
         else
             SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
-    } catch (const ETessarel& e) {
+    } catch (const std::exception& e) {
         Dialogs().MessageBox(this, QStringLiteral("The unsaved work could not be restored (%1); its copy was removed.")
                                        .arg(QString::fromStdString(e.what())));
     }
