@@ -14,7 +14,7 @@
 #include "effects/uColorReduceBitmap.h"
 #include "effects/uColorRotation.h"
 #include "effects/uConvolvePresets.h"
-#include "effects/uGR32_SpecialEffects.h"
+#include "effects/uSpecialEffects.h"
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"

@@ -2,7 +2,7 @@
 
 #include "editor/uClipboardImage.h"
 #include "effects/uCellTransforms.h"
-#include "effects/uGR32_SpecialEffects.h"
+#include "effects/uSpecialEffects.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"

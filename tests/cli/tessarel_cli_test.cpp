@@ -14,7 +14,7 @@
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
 #include "effects/uColorRotation.h"
-#include "effects/uGR32_SpecialEffects.h"
+#include "effects/uSpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/uGR32_SpecialEffects.h"
+#include "effects/uSpecialEffects.h"
 #include "tests/editor/AsciiPicture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "effects/uGR32_SpecialEffects.h"
+#include "effects/uSpecialEffects.h"
 
 #include <gtest/gtest.h>
 
