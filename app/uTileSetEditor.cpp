@@ -55,17 +55,27 @@ QString& RecoveryFolderSetting()
     return folder;
 }
 
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A format's extensions as file dialog patterns: "*.bmp".
+QStringList Patterns(const TFileFormat& format)
+{
+    QStringList patterns;
+    for (std::string_view extension : format.Extensions())
+        patterns << QLatin1Char('*') + FromUtf8(extension);
+    return patterns;
+}
+
 // One filter a format of the registry, in its order: "Bitmap (*.bmp)".
 QStringList FormatFilters()
 {
     QStringList filters;
-    for (const TFileFormat& format : FileFormats()) {
-        QStringList patterns;
-        for (std::string_view extension : format.Extensions())
-            patterns << QLatin1Char('*') + QString::fromUtf8(extension.data(), qsizetype(extension.size()));
-        filters << QString::fromUtf8(format.Name().data(), qsizetype(format.Name().size())) + QStringLiteral(" (") +
-                       patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-    }
+    for (const TFileFormat& format : FileFormats())
+        filters << FromUtf8(format.Name()) + QStringLiteral(" (") + Patterns(format).join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
     return filters;
 }
 
@@ -74,8 +84,7 @@ QString AllKnownPatterns()
 {
     QStringList patterns;
     for (const TFileFormat& format : FileFormats())
-        for (std::string_view extension : format.Extensions())
-            patterns << QLatin1Char('*') + QString::fromUtf8(extension.data(), qsizetype(extension.size()));
+        patterns << Patterns(format);
     patterns.sort();
     return patterns.join(QLatin1Char(' '));
 }

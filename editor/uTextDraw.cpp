@@ -28,8 +28,7 @@ void DrawCellText(TBitmap32& bitmap, int x, int y, const QString& text, const QF
             if (qAlpha(coverage[col]) != 0) {
                 out[col] = painted;
                 // Text is painted opaque, as every tool paints.
-                if (bitmap.HasOpacity())
-                    bitmap.SetOpacity(col, row, 255);
+                bitmap.SetOpacity(col, row, 255);
             }
     }
 }

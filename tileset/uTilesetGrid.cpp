@@ -190,9 +190,12 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
         ReadPixels32(picture, x1, y, w, row);
         // Pixels that are not opaque show the checkerboard through them,
         // and the grid lines invert what is shown.
-        if (picture.HasAlpha())
+        if (picture.HasAlpha()) {
+            // The opacity is the fourth byte of each pixel of the row.
+            const std::uint8_t* opacity = picture.ScanLine(y) + 4 * std::size_t(x1) + 3;
             for (int i = 0; i < w; ++i)
-                row[i] = OverChecker(row[i], picture.Opacity(x1 + i, y), x1 + i, y);
+                row[i] = OverChecker(row[i], opacity[4 * std::size_t(i)], x1 + i, y);
+        }
         const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY()) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);

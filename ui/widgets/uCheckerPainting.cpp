@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QPainter>
 #include <QPixmap>
+#include <cstdint>
 
 #include "platform/uChecker.h"
 
@@ -11,9 +12,10 @@ QImage ImageWithOpacity(const TBitmap32& bitmap, int x, int y, int w, int h)
     QImage image(w, h, QImage::Format_ARGB32);
     for (int row = 0; row < h; ++row) {
         const TColor32* pixels = bitmap.ScanLine(y + row) + x;
+        const std::uint8_t* opacity = bitmap.HasOpacity() ? bitmap.OpacityLine(y + row) + x : nullptr;
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int i = 0; i < w; ++i)
-            line[i] = (QRgb(bitmap.Opacity(x + i, y + row)) << 24) | (pixels[i] & 0x00FFFFFFu);
+            line[i] = (QRgb(opacity ? opacity[i] : 255) << 24) | (pixels[i] & 0x00FFFFFFu);
     }
     return image;
 }
