@@ -39,10 +39,17 @@ TBitmap Copy24(const TBitmap& source, const TReduceProgress& progress)
     return out;
 }
 
+// Fully transparent pixels take an entry of their own (MapToPalette): a
+// table the reduction fills to 256 entries leaves one for them.
+int ChosenColours(const TBitmap& source, int colours, int tableSize)
+{
+    return tableSize == 256 && TransparentPixelCount(source) > 0 ? colours - 1 : colours;
+}
+
 std::vector<TColor32> QuantizeWindowsPalette(const TBitmap& source, const TReduceProgress& progress)
 {
     const std::vector<TColor32>& statics = Windows20Palette();
-    const std::vector<TColor32> chosen = QuantizePalette(source, 236, progress);
+    const std::vector<TColor32> chosen = QuantizePalette(source, ChosenColours(source, 236, 256), progress);
     if (chosen.empty() && !source.Empty())
         return {};
     std::vector<TColor32> palette(statics.begin(), statics.begin() + 10);
@@ -67,13 +74,20 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
         if (progress && !progress(int(std::int64_t(y) * 100 / source.Height())))
             return {};
         ReadPixels32(source, 0, y, width, line.data());
-        histogram.Add(line.data(), width);
+        int counted = width;
+        // The colours hidden under fully transparent pixels are never shown.
+        if (source.HasAlpha())
+            counted = int(std::remove_if(line.begin(), line.end(), [](TColor32 c) { return (c >> 24) == 0; }) -
+                          line.begin());
+        histogram.Add(line.data(), counted);
     }
     return OctreePalette(histogram, colours);
 }
 
-TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
-                           const std::vector<TColor32>& customPalette, const TReduceProgress& progress)
+namespace {
+
+TBitmap ReduceOpaque(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
+                     const std::vector<TColor32>& customPalette, const TReduceProgress& progress)
 {
     const auto map = [&](const std::vector<TColor32>& palette, TColorMatch match, const TReduceProgress& part) {
         return MapToPalette(source, palette, match, dither, part);
@@ -96,8 +110,9 @@ TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherM
     case TColorReduction::Quantize:
     case TColorReduction::QuantizeWindows: {
         const TReduceProgress counting = Part(progress, 0, CountingShare);
+        const int colours = QuantizeColours(bits);
         const std::vector<TColor32> palette = mode == TColorReduction::Quantize
-                                                  ? QuantizePalette(source, QuantizeColours(bits), counting)
+                                                  ? QuantizePalette(source, ChosenColours(source, colours, colours), counting)
                                                   : QuantizeWindowsPalette(source, counting);
         if (palette.empty())
             return TBitmap();
@@ -109,6 +124,26 @@ TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherM
     return TBitmap();
 }
 
+} // namespace
+
+TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
+                           const std::vector<TColor32>& customPalette, const TReduceProgress& progress)
+{
+    if (mode == TColorReduction::None && AnyTransparent(source))
+        return source;
+    TBitmap reduced = ReduceOpaque(source, mode, dither, bits, customPalette, progress);
+    // A full table has no entry left for the transparent pixels: the result
+    // keeps them as a picture with alpha of the table's colours.
+    if (reduced.Empty() || reduced.TransparentIndex() >= 0 || TransparentPixelCount(source) == 0)
+        return reduced;
+    reduced.EnableAlpha();
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            if (source.Opacity(x, y) == 0)
+                reduced.SetOpacity(x, y, 0);
+    return reduced;
+}
+
 TBitmap PackIndexedPicture(const TBitmap& picture)
 {
     const std::size_t entries = picture.Palette().size();
@@ -118,6 +153,7 @@ TBitmap PackIndexedPicture(const TBitmap& picture)
     const int perByte = 8 / depth;
     TBitmap packed(picture.Width(), picture.Height(), depth);
     packed.SetPalette(picture.Palette());
+    packed.SetTransparentIndex(picture.TransparentIndex());
     for (int y = 0; y < picture.Height(); ++y) {
         const std::uint8_t* in = picture.ScanLine(y);
         std::uint8_t* out = packed.ScanLine(y);

@@ -43,10 +43,19 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
 //   entries the result is an empty picture.
 // bits is used by Quantize only. A stop asked for through `progress` also
 // gives an empty picture; the caller that asked for it knows to drop it.
+// Transparency: fully transparent pixels (opacity 0) of a source with alpha
+// keep out of the colour choice and the dithering and take a transparent
+// entry of their own after the mode's palette (MapToPalette); Quantize and
+// QuantizeWindows choose one colour fewer where the table would otherwise
+// be full. A mode whose table is full already (256 entries) gives a 32-bit
+// picture with alpha instead: the table's colours, and opacity 0 where the
+// source's is 0. None keeps a source with transparency as it is. A source
+// without transparent pixels reduces exactly as it always has.
 TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
                            const std::vector<TColor32>& customPalette, const TReduceProgress& progress = {});
 
 // An 8-bit picture with a colour table in the fewest bits per pixel that
 // hold its table: 1 for up to 2 entries, 4 for up to 16, else 8, with the
-// same table and pixels. Any other picture comes back as it is.
+// same table, transparent entry and pixels. Any other picture comes back as
+// it is.
 TBitmap PackIndexedPicture(const TBitmap& picture);

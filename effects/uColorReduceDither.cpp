@@ -131,6 +131,11 @@ struct TJob {
     TBitmap& Out;
     const TChannels& Palette;
     const TRowProgress& Progress;
+    // The index that fully transparent pixels take, or -1 when every pixel
+    // is matched by its colour.
+    int Transparent;
+    // Whether a colour read by ReadPixels32 is a fully transparent pixel.
+    bool Skipped(TColor32 c) const { return Transparent >= 0 && (c >> 24) == 0; }
 };
 
 template <typename Match>
@@ -145,7 +150,8 @@ bool MapNearest(const TJob& job, Match& match)
         std::uint8_t* out = job.Out.ScanLine(y);
         for (int x = 0; x < width; ++x) {
             const TColor32 c = line[std::size_t(x)];
-            out[x] = std::uint8_t(match(RedComponent(c), GreenComponent(c), BlueComponent(c)));
+            out[x] = job.Skipped(c) ? std::uint8_t(job.Transparent)
+                                    : std::uint8_t(match(RedComponent(c), GreenComponent(c), BlueComponent(c)));
         }
     }
     return true;
@@ -177,6 +183,11 @@ bool Diffuse(const TJob& job, Match& match)
             const int x = forward ? i : width - 1 - i;
             const int* owed = rows[0] + std::size_t(x + Margin) * 3;
             const TColor32 c = line[std::size_t(x)];
+            // A transparent pixel takes no error and passes none on.
+            if (job.Skipped(c)) {
+                out[x] = std::uint8_t(job.Transparent);
+                continue;
+            }
             const int r = Clamp255(RedComponent(c) + RoundedShare(owed[0], Divisor));
             const int g = Clamp255(GreenComponent(c) + RoundedShare(owed[1], Divisor));
             const int b = Clamp255(BlueComponent(c) + RoundedShare(owed[2], Divisor));
@@ -242,6 +253,10 @@ bool MapOrdered(const TJob& job, Match& match, int spread)
             // below +spread/2.
             const int offset = (2 * thresholds[std::size_t(x & 7)] + 1 - 64) * spread / 128;
             const TColor32 c = line[std::size_t(x)];
+            if (job.Skipped(c)) {
+                out[x] = std::uint8_t(job.Transparent);
+                continue;
+            }
             out[x] = std::uint8_t(match(Clamp255(RedComponent(c) + offset), Clamp255(GreenComponent(c) + offset),
                                         Clamp255(BlueComponent(c) + offset)));
         }
@@ -288,10 +303,24 @@ TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& givenPa
     // An 8-bit picture holds no more entries.
     const std::vector<TColor32> palette(chosen.begin(), chosen.begin() + std::min<std::ptrdiff_t>(256, std::ssize(chosen)));
     TBitmap out(source.Width(), source.Height(), 8);
-    out.SetPalette(palette);
+    // Fully transparent pixels take an entry of their own after the palette
+    // when there is room for one, else entry 0.
+    int transparent = -1;
+    if (TransparentPixelCount(source) > 0) {
+        transparent = palette.size() < 256 ? int(palette.size()) : 0;
+        std::vector<TColor32> table = palette;
+        if (palette.size() < 256)
+            table.push_back(0);
+        out.SetPalette(std::move(table));
+        if (palette.size() < 256)
+            out.SetTransparentIndex(transparent);
+    } else {
+        out.SetPalette(palette);
+    }
+    // Matching only ever picks an entry of the palette itself.
     const TChannels channels(palette);
     const TRowProgress rows(progress, source.Height());
-    const TJob job{source, out, channels, rows};
+    const TJob job{source, out, channels, rows, transparent};
     bool done = false;
     switch (match) {
     case TColorMatch::NearestByCell:

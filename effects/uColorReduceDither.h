@@ -42,7 +42,13 @@ using TReduceProgress = std::function<bool(int percent)>;
 // - Ordered: the colour moved by an 8 x 8 Bayer threshold spread over the
 //   distance between the palette's levels (its size for a palette of greys,
 //   the cube root of its size otherwise).
-// The source's colours are read as 24-bit red, green and blue. An empty
-// palette, or a stop asked for through `progress`, gives an empty picture.
+// The source's colours are read as 24-bit red, green and blue. A source
+// with fully transparent pixels (opacity 0) has them left out: they are not
+// matched, take no error and pass none on, and take one more entry of the
+// table, appended after the palette (black) and marked as its transparent
+// entry (TransparentIndex). A palette of 256 entries leaves no room for it:
+// they then take entry 0, and the picture has no transparent entry. Pixels
+// of any other opacity are matched as opaque colours. An empty palette, or a
+// stop asked for through `progress`, gives an empty picture.
 TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& palette, TColorMatch match,
                      TDitherMode dither, const TReduceProgress& progress = {});

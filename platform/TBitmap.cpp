@@ -84,6 +84,19 @@ TColor32 PaletteEntry(const std::vector<TColor32>& palette, unsigned index)
     return index < palette.size() ? palette[index] & 0x00FFFFFFu : 0;
 }
 
+// The colour-table index of pixel x of a row of 1, 4 or 8 bits per pixel.
+unsigned PaletteIndexAt(const std::uint8_t* row, int bpp, int x)
+{
+    switch (bpp) {
+    case 1:
+        return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4:
+        return (x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4;
+    default:
+        return row[x];
+    }
+}
+
 void WritePixel(TBitmap& b, std::uint8_t* row, int x, TColor32 rgb, PaletteMapper* mapper)
 {
     switch (b.BitsPerPixel()) {
@@ -216,6 +229,14 @@ TBitmap TBitmap::Transparent(int width, int height)
     return picture;
 }
 
+void TBitmap::SetTransparentIndex(int index)
+{
+    if (index < -1 || (index >= 0 && (d_->bpp > 8 || index >= (1 << d_->bpp))))
+        throw std::logic_error("SetTransparentIndex: no such entry");
+    Detach();
+    d_->transparentIndex = index;
+}
+
 std::uint8_t TBitmap::Opacity(int x, int y) const
 {
     return d_->alpha ? ScanLine(y)[4 * std::size_t(x) + 3] : 255;
@@ -246,8 +267,14 @@ void TBitmap::EnableAlpha()
     for (int y = 0; y < d_->height; ++y) {
         auto* out = reinterpret_cast<TColor32*>(result.ScanLine(y));
         ReadPixels32(*this, 0, y, d_->width, out);
-        for (int x = 0; x < d_->width; ++x)
-            out[x] |= 0xFF000000u; // little-endian: the fourth byte
+        const std::uint8_t* row = ScanLine(y);
+        for (int x = 0; x < d_->width; ++x) {
+            // The transparent entry's pixels are told apart by their index,
+            // not by their colour, which another entry may share.
+            const bool transparent =
+                d_->transparentIndex >= 0 && PaletteIndexAt(row, d_->bpp, x) == unsigned(d_->transparentIndex);
+            out[x] = transparent ? out[x] & 0x00FFFFFFu : out[x] | 0xFF000000u; // little-endian: the fourth byte
+        }
     }
     d_ = std::move(result.d_);
 }

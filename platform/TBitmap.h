@@ -72,7 +72,8 @@ public:
     // std::logic_error).
     void SetOpacity(int x, int y, std::uint8_t opacity);
     // A picture without alpha becomes a 32-bit picture with alpha, every
-    // colour kept and every pixel opaque; a picture with alpha stays as it is.
+    // colour kept and every pixel opaque but those of a transparent entry
+    // (TransparentIndex), which get 0; a picture with alpha stays as it is.
     void EnableAlpha();
     // Forgets the opacity: the picture shows its colours, every pixel opaque.
     // The bytes stay as they are (the fourth byte of a 32-bit pixel carries
@@ -82,6 +83,15 @@ public:
     // A 32-bit picture with alpha whose every pixel is transparent black.
     // Like any new picture it starts as untouched zero pages.
     static TBitmap Transparent(int width, int height);
+
+    // An entry of the colour table that stands for "fully transparent", or
+    // -1. Only a picture with a colour table has one (a colour reduction of
+    // a picture with transparent pixels makes it). Writers that can say so
+    // write its pixels transparent (PNG's tRNS chunk); for everything else
+    // it is an entry like any other, and PixelRGB gives its colour.
+    int TransparentIndex() const { return d_->transparentIndex; }
+    // -1, or an index below 2^bpp of a picture with a colour table.
+    void SetTransparentIndex(int index);
 
     // The file bytes the picture was read from, when it was read from a
     // run-length-encoded bitmap; dropped at the first change of the pixels.
@@ -118,6 +128,7 @@ private:
         TBitMasks masks;
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;
         bool alpha = false;
+        int transparentIndex = -1;
     };
     void Detach();
     std::shared_ptr<Data> d_;

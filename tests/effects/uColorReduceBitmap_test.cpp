@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -372,6 +373,129 @@ TEST(PackToFewestBitsOthers, ComeBackAsTheyAre)
     EXPECT_TRUE(PackIndexedPicture(deep).SharesPixelsWith(deep));
     const TBitmap noTable(4, 4, 8);
     EXPECT_TRUE(PackIndexedPicture(noTable).SharesPixelsWith(noTable));
+}
+
+// ---- fully transparent pixels
+
+// Colourful(16, h) on the right of 16 fully transparent columns whose
+// hidden colours are loud and many.
+TBitmap BesideTransparent(int h)
+{
+    const TBitmap opaque = Colourful(16, h);
+    TBitmap picture = TBitmap::Transparent(32, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 32; ++x) {
+            picture.SetPixelRGB(x, y, x < 16 ? Rgb(255 - x * 9, x * 16, y * 30) : opaque.PixelRGB(x - 16, y));
+            picture.SetOpacity(x, y, x < 16 ? 0 : 255);
+        }
+    return picture;
+}
+
+bool ShowsTransparent(const TBitmap& result, int x, int y)
+{
+    if (result.TransparentIndex() >= 0)
+        return result.ScanLine(y)[x] == result.TransparentIndex();
+    return result.HasAlpha() && result.Opacity(x, y) == 0;
+}
+
+struct TTransparentCase {
+    TColorReduction Mode;
+    TDitherMode Dither;
+};
+
+class ReduceBesideTransparent : public ::testing::TestWithParam<TTransparentCase> {};
+
+// The opaque half comes out exactly as it does on its own: transparent
+// pixels neither take error nor pass it on, and their hidden colours play no
+// part in choosing a palette; they all come out transparent.
+TEST_P(ReduceBesideTransparent, ReducesTheOpaquePixelsAsIfAloneAndKeepsTheRestTransparent)
+{
+    const TTransparentCase& c = GetParam();
+    const TBitmap source = BesideTransparent(8);
+    const TBitmap alone = ReduceBitmapColors(Colourful(16, 8), c.Mode, c.Dither, 4, {});
+    const TBitmap result = ReduceBitmapColors(source, c.Mode, c.Dither, 4, {});
+    ASSERT_FALSE(result.Empty());
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) {
+            if (x < 16) {
+                ASSERT_TRUE(ShowsTransparent(result, x, y)) << x << "," << y;
+                continue;
+            }
+            ASSERT_FALSE(ShowsTransparent(result, x, y)) << x << "," << y;
+            ASSERT_EQ(result.PixelRGB(x, y), alone.PixelRGB(x - 16, y)) << x << "," << y;
+        }
+}
+
+std::vector<TTransparentCase> TransparentCases()
+{
+    std::vector<TTransparentCase> cases;
+    for (const TColorReduction mode : AllModes)
+        if (mode != TColorReduction::None && mode != TColorReduction::Palette)
+            for (const TDitherMode dither : AllDithers)
+                cases.push_back({mode, dither});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndDithers, ReduceBesideTransparent, ::testing::ValuesIn(TransparentCases()),
+                         [](const auto& info) {
+                             return ModeName(info.param.Mode) + "_Dither" + std::to_string(int(info.param.Dither));
+                         });
+
+TEST(ReduceBitmapColors, TransparentPixelsTakeOneEntryAfterTheModesPalette)
+{
+    const TBitmap source = BesideTransparent(4);
+    const TBitmap fixed = ReduceBitmapColors(source, TColorReduction::Windows20, TDitherMode::Nearest, 8, {});
+    ASSERT_EQ(fixed.Palette().size(), 21u);
+    EXPECT_EQ(fixed.TransparentIndex(), 20);
+    EXPECT_TRUE(std::equal(Windows20Palette().begin(), Windows20Palette().end(), fixed.Palette().begin()));
+
+    const TBitmap packed = PackIndexedPicture(
+        ReduceBitmapColors(source, TColorReduction::Monochrome, TDitherMode::FloydSteinberg, 8, {}));
+    EXPECT_EQ(packed.BitsPerPixel(), 4);
+    EXPECT_EQ(packed.TransparentIndex(), 2);
+    EXPECT_EQ(packed.PixelRGB(0, 0), Rgb(0, 0, 0));
+
+    // A full table leaves room for nothing: a picture with alpha instead.
+    const TBitmap full = ReduceBitmapColors(source, TColorReduction::Windows256, TDitherMode::Nearest, 8, {});
+    EXPECT_EQ(full.BitsPerPixel(), 32);
+    EXPECT_TRUE(full.HasAlpha());
+    EXPECT_EQ(full.TransparentIndex(), -1);
+}
+
+TEST(ReduceBitmapColors, QuantizeAtEightBitsLeavesTheLastEntryForTransparentPixels)
+{
+    TBitmap source = Colourful(64, 64); // more than 256 colours
+    source.EnableAlpha();
+    source.SetOpacity(5, 5, 0);
+    for (const TColorReduction mode : {TColorReduction::Quantize, TColorReduction::QuantizeWindows}) {
+        const TBitmap result = ReduceBitmapColors(source, mode, TDitherMode::FloydSteinberg, 8, {});
+        ASSERT_EQ(result.Palette().size(), 256u) << ModeName(mode);
+        EXPECT_EQ(result.TransparentIndex(), 255) << ModeName(mode);
+        EXPECT_EQ(result.ScanLine(5)[5], 255) << ModeName(mode);
+        const std::vector<std::uint8_t> indices = Indices(result);
+        EXPECT_EQ(std::count(indices.begin(), indices.end(), 255), 1) << ModeName(mode);
+    }
+}
+
+TEST(ReduceBitmapColors, APictureWithAlphaButNoTransparentPixelReducesAsItsColoursDo)
+{
+    TBitmap withAlpha = Colourful(24, 10);
+    withAlpha.EnableAlpha();
+    withAlpha.SetOpacity(3, 3, 128); // partly transparent pixels reduce as opaque colours
+    for (const TColorReduction mode : {TColorReduction::Quantize, TColorReduction::Windows20}) {
+        const TBitmap result = ReduceBitmapColors(withAlpha, mode, TDitherMode::Stucki, 4, {});
+        const TBitmap colours = ReduceBitmapColors(Colourful(24, 10), mode, TDitherMode::Stucki, 4, {});
+        EXPECT_EQ(result.TransparentIndex(), -1);
+        EXPECT_EQ(result.Palette(), colours.Palette());
+        EXPECT_EQ(Indices(result), Indices(colours));
+    }
+}
+
+TEST(ReduceBitmapColors, NoneKeepsAPictureWithTransparencyAsItIs)
+{
+    const TBitmap source = BesideTransparent(3);
+    const TBitmap result = ReduceBitmapColors(source, TColorReduction::None, TDitherMode::Nearest, 8, {});
+    EXPECT_TRUE(result.SharesPixelsWith(source));
 }
 
 } // namespace

@@ -235,6 +235,28 @@ TEST(TBitmapOpacity, EnableAlpha_OnAPictureWithAlpha_ChangesNothing)
     EXPECT_EQ(Opacities(b), (std::vector<int>{0, 0, 0, 77}));
 }
 
+// A transparent entry is told by its index: another entry of the same
+// colour stays opaque, at every depth that has a colour table.
+TEST(TBitmapOpacity, EnableAlpha_MakesTheTransparentEntrysPixelsTransparent)
+{
+    for (const int bpp : {1, 4, 8}) {
+        TBitmap b(3, 1, bpp);
+        b.SetPalette({0x00112233u, 0x00112233u});
+        b.SetPixelRGB(0, 0, 0x00112233u); // entry 0
+        b.ScanLine(0)[0] = std::uint8_t(bpp == 1 ? 0x40 : bpp == 4 ? 0x01 : 0); // pixel 1 takes entry 1
+        if (bpp == 8)
+            b.ScanLine(0)[1] = 1;
+        b.SetTransparentIndex(1);
+        b.EnableAlpha();
+        EXPECT_EQ(Opacities(b), (std::vector<int>{255, 0, 255})) << bpp;
+        EXPECT_EQ(b.PixelRGB(1, 0), 0x00112233u) << bpp;
+    }
+    TBitmap deep(1, 1, 24);
+    EXPECT_THROW(deep.SetTransparentIndex(0), std::logic_error);
+    TBitmap small(1, 1, 1);
+    EXPECT_THROW(small.SetTransparentIndex(2), std::logic_error);
+}
+
 TEST(TBitmapOpacity, DropAlpha_LeavesTheBytes_AndEveryPixelCountsOpaque)
 {
     TBitmap b = TBitmap::Transparent(2, 1);

@@ -192,6 +192,9 @@ struct PngWriteJob {
     int colorType = PNG_COLOR_TYPE_RGB;
     const png_color* palette = nullptr;
     int paletteSize = 0;
+    // The palette's tRNS chunk: the opacity of its first entries.
+    const png_byte* paletteOpacity = nullptr;
+    int paletteOpacitySize = 0;
     int level = 9;
     bool bgr = false;
     bool filler = false; // a fourth, unused byte after each pixel
@@ -206,6 +209,8 @@ bool WriteImage(png_structp png, png_infop info, const PngWriteJob* job)
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job->colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, job->palette, job->paletteSize);
+    if (job->colorType == PNG_COLOR_TYPE_PALETTE && job->paletteOpacitySize > 0)
+        png_set_tRNS(png, info, job->paletteOpacity, job->paletteOpacitySize, nullptr);
     png_set_compression_level(png, job->level);
     png_write_info(png, info);
     if (job->bgr)
@@ -434,6 +439,7 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
 
     const int bpp = picture.BitsPerPixel();
     std::vector<png_color> palette;
+    std::vector<png_byte> paletteOpacity;
     // Pictures whose rows libpng cannot take as they are get converted to
     // 24-bit BGR rows first.
     TBitmap converted;
@@ -447,6 +453,13 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
             palette[i] = {RedComponent(entries[i]), GreenComponent(entries[i]), BlueComponent(entries[i])};
         job.palette = palette.data();
         job.paletteSize = int(palette.size());
+        // Entries up to the transparent one, all opaque but that one.
+        if (const int transparent = picture.TransparentIndex(); transparent >= 0) {
+            paletteOpacity.assign(std::size_t(transparent) + 1, 255);
+            paletteOpacity.back() = 0;
+            job.paletteOpacity = paletteOpacity.data();
+            job.paletteOpacitySize = int(paletteOpacity.size());
+        }
     } else if (bpp == 24) {
         job.bgr = true;
     } else if (bpp == 32 && picture.Masks() == TBitmap::DefaultMasks(32)) {

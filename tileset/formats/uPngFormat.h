@@ -41,8 +41,9 @@ TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity:
 // Otherwise, with or without alpha: fewer than 16 bits per pixel, a palette
 // image of the same bit depth whose palette is the colour table filled up
 // with black to 2^bpp entries (black is what the picture shows for an index
-// beyond its table, and so every index in the rows is valid), without a
-// transparency chunk since colour tables carry no alpha; deeper, 8-bit RGB
+// beyond its table, and so every index in the rows is valid), with a
+// transparency chunk only when the picture has a transparent entry
+// (TransparentIndex: that entry 0, those before it 255); deeper, 8-bit RGB
 // without alpha. Not interlaced; `compressionLevel` is the zlib level (0 to
 // 9).
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);

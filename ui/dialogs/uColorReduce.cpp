@@ -12,10 +12,10 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "ui/widgets/uColorPreview.h"
 #include "effects/uColorReduceBitmap.h"
 #include "platform/EError.h"
 #include "ui/widgets/TRadioGroup.h"
+#include "ui/widgets/uColorPreview.h"
 
 namespace {
 
@@ -33,6 +33,20 @@ QStringList Items(std::initializer_list<const char*> texts)
     for (const char* text : texts)
         items << QString::fromLatin1(text);
     return items;
+}
+
+// A picture as the previews show it: its colours, and the checkerboard
+// behind pixels that are not opaque (a transparent entry's among them).
+TBitmap32 PreviewOf(TBitmap picture)
+{
+    if (picture.TransparentIndex() >= 0)
+        picture.EnableAlpha();
+    TBitmap32 shown = BitmapToBitmap32(picture);
+    if (picture.HasAlpha())
+        for (int y = 0; y < picture.Height(); ++y)
+            for (int x = 0; x < picture.Width(); ++x)
+                shown.SetOpacity(x, y, picture.Opacity(x, y));
+    return shown;
 }
 
 } // namespace
@@ -135,7 +149,7 @@ void TfrmEFFColorReduce::SetSourcePicture(const TBitmap& tileset)
     result_ = tileset;
     failure_ = nullptr;
     reduced_ = false;
-    const TBitmap32 shown = BitmapToBitmap32(tileset);
+    const TBitmap32 shown = PreviewOf(tileset);
     imgSource->SetPicture(shown);
     imgDest->SetPicture(shown);
     lblEmptyResult->hide();
@@ -166,7 +180,7 @@ void TfrmEFFColorReduce::rdoColoReductionClick()
                     promise.setProgressValue(percent);
                     return !promise.isCanceled();
                 });
-                outcome.Preview = BitmapToBitmap32(outcome.Picture);
+                outcome.Preview = PreviewOf(outcome.Picture);
             } catch (...) {
                 outcome.Failure = std::current_exception();
             }

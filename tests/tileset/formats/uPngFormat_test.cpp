@@ -541,6 +541,36 @@ TEST(PngOpacity, FileWhoseEveryPixelIsOpaque_GivesThePictureOfItsColours)
     }
 }
 
+// A palette picture with a transparent entry (what a colour reduction of a
+// picture with transparent pixels makes) keeps its depth and palette and
+// says in tRNS which entry is transparent.
+TEST(PngOpacity, TransparentEntry_IsWrittenAsATransparencyChunk)
+{
+    for (const int bpp : {1, 4, 8}) {
+        SCOPED_TRACE(bpp);
+        TBitmap picture(5, 2, bpp);
+        picture.SetPalette({0x00FF0000u, 0x0000FF00u});
+        picture.SetPixelRGB(3, 1, 0x0000FF00u);
+        picture.SetTransparentIndex(1);
+
+        const Bytes png = EncodePng(picture, 9);
+        EXPECT_EQ(png[24], bpp) << "bit depth";
+        EXPECT_EQ(png[25], PNG_COLOR_TYPE_PALETTE);
+        EXPECT_NE(WithoutChunk(png, "tRNS"), png);
+
+        const TBitmap kept = DecodePng(png, TPngOpacity::Keep);
+        ASSERT_TRUE(kept.HasAlpha());
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 5; ++x) {
+                EXPECT_EQ(kept.Opacity(x, y), x == 3 && y == 1 ? 0 : 255) << x << "," << y;
+                EXPECT_EQ(kept.PixelRGB(x, y), picture.PixelRGB(x, y)) << x << "," << y;
+            }
+        const TBitmap colours = DecodePng(png);
+        EXPECT_EQ(colours.BitsPerPixel(), bpp);
+        EXPECT_EQ(colours.PixelRGB(3, 1), 0x0000FF00u);
+    }
+}
+
 TEST(PngOpacity, DamagedFiles_AreRefusedAsWhenReadForColoursAlone)
 {
     const std::vector<png_color> two = {{1, 2, 3}, {4, 5, 6}};
