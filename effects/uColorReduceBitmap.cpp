@@ -1,6 +1,7 @@
 #include "effects/uColorReduceBitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "effects/uColorReduceOctree.h"
@@ -56,6 +57,42 @@ std::vector<TColor32> QuantizeWindowsPalette(const TBitmap& source, const TReduc
     palette.insert(palette.end(), chosen.begin(), chosen.end());
     palette.insert(palette.end(), statics.begin() + 10, statics.end());
     return palette;
+}
+
+// The QuantizeWindows table in its places: the first ten static colours at
+// 0 to 9, the chosen colours from 10, black up to 245, the last ten static
+// colours at 246 to 255; a transparent entry takes the first free place
+// after the chosen colours. `reduced` was matched against the table without
+// the black (ten, the chosen colours, ten, and the transparent entry if any),
+// so the black places are never matched and the dithering is the same.
+TBitmap InWindowsPlaces(const TBitmap& reduced)
+{
+    const int transparent = reduced.TransparentIndex();
+    const int entries = int(reduced.Palette().size()) - (transparent >= 0 ? 1 : 0);
+    const int chosen = entries - 20;
+    if (reduced.Empty() || chosen < 0 || chosen >= 236)
+        return reduced;
+    const int shift = 236 - chosen;
+    std::vector<TColor32> table(256, 0);
+    std::array<std::uint8_t, 256> moved{};
+    for (int i = 0; i < entries; ++i) {
+        const int place = i < 10 + chosen ? i : i + shift;
+        table[std::size_t(place)] = reduced.Palette()[std::size_t(i)];
+        moved[std::size_t(i)] = std::uint8_t(place);
+    }
+    if (transparent >= 0)
+        moved[std::size_t(transparent)] = std::uint8_t(10 + chosen);
+    TBitmap out(reduced.Width(), reduced.Height(), 8);
+    out.SetPalette(std::move(table));
+    if (transparent >= 0)
+        out.SetTransparentIndex(10 + chosen);
+    for (int y = 0; y < reduced.Height(); ++y) {
+        const std::uint8_t* in = reduced.ScanLine(y);
+        std::uint8_t* row = out.ScanLine(y);
+        for (int x = 0; x < reduced.Width(); ++x)
+            row[x] = moved[in[x]];
+    }
+    return out;
 }
 
 } // namespace
@@ -116,7 +153,8 @@ TBitmap ReduceOpaque(const TBitmap& source, TColorReduction mode, TDitherMode di
                                                   : QuantizeWindowsPalette(source, counting);
         if (palette.empty())
             return TBitmap();
-        return map(palette, TColorMatch::NearestByCell, Part(progress, CountingShare, 100));
+        TBitmap reduced = map(palette, TColorMatch::NearestByCell, Part(progress, CountingShare, 100));
+        return mode == TColorReduction::Quantize ? reduced : InWindowsPlaces(reduced);
     }
     case TColorReduction::Palette:
         return map(customPalette, TColorMatch::NearestByCell, progress);

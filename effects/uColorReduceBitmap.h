@@ -37,8 +37,10 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
 //   QuantizeWindows and Palette match the nearest entry by the cell rule;
 //   Monochrome, GrayScale and Netscape by their direct rules.
 // - Quantize: QuantizeColours(bits) colours by octree quantisation.
-// - QuantizeWindows: the first ten static colours, up to 236 octree colours,
-//   the last ten static colours.
+// - QuantizeWindows: a table of 256 entries: the first ten static colours
+//   at 0 to 9, up to 236 octree colours from 10, black where fewer are
+//   chosen, the last ten static colours at 246 to 255. The black places are
+//   never matched.
 // - Palette: the custom palette (the source's own colour table); without
 //   entries the result is an empty picture.
 // bits is used by Quantize only. A stop asked for through `progress` also

@@ -51,6 +51,27 @@ std::vector<std::uint8_t> Indices(const TBitmap& b)
     return bytes;
 }
 
+// Colourful(16, h) on the right of 16 fully transparent columns whose
+// hidden colours are loud and many.
+TBitmap BesideTransparent(int h)
+{
+    const TBitmap opaque = Colourful(16, h);
+    TBitmap picture = TBitmap::Transparent(32, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < 32; ++x) {
+            picture.SetPixelRGB(x, y, x < 16 ? Rgb(255 - x * 9, x * 16, y * 30) : opaque.PixelRGB(x - 16, y));
+            picture.SetOpacity(x, y, x < 16 ? 0 : 255);
+        }
+    return picture;
+}
+
+bool ShowsTransparent(const TBitmap& result, int x, int y)
+{
+    if (result.TransparentIndex() >= 0)
+        return result.ScanLine(y)[x] == result.TransparentIndex();
+    return result.HasAlpha() && result.Opacity(x, y) == 0;
+}
+
 constexpr TColorReduction AllModes[] = {
     TColorReduction::None,      TColorReduction::Windows20,  TColorReduction::Windows256,
     TColorReduction::WindowsGray, TColorReduction::Monochrome, TColorReduction::GrayScale,
@@ -231,10 +252,39 @@ TEST(ReduceBitmapColors, QuantizeWindowsPutsTheStaticColoursAtBothEnds)
 
     const TBitmap few = ReduceBitmapColors(Row({Rgb(1, 2, 3), Rgb(100, 150, 200)}),
                                            TColorReduction::QuantizeWindows, TDitherMode::Nearest, 8, {});
-    ASSERT_EQ(few.Palette().size(), 22u) << "ten, the two colours, ten";
+    ASSERT_EQ(few.Palette().size(), 256u) << "ten, the two colours, black, ten in their places";
     EXPECT_EQ(few.Palette()[10], Rgb(1, 2, 3));
-    EXPECT_EQ(few.Palette()[12], statics[10]);
+    EXPECT_EQ(few.Palette()[11], Rgb(100, 150, 200));
+    EXPECT_TRUE(std::all_of(few.Palette().begin() + 12, few.Palette().begin() + 246,
+                            [](TColor32 c) { return c == Rgb(0, 0, 0); }));
+    EXPECT_TRUE(std::equal(statics.begin() + 10, statics.end(), few.Palette().begin() + 246));
     EXPECT_EQ(Indices(few), (std::vector<std::uint8_t>{10, 11}));
+}
+
+// Padding the table moves entries, not pixels: every pixel shows the colour
+// it showed in the unpadded table, with every dither, and a transparent
+// pixel takes the first free place.
+TEST(ReduceBitmapColors, QuantizeWindowsPaddingChangesNoPixelsColour)
+{
+    const TBitmap source = Colourful(12, 10); // fewer than 236 colours
+    std::vector<TColor32> unpadded(Windows20Palette().begin(), Windows20Palette().begin() + 10);
+    const std::vector<TColor32> chosen = QuantizePalette(source, 236);
+    ASSERT_LT(chosen.size(), 236u);
+    unpadded.insert(unpadded.end(), chosen.begin(), chosen.end());
+    unpadded.insert(unpadded.end(), Windows20Palette().begin() + 10, Windows20Palette().end());
+    for (const TDitherMode dither : AllDithers) {
+        const TBitmap padded = ReduceBitmapColors(source, TColorReduction::QuantizeWindows, dither, 8, {});
+        const TBitmap direct = MapToPalette(source, unpadded, TColorMatch::NearestByCell, dither);
+        ASSERT_EQ(padded.Palette().size(), 256u);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 12; ++x)
+                ASSERT_EQ(padded.PixelRGB(x, y), direct.PixelRGB(x, y)) << int(dither) << " " << x << "," << y;
+    }
+    const TBitmap sprites = BesideTransparent(4);
+    const TBitmap withHole = ReduceBitmapColors(sprites, TColorReduction::QuantizeWindows, TDitherMode::Nearest, 8, {});
+    const int firstFree = 10 + int(QuantizePalette(Colourful(16, 4), 236).size());
+    EXPECT_EQ(withHole.TransparentIndex(), firstFree);
+    EXPECT_EQ(withHole.ScanLine(0)[0], firstFree);
 }
 
 TEST(ReduceBitmapColors, PaletteUsesTheSourcesColourTable)
@@ -377,27 +427,6 @@ TEST(PackToFewestBitsOthers, ComeBackAsTheyAre)
 
 // ---- fully transparent pixels
 
-// Colourful(16, h) on the right of 16 fully transparent columns whose
-// hidden colours are loud and many.
-TBitmap BesideTransparent(int h)
-{
-    const TBitmap opaque = Colourful(16, h);
-    TBitmap picture = TBitmap::Transparent(32, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < 32; ++x) {
-            picture.SetPixelRGB(x, y, x < 16 ? Rgb(255 - x * 9, x * 16, y * 30) : opaque.PixelRGB(x - 16, y));
-            picture.SetOpacity(x, y, x < 16 ? 0 : 255);
-        }
-    return picture;
-}
-
-bool ShowsTransparent(const TBitmap& result, int x, int y)
-{
-    if (result.TransparentIndex() >= 0)
-        return result.ScanLine(y)[x] == result.TransparentIndex();
-    return result.HasAlpha() && result.Opacity(x, y) == 0;
-}
-
 struct TTransparentCase {
     TColorReduction Mode;
     TDitherMode Dither;
@@ -462,18 +491,21 @@ TEST(ReduceBitmapColors, TransparentPixelsTakeOneEntryAfterTheModesPalette)
     EXPECT_EQ(full.TransparentIndex(), -1);
 }
 
-TEST(ReduceBitmapColors, QuantizeAtEightBitsLeavesTheLastEntryForTransparentPixels)
+// Quantize's last entry, and QuantizeWindows' last place before the ten
+// static colours at the end.
+TEST(ReduceBitmapColors, QuantizeAtEightBitsLeavesAnEntryForTransparentPixels)
 {
     TBitmap source = Colourful(64, 64); // more than 256 colours
     source.EnableAlpha();
     source.SetOpacity(5, 5, 0);
-    for (const TColorReduction mode : {TColorReduction::Quantize, TColorReduction::QuantizeWindows}) {
+    for (const auto& [mode, entry] :
+         {std::pair{TColorReduction::Quantize, 255}, std::pair{TColorReduction::QuantizeWindows, 245}}) {
         const TBitmap result = ReduceBitmapColors(source, mode, TDitherMode::FloydSteinberg, 8, {});
         ASSERT_EQ(result.Palette().size(), 256u) << ModeName(mode);
-        EXPECT_EQ(result.TransparentIndex(), 255) << ModeName(mode);
-        EXPECT_EQ(result.ScanLine(5)[5], 255) << ModeName(mode);
+        EXPECT_EQ(result.TransparentIndex(), entry) << ModeName(mode);
+        EXPECT_EQ(result.ScanLine(5)[5], entry) << ModeName(mode);
         const std::vector<std::uint8_t> indices = Indices(result);
-        EXPECT_EQ(std::count(indices.begin(), indices.end(), 255), 1) << ModeName(mode);
+        EXPECT_EQ(std::count(indices.begin(), indices.end(), entry), 1) << ModeName(mode);
     }
 }
 
