@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TColor32.h"
+
+// Palette files: the colour lists pixel artists share.
+//
+// Read (the kind is told by the content where it says so, else by the
+// extension):
+// - GIMP palette (.gpl): "GIMP Palette", then "Name:" and "Columns:" lines,
+//   "#" comments, and "R G B [name]" lines, numbers separated by spaces or
+//   tabs;
+// - hex list (.hex): one RRGGBB a line, with or without "#";
+// - JASC palette (.pal): "JASC-PAL", "0100", the count, and that many
+//   "R G B" lines;
+// - RIFF palette (.pal): a RIFF "PAL " file with a "data" chunk of
+//   version 0x0300, a count and that many red, green, blue, flags entries;
+// - Adobe colour table (.act): 768 bytes of 256 red, green, blue triples,
+//   optionally followed by the count and the transparent index (16 bits
+//   each, big-endian);
+// - Paint.NET palette (.txt): one AARRGGBB a line, ";" comments (the alpha
+//   is read and dropped);
+// - a picture (PNG or BMP): its distinct colours in reading order, fully
+//   transparent pixels left out, so a strip of squares of any size gives
+//   one colour a square.
+// Text files may have CRLF line ends and a UTF-8 byte-order mark. A file
+// holds 1 to 256 colours; the text formats keep duplicates, in their order.
+//
+// Bad input: one message that names the file and, in a text file, the line
+// ("<file>, line 4: ..."); nothing is returned.
+struct TPaletteFile {
+    // The palette's own name (a GIMP palette's "Name:"), else the file name
+    // without folder and extension.
+    std::string Name;
+    // 0x00RRGGBB, in the file's order.
+    std::vector<TColor32> Colours;
+    // Columns the file suggests for showing it (a GIMP palette's
+    // "Columns:"), 0 when it says nothing.
+    int Columns = 0;
+};
+
+inline constexpr std::size_t MaxPaletteColours = 256;
+
+// `fileName` names the file in messages and gives the extension.
+TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_view fileName);
+// A missing or unreadable file: "Cannot open file <path>".
+TPaletteFile LoadPaletteFile(const std::string& path);
+
+// The formats written, chosen by the extension of the file name: .gpl, .hex,
+// .pal (JASC), .act (always with the count, transparent index none) and
+// .png (a strip one pixel high, a pixel a colour). Any other extension:
+// "Cannot write a palette as <ext> ..." naming the extensions known.
+std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours, std::string_view name,
+                                            std::string_view fileName);
+// Written atomically; 1 to 256 colours.
+void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colours, std::string_view name);
+
+// The extensions read and written, with their dot, for file dialogs.
+std::span<const std::string_view> PaletteReadExtensions();
+std::span<const std::string_view> PaletteWriteExtensions();
