@@ -245,6 +245,26 @@ def recoveries():
     }
 
 
+# --- palette files ------------------------------------------------------------
+
+def palettes():
+    riff_data = struct.pack("<HH", 0x0300, 3) + bytes([255, 0, 0, 0, 17, 17, 17, 0, 0, 64, 255, 0])
+    riff = b"RIFF" + struct.pack("<I", 4 + 8 + len(riff_data)) + b"PAL data" + struct.pack("<I", len(riff_data)) + riff_data
+    act = bytes([255, 0, 0, 17, 17, 17, 0, 64, 255]) + bytes(768 - 9)
+    return {
+        "gimp": b"\0GIMP Palette\nName: Seed\nColumns: 3\n# comment\n255   0   0\tRed\n 17 17 17\n0 64 255 Blue\n",
+        "gimp_crlf": b"\0\xef\xbb\xbfGIMP Palette\r\n1 2 3\r\n",
+        "hex": b"\1ff0000\n#111111\n0040FF\n",
+        "jasc": b"\2JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n17 17 17\r\n0 64 255\r\n",
+        "riff": b"\2" + riff,
+        "act": b"\3" + act,
+        "act_counted": b"\3" + act + struct.pack(">HH", 3, 0xFFFF),
+        "paint": b"\4; seed\nFFFF0000\nFF111111\nFF0040FF\n",
+        "png_strip": b"\5" + pngs()["rgb8.png"],
+        "bmp_strip": b"\6" + bitmaps()["24bit.bmp"],
+    }
+
+
 def main():
     for name, data in bitmaps().items():
         write("bmp", name, data)
@@ -284,6 +304,10 @@ def main():
     write("clipboard", "bmp_rle", b"\3" + bitmaps()["rle8.bmp"])
     for name, data in recoveries().items():
         write("recovery", name, data)
+    # The first byte chooses the file name: 0 .gpl, 1 .hex, 2 .pal, 3 .act,
+    # 4 .txt, 5 .png, 6 .bmp.
+    for name, data in palettes().items():
+        write("palette", name, data)
 
 
 if __name__ == "__main__":
