@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_set>
 
+#include "effects/uColorReduceBitmap.h"
 #include "platform/EError.h"
 #include "platform/TBitmap.h"
 #include "platform/uSafeSave.h"
@@ -312,9 +313,10 @@ TPaletteFile ReadAdobeTable(std::span<const std::uint8_t> bytes, std::string_vie
     return {Stem(fileName), std::move(colours), 0};
 }
 
-TPaletteFile ReadPicture(const TBitmap& picture, std::string_view fileName)
+// The distinct colours of a picture in reading order, fully transparent
+// pixels left out; stops at the first colour past `limit` and says so.
+bool DistinctColours(const TBitmap& picture, std::size_t limit, std::vector<TColor32>& colours)
 {
-    std::vector<TColor32> colours;
     std::unordered_set<TColor32> seen;
     std::vector<TColor32> line(std::size_t(picture.Width()));
     for (int y = 0; y < picture.Height(); ++y) {
@@ -325,11 +327,19 @@ TPaletteFile ReadPicture(const TBitmap& picture, std::string_view fileName)
             const TColor32 colour = line[std::size_t(x)] & 0x00FFFFFFu;
             if (!seen.insert(colour).second)
                 continue;
-            if (colours.size() == MaxPaletteColours)
-                FailFile(fileName, "the picture has more than 256 colours");
+            if (colours.size() == limit)
+                return false;
             colours.push_back(colour);
         }
     }
+    return true;
+}
+
+TPaletteFile ReadPicture(const TBitmap& picture, std::string_view fileName)
+{
+    std::vector<TColor32> colours;
+    if (!DistinctColours(picture, MaxPaletteColours, colours))
+        FailFile(fileName, "the picture has more than 256 colours");
     if (colours.empty())
         FailFile(fileName, "the picture has no opaque pixel to take a colour from");
     return {Stem(fileName), std::move(colours), 0};
@@ -451,6 +461,16 @@ std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours
 void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colours, std::string_view name)
 {
     SaveFileAtomically(path, EncodePaletteFile(colours, name, path));
+}
+
+std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours)
+{
+    const std::size_t limit = std::size_t(std::clamp(colours, 1, int(MaxPaletteColours)));
+    std::vector<TColor32> distinct;
+    if (DistinctColours(picture, limit, distinct))
+        return distinct;
+    // Quantising leaves fully transparent pixels out too.
+    return QuantizePalette(picture, int(limit));
 }
 
 std::span<const std::string_view> PaletteReadExtensions()

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TBitmap.h"
 #include "platform/TColor32.h"
 
 // Palette files: the colour lists pixel artists share.
@@ -58,6 +59,11 @@ std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours
                                             std::string_view fileName);
 // Written atomically; 1 to 256 colours.
 void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colours, std::string_view name);
+
+// The palette of a picture: its distinct colours in reading order when
+// there are at most `colours` (fully transparent pixels left out), else
+// `colours` colours chosen by octree quantisation. 1 to 256.
+std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours = int(MaxPaletteColours));
 
 // The extensions read and written, with their dot, for file dialogs.
 std::span<const std::string_view> PaletteReadExtensions();

@@ -158,8 +158,24 @@ TBitmap ReduceOpaque(const TBitmap& source, TColorReduction mode, TDitherMode di
     }
     case TColorReduction::Palette:
         return map(customPalette, TColorMatch::NearestByCell, progress);
+    case TColorReduction::PaletteFile:
+        return map(customPalette, TColorMatch::NearestSquared, progress);
     }
     return TBitmap();
+}
+
+// A full table has no entry left for the transparent pixels: the result
+// keeps them as a picture with alpha of the table's colours.
+TBitmap KeepTransparentPixels(const TBitmap& source, TBitmap reduced)
+{
+    if (reduced.Empty() || reduced.TransparentIndex() >= 0 || TransparentPixelCount(source) == 0)
+        return reduced;
+    reduced.EnableAlpha();
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            if (source.Opacity(x, y) == 0)
+                reduced.SetOpacity(x, y, 0);
+    return reduced;
 }
 
 } // namespace
@@ -169,17 +185,14 @@ TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherM
 {
     if (mode == TColorReduction::None && AnyTransparent(source))
         return source;
-    TBitmap reduced = ReduceOpaque(source, mode, dither, bits, customPalette, progress);
-    // A full table has no entry left for the transparent pixels: the result
-    // keeps them as a picture with alpha of the table's colours.
-    if (reduced.Empty() || reduced.TransparentIndex() >= 0 || TransparentPixelCount(source) == 0)
-        return reduced;
-    reduced.EnableAlpha();
-    for (int y = 0; y < source.Height(); ++y)
-        for (int x = 0; x < source.Width(); ++x)
-            if (source.Opacity(x, y) == 0)
-                reduced.SetOpacity(x, y, 0);
-    return reduced;
+    return KeepTransparentPixels(source, ReduceOpaque(source, mode, dither, bits, customPalette, progress));
+}
+
+TBitmap ReduceToPalette(const TBitmap& source, const std::vector<TColor32>& palette, TDitherMode dither,
+                        TColorMetric metric, const TReduceProgress& progress)
+{
+    const TColorMatch match = metric == TColorMetric::OkLab ? TColorMatch::NearestOkLab : TColorMatch::NearestSquared;
+    return KeepTransparentPixels(source, MapToPalette(source, palette, match, dither, progress));
 }
 
 TBitmap PackIndexedPicture(const TBitmap& picture)

@@ -17,6 +17,17 @@ enum class TColorReduction {
     Quantize,
     QuantizeWindows,
     Palette,
+    // A palette the user loaded from a palette file.
+    PaletteFile,
+};
+
+// How the colour of a pixel finds its nearest palette colour when reducing
+// to a palette file.
+enum class TColorMetric {
+    // The smallest squared distance of red, green and blue.
+    Rgb,
+    // The smallest distance in the OKLab space.
+    OkLab,
 };
 
 // The number of colours "Quantize," chooses at a colour depth of `bits`:
@@ -43,6 +54,9 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
 //   never matched.
 // - Palette: the custom palette (the source's own colour table); without
 //   entries the result is an empty picture.
+// - PaletteFile: the custom palette (a loaded palette file) with the exact
+//   nearest colour by squared RGB distance (ReduceToPalette); without
+//   entries the result is an empty picture.
 // bits is used by Quantize only. A stop asked for through `progress` also
 // gives an empty picture; the caller that asked for it knows to drop it.
 // Transparency: fully transparent pixels (opacity 0) of a source with alpha
@@ -55,6 +69,13 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
 // without transparent pixels reduces exactly as it always has.
 TBitmap ReduceBitmapColors(const TBitmap& source, TColorReduction mode, TDitherMode dither, int bits,
                            const std::vector<TColor32>& customPalette, const TReduceProgress& progress = {});
+
+// The source reduced to `palette` (its first 256 entries), each pixel
+// matched exactly by `metric` and dithered by `dither`: an 8-bit picture
+// whose table is the palette, transparent pixels kept as ReduceBitmapColors
+// keeps them. An empty palette, or a stop, gives an empty picture.
+TBitmap ReduceToPalette(const TBitmap& source, const std::vector<TColor32>& palette, TDitherMode dither,
+                        TColorMetric metric, const TReduceProgress& progress = {});
 
 // An 8-bit picture with a colour table in the fewest bits per pixel that
 // hold its table: 1 for up to 2 entries, 4 for up to 16, else 8, with the

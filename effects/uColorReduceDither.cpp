@@ -105,6 +105,81 @@ private:
     std::vector<std::int16_t> cells_;
 };
 
+// Remembers the entry found for each of the 2^24 colours, so that a colour
+// met again costs a look-up; the answer itself is exact.
+class TColourCache {
+public:
+    TColourCache() : entries_(std::size_t(1) << 24, 0) {}
+    template <typename Find>
+    int operator()(int r, int g, int b, Find&& find)
+    {
+        // Entries are kept plus one, so that 0 means not yet found.
+        std::uint16_t& known = entries_[std::size_t((r << 16) | (g << 8) | b)];
+        if (known == 0)
+            known = std::uint16_t(find(r, g, b) + 1);
+        return known - 1;
+    }
+
+private:
+    std::vector<std::uint16_t> entries_;
+};
+
+class TNearestSquared {
+public:
+    explicit TNearestSquared(const TChannels& palette) : p_(palette), n_(int(palette.R.size())) {}
+    int operator()(int r, int g, int b)
+    {
+        return cache_(r, g, b, [this](int r, int g, int b) {
+            int best = 0;
+            int bestDistance = 1 << 30;
+            for (int i = 0; i < n_; ++i) {
+                const int dr = r - p_.R[std::size_t(i)], dg = g - p_.G[std::size_t(i)], db = b - p_.B[std::size_t(i)];
+                const int d = dr * dr + dg * dg + db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = i;
+                }
+            }
+            return best;
+        });
+    }
+
+private:
+    const TChannels& p_;
+    int n_;
+    TColourCache cache_;
+};
+
+class TNearestOkLab {
+public:
+    explicit TNearestOkLab(const TChannels& palette)
+    {
+        for (std::size_t i = 0; i < palette.R.size(); ++i)
+            lab_.push_back(ToOkLab(Color32(palette.R[i], palette.G[i], palette.B[i], 0)));
+    }
+    int operator()(int r, int g, int b)
+    {
+        return cache_(r, g, b, [this](int r, int g, int b) {
+            const TOkLab c = ToOkLab(Color32(r, g, b, 0));
+            int best = 0;
+            float bestDistance = 1e30f;
+            for (std::size_t i = 0; i < lab_.size(); ++i) {
+                const float dl = c.L - lab_[i].L, da = c.A - lab_[i].A, db = c.B - lab_[i].B;
+                const float d = dl * dl + da * da + db * db;
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = int(i);
+                }
+            }
+            return best;
+        });
+    }
+
+private:
+    std::vector<TOkLab> lab_;
+    TColourCache cache_;
+};
+
 struct TMonochrome {
     int operator()(int r, int g, int b) const { return MonochromeIndex(r, g, b); }
 };
@@ -290,6 +365,26 @@ bool MapWith(const TJob& job, Match match, TDitherMode dither, const std::vector
 
 } // namespace
 
+TOkLab ToOkLab(TColor32 rgb)
+{
+    // sRGB to linear light, a table of the 256 levels.
+    static const std::array<float, 256> linear = [] {
+        std::array<float, 256> table{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            table[std::size_t(i)] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return table;
+    }();
+    const double r = linear[RedComponent(rgb)], g = linear[GreenComponent(rgb)], b = linear[BlueComponent(rgb)];
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {float(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s),
+            float(1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s),
+            float(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)};
+}
+
 TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& givenPalette, TColorMatch match,
                      TDitherMode dither, const TReduceProgress& progress)
 {
@@ -328,6 +423,12 @@ TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& givenPa
         break;
     case TColorMatch::NearestExact:
         done = MapWith(job, TNearestExact(channels), dither, palette);
+        break;
+    case TColorMatch::NearestSquared:
+        done = MapWith(job, TNearestSquared(channels), dither, palette);
+        break;
+    case TColorMatch::NearestOkLab:
+        done = MapWith(job, TNearestOkLab(channels), dither, palette);
         break;
     case TColorMatch::Monochrome:
         done = MapWith(job, TMonochrome(), dither, palette);

@@ -18,6 +18,14 @@ enum class TColorMatch {
     // The same rule worked out for every colour: slower, and the yardstick the
     // cell rule is measured against.
     NearestExact,
+    // The entry with the smallest squared distance of red, green and blue,
+    // the lowest index on a tie, worked out exactly for every colour.
+    NearestSquared,
+    // The entry nearest in the OKLab colour space (squared distance of L, a
+    // and b), the lowest index on a tie, worked out exactly for every
+    // colour: what people see as nearest, far better than RGB on small
+    // palettes.
+    NearestOkLab,
     // The direct rules of three fixed palettes (uColorReducePalettes.h);
     // each brings its own palette, whatever palette is given.
     Monochrome,
@@ -50,5 +58,13 @@ using TReduceProgress = std::function<bool(int percent)>;
 // they then take entry 0, and the picture has no transparent entry. Pixels
 // of any other opacity are matched as opaque colours. An empty palette, or a
 // stop asked for through `progress`, gives an empty picture.
+// A colour in the OKLab space: L (0 to 1), a and b.
+struct TOkLab {
+    float L;
+    float A;
+    float B;
+};
+TOkLab ToOkLab(TColor32 rgb);
+
 TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& palette, TColorMatch match,
                      TDitherMode dither, const TReduceProgress& progress = {});

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,26 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"BinaryText", "x.hex", Bytes{'f', 0, 'f'}, "x.hex: not a text file"},
         TBadCase{"UnknownKind", "x.doc", Text("hello"), "x.doc: not a palette file (.gpl, .hex, .pal, .act, .txt, .png, .bmp)"}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ExtractPalette, DistinctColoursInReadingOrderOrAQuantisedChoice)
+{
+    TBitmap sheet = TBitmap::Transparent(3, 2);
+    const TColor32 pixels[] = {Rgb(5, 5, 5), Rgb(200, 0, 0), Rgb(5, 5, 5), Rgb(99, 99, 99), Rgb(0, 0, 250), Rgb(1, 2, 3)};
+    for (int i = 0; i < 6; ++i) {
+        sheet.SetPixelRGB(i % 3, i / 3, pixels[i]);
+        sheet.SetOpacity(i % 3, i / 3, i == 3 ? 0 : 255);
+    }
+    EXPECT_EQ(ExtractPalette(sheet), (std::vector<TColor32>{Rgb(5, 5, 5), Rgb(200, 0, 0), Rgb(0, 0, 250), Rgb(1, 2, 3)}));
+    const std::vector<TColor32> two = ExtractPalette(sheet, 2);
+    EXPECT_EQ(two.size(), 2u);
+    EXPECT_EQ(std::count(two.begin(), two.end(), Rgb(99, 99, 99)), 0) << "a hidden colour is no colour";
+
+    TBitmap many(64, 64, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            many.SetPixelRGB(x, y, Rgb(x * 4, y * 4, (x + y) * 2));
+    EXPECT_EQ(ExtractPalette(many).size(), 256u);
+}
 
 class PaletteWrite : public ::testing::TestWithParam<const char*> {};
 

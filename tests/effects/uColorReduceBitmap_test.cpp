@@ -530,4 +530,97 @@ TEST(ReduceBitmapColors, NoneKeepsAPictureWithTransparencyAsItIs)
     EXPECT_TRUE(result.SharesPixelsWith(source));
 }
 
+// ---- a palette file's colours, matched exactly
+
+std::vector<TColor32> SixteenColours()
+{
+    return {Rgb(0, 0, 0),      Rgb(29, 43, 83),   Rgb(126, 37, 83),  Rgb(0, 135, 81),
+            Rgb(171, 82, 54),  Rgb(95, 87, 79),   Rgb(194, 195, 199), Rgb(255, 241, 232),
+            Rgb(255, 0, 77),   Rgb(255, 163, 0),  Rgb(255, 236, 39),  Rgb(0, 228, 54),
+            Rgb(41, 173, 255), Rgb(131, 118, 156), Rgb(255, 119, 168), Rgb(255, 204, 170)};
+}
+
+int BruteForceNearest(TColor32 c, const std::vector<TColor32>& palette, TColorMetric metric)
+{
+    int best = 0;
+    double bestDistance = 1e300;
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+        double d = 0;
+        if (metric == TColorMetric::Rgb) {
+            const int dr = RedComponent(c) - RedComponent(palette[i]), dg = GreenComponent(c) - GreenComponent(palette[i]),
+                      db = BlueComponent(c) - BlueComponent(palette[i]);
+            d = dr * dr + dg * dg + db * db;
+        } else {
+            const TOkLab a = ToOkLab(c), b = ToOkLab(palette[i]);
+            d = double(a.L - b.L) * (a.L - b.L) + double(a.A - b.A) * (a.A - b.A) + double(a.B - b.B) * (a.B - b.B);
+        }
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+TEST(ReduceToPalette, NearestTakesTheExactNearestEntryByEachMetric)
+{
+    const TBitmap source = Colourful(40, 30);
+    const std::vector<TColor32> palette = SixteenColours();
+    for (const TColorMetric metric : {TColorMetric::Rgb, TColorMetric::OkLab}) {
+        const TBitmap result = ReduceToPalette(source, palette, TDitherMode::Nearest, metric);
+        ASSERT_EQ(result.Palette(), palette);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(result.ScanLine(y)[x], BruteForceNearest(source.PixelRGB(x, y), palette, metric))
+                    << int(metric) << " " << x << "," << y;
+    }
+}
+
+TEST(ReduceToPalette, MetricsDisagreeWhereTheEyeAndTheNumbersDo)
+{
+    // A dark saturated blue: nearest in RGB is the dark grey, nearest as
+    // seen (OKLab) is the blue.
+    const std::vector<TColor32> palette = {Rgb(60, 60, 60), Rgb(0, 0, 160)};
+    const TBitmap source = Row({Rgb(20, 20, 90)});
+    EXPECT_EQ(ReduceToPalette(source, palette, TDitherMode::Nearest, TColorMetric::Rgb).ScanLine(0)[0], 0);
+    EXPECT_EQ(ReduceToPalette(source, palette, TDitherMode::Nearest, TColorMetric::OkLab).ScanLine(0)[0], 1);
+    const TOkLab white = ToOkLab(Rgb(255, 255, 255)), red = ToOkLab(Rgb(255, 0, 0));
+    EXPECT_NEAR(white.L, 1.0, 1e-4);
+    EXPECT_NEAR(white.A, 0.0, 1e-4);
+    EXPECT_NEAR(red.L, 0.6280, 1e-3);
+    EXPECT_NEAR(red.A, 0.2249, 1e-3);
+    EXPECT_NEAR(red.B, 0.1258, 1e-3);
+}
+
+TEST(ReduceToPalette, ATieGoesToTheFirstEntryAndRepeatedColoursKeepTheirPlaces)
+{
+    const std::vector<TColor32> palette = {Rgb(10, 10, 10), Rgb(30, 30, 30), Rgb(10, 10, 10)};
+    const TBitmap result = ReduceToPalette(Row({Rgb(20, 20, 20), Rgb(10, 10, 10), Rgb(29, 29, 29)}), palette,
+                                           TDitherMode::Nearest, TColorMetric::Rgb);
+    EXPECT_EQ(result.Palette(), palette);
+    EXPECT_EQ(Indices(result), (std::vector<std::uint8_t>{0, 0, 1}));
+}
+
+class ReduceToPaletteDithers : public ::testing::TestWithParam<TDitherMode> {};
+
+TEST_P(ReduceToPaletteDithers, EveryPixelIsAPaletteColourAndTransparentPixelsStay)
+{
+    for (const TColorMetric metric : {TColorMetric::Rgb, TColorMetric::OkLab}) {
+        const TBitmap result = ReduceToPalette(BesideTransparent(12), SixteenColours(), GetParam(), metric);
+        ASSERT_EQ(result.TransparentIndex(), 16);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(result.ScanLine(y)[x] == 16, x < 16) << x << "," << y;
+        const TBitmap viaMode =
+            ReduceBitmapColors(BesideTransparent(12), TColorReduction::PaletteFile, GetParam(), 8, SixteenColours());
+        if (metric == TColorMetric::Rgb) {
+            EXPECT_EQ(Indices(viaMode), Indices(result)) << "the mode is the RGB metric";
+        }
+    }
+    EXPECT_TRUE(ReduceToPalette(Colourful(4, 4), {}, GetParam(), TColorMetric::Rgb).Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dithers, ReduceToPaletteDithers, ::testing::ValuesIn(AllDithers),
+                         [](const auto& info) { return "Dither" + std::to_string(int(info.param)); });
+
 } // namespace

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
@@ -493,6 +495,82 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
 
     std::vector<std::uint8_t> out;
     out.reserve(std::size_t(source->Stride()) * std::size_t(source->Height()) / 4 + 1024);
+    PngContext context;
+    context.out = &out;
+    PngWriteStruct writer(&context);
+    if (!WriteImage(writer.Png(), writer.Info(), &job))
+        RaiseError(context.message);
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture, int compressionLevel)
+{
+    if (picture.Empty())
+        RaiseError("Cannot save an empty picture as PNG");
+    // The distinct (colour, opacity) pairs in reading order; those less
+    // than opaque first, so that the transparency chunk stays short.
+    const bool withAlpha = picture.HasAlpha() || picture.TransparentIndex() >= 0;
+    TBitmap shown = picture;
+    if (picture.TransparentIndex() >= 0)
+        shown.EnableAlpha();
+    std::unordered_map<std::uint32_t, int> index;
+    std::vector<std::uint32_t> entries;
+    std::vector<std::uint32_t> line(std::size_t(shown.Width()));
+    const auto key = [&](int x, int y) {
+        const std::uint32_t rgb = line[std::size_t(x)] & 0x00FFFFFFu;
+        return withAlpha ? rgb | std::uint32_t(shown.Opacity(x, y)) << 24 : rgb | 0xFF000000u;
+    };
+    for (int y = 0; y < shown.Height(); ++y) {
+        ReadPixels32(shown, 0, y, shown.Width(), line.data());
+        for (int x = 0; x < shown.Width(); ++x) {
+            const std::uint32_t k = key(x, y);
+            if (index.contains(k))
+                continue;
+            if (entries.size() == 256)
+                return std::nullopt;
+            index.emplace(k, 0);
+            entries.push_back(k);
+        }
+    }
+    std::stable_partition(entries.begin(), entries.end(), [](std::uint32_t k) { return (k >> 24) != 255; });
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        index[entries[i]] = int(i);
+
+    PngWriteJob job;
+    job.width = png_uint_32(shown.Width());
+    job.height = png_uint_32(shown.Height());
+    job.level = std::clamp(compressionLevel, 0, 9);
+    job.colorType = PNG_COLOR_TYPE_PALETTE;
+    job.bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
+    std::vector<png_color> palette;
+    std::vector<png_byte> opacity;
+    for (const std::uint32_t k : entries) {
+        palette.push_back({png_byte(k >> 16), png_byte(k >> 8), png_byte(k)});
+        if ((k >> 24) != 255)
+            opacity.push_back(png_byte(k >> 24));
+    }
+    job.palette = palette.data();
+    job.paletteSize = int(palette.size());
+    job.paletteOpacity = opacity.data();
+    job.paletteOpacitySize = int(opacity.size());
+
+    // Rows of packed indices, the leftmost pixel in the high bits.
+    const std::size_t rowBytes = (std::size_t(shown.Width()) * std::size_t(job.bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * std::size_t(shown.Height()), 0);
+    for (int y = 0; y < shown.Height(); ++y) {
+        ReadPixels32(shown, 0, y, shown.Width(), line.data());
+        png_byte* row = packed.data() + rowBytes * std::size_t(y);
+        for (int x = 0; x < shown.Width(); ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(job.bitDepth);
+            row[bit >> 3] = png_byte(row[bit >> 3] | index[key(x, y)] << (8 - job.bitDepth - int(bit & 7)));
+        }
+    }
+    std::vector<png_bytep> rows(std::size_t(shown.Height()));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = packed.data() + rowBytes * y;
+    job.rows = rows.data();
+
+    std::vector<std::uint8_t> out;
     PngContext context;
     context.out = &out;
     PngWriteStruct writer(&context);

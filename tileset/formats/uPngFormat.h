@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -47,6 +48,12 @@ TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity:
 // without alpha. Not interlaced; `compressionLevel` is the zlib level (0 to
 // 9).
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);
+// The picture as an indexed PNG when it has at most 256 distinct colours
+// (with their opacity: a picture with alpha, or with a transparent entry,
+// gives a transparency chunk for the entries less than opaque, which come
+// first): the smallest bit depth that holds them (1, 2, 4 or 8), entries in
+// the order the rows first show them. Nothing for a picture of more colours.
+std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture, int compressionLevel);
 // Written atomically; "Cannot create file <path>" leaves an old file intact.
 // An empty picture cannot be a PNG and fails with "Cannot save an empty
 // picture as PNG" before anything is written.

@@ -325,6 +325,67 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"ThirtyTwoBitFields", 32, true, {0xFF, 0xFF00, 0xFF0000}, 8, PNG_COLOR_TYPE_RGB, 24}),
     [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
 
+// Indexed output for pictures of few colours: the smallest depth, and every
+// pixel's colour and opacity read back.
+TEST(PngEncodeIndexed, TakesTheSmallestDepthAndReadsBackEveryPixel)
+{
+    const struct {
+        int colours;
+        int depth;
+    } cases[] = {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4}, {16, 4}, {17, 8}, {256, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colours);
+        TBitmap picture(37, 9, 24); // odd width: the last byte of a row part full
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int i = (x * 7 + y * 37) % c.colours;
+                picture.SetPixelRGB(x, y, Color32(i, 255 - i, (i * 13) % 256, 0));
+            }
+        const std::optional<Bytes> png = EncodeIndexedPng(picture, 9);
+        ASSERT_TRUE(png.has_value());
+        EXPECT_EQ((*png)[24], c.depth);
+        EXPECT_EQ((*png)[25], PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(WithoutChunk(*png, "tRNS"), *png) << "opaque: no transparency chunk";
+        const TBitmap back = DecodePng(*png, TPngOpacity::Keep);
+        EXPECT_FALSE(back.HasAlpha());
+        for (int y = 0; y < 9; ++y)
+            for (int x = 0; x < 37; ++x)
+                ASSERT_EQ(back.PixelRGB(x, y), picture.PixelRGB(x, y)) << x << "," << y;
+    }
+    TBitmap many(257, 1, 24);
+    for (int x = 0; x < 257; ++x)
+        many.SetPixelRGB(x, 0, Color32(x % 256, x / 256, 0, 0));
+    EXPECT_FALSE(EncodeIndexedPng(many, 9).has_value());
+}
+
+TEST(PngEncodeIndexed, KeepsOpacityInATransparencyChunk)
+{
+    TBitmap picture = TBitmap::Transparent(4, 2);
+    const int opacity[] = {255, 0, 128, 255, 0, 255, 255, 7};
+    for (int i = 0; i < 8; ++i) {
+        picture.SetPixelRGB(i % 4, i / 4, i == 4 ? 0x00123456u : 0x00FF0000u + std::uint32_t(i % 2));
+        picture.SetOpacity(i % 4, i / 4, std::uint8_t(opacity[i]));
+    }
+    const std::optional<Bytes> png = EncodeIndexedPng(picture, 9);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ((*png)[25], PNG_COLOR_TYPE_PALETTE);
+    const TBitmap back = DecodePng(*png, TPngOpacity::Keep);
+    ASSERT_TRUE(back.HasAlpha());
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(back.Opacity(i % 4, i / 4), opacity[i]) << i;
+        EXPECT_EQ(back.PixelRGB(i % 4, i / 4), picture.PixelRGB(i % 4, i / 4)) << i;
+    }
+
+    TBitmap reduced(3, 1, 4);
+    reduced.SetPalette({0x00FF0000u, 0x00000000u});
+    reduced.ScanLine(0)[0] = 0x01; // pixel 1 takes entry 1
+    reduced.SetTransparentIndex(1);
+    const TBitmap fromEntry = DecodePng(*EncodeIndexedPng(reduced, 9), TPngOpacity::Keep);
+    ASSERT_TRUE(fromEntry.HasAlpha());
+    EXPECT_EQ(fromEntry.Opacity(0, 0), 255);
+    EXPECT_EQ(fromEntry.Opacity(1, 0), 0);
+}
+
 TEST(PngEncode, CompressionLevel_IsApplied)
 {
     TBitmap flat(64, 64, 24);
