@@ -90,6 +90,18 @@ private:
     std::vector<std::string_view> lines_;
 };
 
+// A line in quotes, for a message. (Built by appending: GCC 12 warns
+// wrongly about a literal added to a string at -O3.)
+std::string Quoted(std::string_view line)
+{
+    std::string text;
+    text.reserve(line.size() + 2);
+    text.push_back('"');
+    text.append(line);
+    text.push_back('"');
+    return text;
+}
+
 // The next blank-separated word of `s`, taken off its front.
 std::string_view NextWord(std::string_view& s)
 {
@@ -186,7 +198,7 @@ TPaletteFile ReadGimp(const TLines& lines, std::string_view fileName)
         }
         TColor32 colour = 0;
         if (!ParseRgb(line, colour))
-            lines.FailAt(i, "\"" + std::string(lines[i]) + "\" is not a colour (red, green and blue, 0 to 255)");
+            lines.FailAt(i, Quoted(lines[i]) + " is not a colour (red, green and blue, 0 to 255)");
         colours.Add(i, colour);
     }
     palette.Colours = colours.Take();
@@ -212,7 +224,7 @@ TPaletteFile ReadJasc(const TLines& lines, std::string_view fileName)
         // Some writers add a fourth number, the alpha; it is dropped.
         int alpha = 0;
         if (!ParseRgb(line, colour) || (!Trim(line).empty() && (!ParseNumber(Trim(line), alpha) || alpha > 255)))
-            lines.FailAt(i, "\"" + std::string(lines[i]) + "\" is not a colour (red, green and blue, 0 to 255)");
+            lines.FailAt(i, Quoted(lines[i]) + " is not a colour (red, green and blue, 0 to 255)");
         colours.Add(i, colour);
     }
     for (; i < lines.Count(); ++i)
@@ -232,7 +244,7 @@ TPaletteFile ReadHexList(const TLines& lines, std::string_view fileName)
             line.remove_prefix(1);
         std::uint32_t value = 0;
         if (!ParseHex(line, 6, value))
-            lines.FailAt(i, "\"" + std::string(lines[i]) + "\" is not a colour (six hexadecimal digits, RRGGBB)");
+            lines.FailAt(i, Quoted(lines[i]) + " is not a colour (six hexadecimal digits, RRGGBB)");
         colours.Add(i, value);
     }
     return {Stem(fileName), colours.Take(), 0};
@@ -247,7 +259,7 @@ TPaletteFile ReadPaintDotNet(const TLines& lines, std::string_view fileName)
             continue;
         std::uint32_t value = 0;
         if (!ParseHex(line, 8, value))
-            lines.FailAt(i, "\"" + std::string(line) + "\" is not a colour (eight hexadecimal digits, AARRGGBB)");
+            lines.FailAt(i, Quoted(line) + " is not a colour (eight hexadecimal digits, AARRGGBB)");
         colours.Add(i, value & 0x00FFFFFFu);
     }
     return {Stem(fileName), colours.Take(), 0};
