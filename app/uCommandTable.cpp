@@ -38,22 +38,27 @@ using TPaletteRow = TCommandTable::TPaletteRow;
 
 constexpr TMenuRow Menu(const char* name, const char* caption)
 {
-    return {TKind::Menu, name, caption, "", TCommand{}, 0, false};
+    return {TKind::Menu, name, caption, "", TCommand{}, 0, false, false};
 }
 constexpr TMenuRow Submenu(const char* name, const char* caption)
 {
-    return {TKind::Submenu, name, caption, "", TCommand{}, 0, false};
+    return {TKind::Submenu, name, caption, "", TCommand{}, 0, false, false};
 }
-constexpr TMenuRow End() { return {TKind::EndMenu, "", "", "", TCommand{}, 0, false}; }
-constexpr TMenuRow Separator() { return {TKind::Separator, "", "", "", TCommand{}, 0, false}; }
+constexpr TMenuRow End() { return {TKind::EndMenu, "", "", "", TCommand{}, 0, false, false}; }
+constexpr TMenuRow Separator() { return {TKind::Separator, "", "", "", TCommand{}, 0, false, false}; }
 constexpr TMenuRow Item(const char* name, const char* caption, const char* shortCut, TCommand command, int tag = 0)
 {
-    return {TKind::Item, name, caption, shortCut, command, tag, false};
+    return {TKind::Item, name, caption, shortCut, command, tag, false, false};
 }
 // An item that stays disabled although its handler exists.
 constexpr TMenuRow DisabledItem(const char* name, const char* caption, const char* shortCut, TCommand command)
 {
-    return {TKind::Item, name, caption, shortCut, command, 0, true};
+    return {TKind::Item, name, caption, shortCut, command, 0, true, false};
+}
+// An item with a tick, which its handler keeps.
+constexpr TMenuRow CheckItem(const char* name, const char* caption, const char* shortCut, TCommand command)
+{
+    return {TKind::Item, name, caption, shortCut, command, 0, false, true};
 }
 
 constexpr TToolBarRow Button(const char* name, const char* hint, TCommand command)
@@ -165,6 +170,7 @@ std::span<const TMenuRow> TCommandTable::Menus()
                 Item("ZoomIn1", "Zoom In", "Ctrl+I", RUN(btnZoomInClick)),
                 Item("ZoomOut1", "Zoom Out", "Ctrl+O", RUN(btnZoomOutClick)),
                 Item("ActualSize1", "Actual Size", "Shift+Ctrl+Z", RUN(btnActualSizeClick)),
+                CheckItem("PixelGrid1", "Pixel &Grid", "Ctrl+G", RUN(PixelGrid1Click)),
                 Separator(),
                 Item("AddfromFile1", "&Add from File", "Ctrl+A", RUN(btnAddTileFromFileClick)),
                 Item("Add1", "&Replace From File", "Shift+Ctrl+A", RUN(ToolButton14Click)),
@@ -309,6 +315,7 @@ void TCommandTable::Build(TfrmTileSetEditor& window, TTileSetEditorUi& ui)
             action->setProperty("handler", Text(row.Command.Name));
             action->setProperty("designShortcut", Text(row.ShortCut));
             action->setProperty("tag", row.Tag);
+            action->setCheckable(row.Checkable);
             const QKeySequence keys(Text(row.ShortCut));
             if (!keys.isEmpty() && !taken.contains(keys)) {
                 taken.insert(keys);

@@ -39,6 +39,8 @@ public:
         int Tag = 0;
         // The item stays disabled although its handler exists.
         bool Disabled = false;
+        // The item is ticked or not; its handler reads and sets the tick.
+        bool Checkable = false;
     };
 
     struct TToolBarRow {

@@ -15,8 +15,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
 #include <QSettings>
 #include <QUrl>
+#include <QWheelEvent>
+#include <algorithm>
 
 #include "app/uWindowSettings.h"
 #include "editor/uRecovery.h"
@@ -36,6 +41,7 @@
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uConvolve5.h"
 #include "ui/dialogs/uEFFColorRotate.h"
+#include "ui/dialogs/uHelpViewer.h"
 #include "ui/dialogs/uNewTilesetDialog.h"
 #include "ui/uDialogs.h"
 #include "ui/uGuard.h"
@@ -191,11 +197,16 @@ void TfrmTileSetEditor::RestoreSettings()
 {
     RestoreWindowPlacement(*this);
     recentFiles_->Restore();
+    const TViewSettings view = LoadViewSettings();
+    ui_.imgView->SetPixelGrid(view.PixelGrid);
+    findChild<QAction*>(QStringLiteral("PixelGrid1"))->setChecked(view.PixelGrid);
 }
 
 void TfrmTileSetEditor::SaveSettings()
 {
-    SaveWindowSettings(*this, recentFiles_->Files());
+    TViewSettings view;
+    view.PixelGrid = ui_.imgView->PixelGrid();
+    SaveWindowSettings(*this, recentFiles_->Files(), view);
 }
 
 // ---------------------------------------------------------------- grid and cells
@@ -238,6 +249,27 @@ void TfrmTileSetEditor::RedrawGrid()
         ui_.Image1->SetPicture(document_.TilesetImage(), document_.Geometry());
     } catch (const std::exception&) {
     }
+    ui_.Image1->SetOutline(document_.CellSourceRect());
+}
+
+// The zoom beside "Tileset Options": 100 % for the first entry, 100 % more
+// for each one after it. The view keeps it whatever is opened.
+void TfrmTileSetEditor::cboTileZoomChange(int index)
+{
+    ui_.Image1->SetZoom(TTilesetImage::MinZoom + std::max(index, 0));
+}
+
+// Ctrl + wheel over the tileset: one zoom step a notch, toward the user
+// zooming in as the cell editor's wheel does.
+void TfrmTileSetEditor::sbTileSetCtrlWheel(int angleDelta)
+{
+    tilesetWheelRemainder_ += angleDelta;
+    int index = ui_.cboTileZoom->currentIndex();
+    for (; tilesetWheelRemainder_ <= -120; tilesetWheelRemainder_ += 120)
+        ++index;
+    for (; tilesetWheelRemainder_ >= 120; tilesetWheelRemainder_ -= 120)
+        --index;
+    ui_.cboTileZoom->setCurrentIndex(std::clamp(index, 0, ui_.cboTileZoom->count() - 1));
 }
 
 void TfrmTileSetEditor::Image1MouseDown(Qt::MouseButton, QPoint pos)
@@ -327,8 +359,26 @@ void TfrmTileSetEditor::imgViewMouseUp(Qt::MouseButton button, Qt::KeyboardModif
     engine_->Release(button, ui_.imgView->ViewToCellPoint(viewPos));
 }
 
+// Editing > Pixel Grid: lines between the pixels of the cell editor.
+void TfrmTileSetEditor::PixelGrid1Click()
+{
+    const bool on = !ui_.imgView->PixelGrid();
+    ui_.imgView->SetPixelGrid(on);
+    findChild<QAction*>(QStringLiteral("PixelGrid1"))->setChecked(on);
+}
+
+// The cell editor's scale as a percentage, beside the tool bar's buttons.
+void TfrmTileSetEditor::ShowZoom()
+{
+    const double percent = double(ui_.imgView->Scale()) * 100.0;
+    // Below 10 % a whole number would say too little (or 0 %).
+    ui_.lblZoom->setText(QStringLiteral("%1 %").arg(percent, 0, 'f', percent < 10.0 ? 1 : 0));
+}
+
 void TfrmTileSetEditor::imgViewChange()
 {
+    // Every change of the scale comes here too.
+    ShowZoom();
     // A failed copy leaves the preview as it was.
     try {
         ui_.imgTile->SetBitmap(document_.CellBitmap());
@@ -627,19 +677,41 @@ void TfrmTileSetEditor::Clear1Click()
 }
 
 // The compiled help beside the program if there is one, else the user guide
-// beside the program or in its installed data folder.
+// beside the program or in its installed data folder, opened by the
+// desktop. Where the desktop cannot open it, the guide is shown in the
+// program's own window; always something the user sees.
 void TfrmTileSetEditor::btnHelpClick()
 {
     const QString compiled = SiblingFile(QStringLiteral(".chm"));
     const QString guide = FindProgramFile(QStringLiteral(".html"));
-    if (QFileInfo(compiled).isFile())
-        Dialogs().OpenDocument(QUrl::fromLocalFile(compiled));
-    else if (!guide.isEmpty())
-        Dialogs().OpenDocument(QUrl::fromLocalFile(guide));
-    else
+    const QString file = QFileInfo(compiled).isFile() ? compiled : guide;
+    if (file.isEmpty()) {
         Dialogs().MessageBox(this, QStringLiteral("Cannot find the help file %1 or %2.")
                                        .arg(QDir::toNativeSeparators(SiblingFile(QStringLiteral(".html"))),
                                             QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
+        return;
+    }
+    // The desktop may answer after this command is over, or the window gone.
+    const QPointer<TfrmTileSetEditor> self(this);
+    Dialogs().OpenDocument(QUrl::fromLocalFile(file), [self, guide, file] {
+        if (self)
+            Guarded(self, [&] { self->ShowGuideWindow(guide, file); });
+    });
+}
+
+// The guide in the program's own window, after the desktop could not open
+// the file notOpened.
+void TfrmTileSetEditor::ShowGuideWindow(const QString& guide, const QString& notOpened)
+{
+    if (guide.isEmpty()) {
+        Dialogs().MessageBox(this, QStringLiteral("Cannot open the help file %1, and cannot find the guide %2 or %3.")
+                                       .arg(QDir::toNativeSeparators(notOpened),
+                                            QDir::toNativeSeparators(SiblingFile(QStringLiteral(".html"))),
+                                            QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
+        return;
+    }
+    TfrmHelp help(this, guide);
+    Dialogs().Exec(help);
 }
 
 // Help > On The Internet > Quillmoor
@@ -648,7 +720,7 @@ void TfrmTileSetEditor::Quillmoor1Click()
     const QUrl page(QSettings().value(QStringLiteral("Settings/MakerPage"), DefaultMakerPage).toString());
     // Only a web address is handed to the browser.
     const bool web = page.isValid() && (page.scheme() == u"https" || page.scheme() == u"http");
-    Dialogs().OpenDocument(web ? page : QUrl(DefaultMakerPage));
+    Dialogs().OpenDocument(web ? page : QUrl(DefaultMakerPage), {});
 }
 
 void TfrmTileSetEditor::btnAboutClick()
@@ -793,11 +865,49 @@ void TfrmTileSetEditor::Label2Click()
     SetBackgroundColor(foreground);
 }
 
+// A click on the foreground swatch: the colour dialog on that colour.
+void TfrmTileSetEditor::pnlForeClick()
+{
+    if (const auto chosen = ChooseExactColor(foregroundColor_))
+        SetForegroundColor(*chosen);
+}
+
+// A click on the background swatch: the colour dialog on that colour.
+void TfrmTileSetEditor::pnlBackClick()
+{
+    if (const auto chosen = ChooseExactColor(backgroundColor_))
+        SetBackgroundColor(*chosen);
+}
+
+// The colour dialog (with its hex field) on a colour: the colour chosen with
+// the alpha the colour had, as a pick from the palette keeps all 32 bits;
+// nothing when cancelled.
+std::optional<TColor32> TfrmTileSetEditor::ChooseExactColor(TColor32 color)
+{
+    const QColor chosen =
+        Dialogs().PickColor(this, QColor(RedComponent(color), GreenComponent(color), BlueComponent(color)));
+    if (!chosen.isValid())
+        return std::nullopt;
+    return Color32(chosen.red(), chosen.green(), chosen.blue(), AlphaComponent(color));
+}
+
 bool TfrmTileSetEditor::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == ui_.Label2 && event->type() == QEvent::MouseButtonRelease) {
         Guarded(this, [this] { Label2Click(); });
         return true;
+    }
+    if ((watched == ui_.pnlFore || watched == ui_.pnlBack) && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Guarded(this, [this, watched] { watched == ui_.pnlFore ? pnlForeClick() : pnlBackClick(); });
+        return true;
+    }
+    if ((watched == ui_.Image1 || watched == ui_.sbTileSet->viewport()) && event->type() == QEvent::Wheel) {
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            Guarded(this, [this, wheel] { sbTileSetCtrlWheel(wheel->angleDelta().y()); });
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 #include <QMainWindow>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "app/uTileSetEditorUi.h"
 #include "editor/TTilesetDocument.h"
@@ -71,6 +72,8 @@ private:
     void btnUpdateClick();
     void RedrawGrid();
     void ShowGeometry();
+    void cboTileZoomChange(int index);
+    void sbTileSetCtrlWheel(int angleDelta);
 
     // The cell editor view.
     void btnZoomInClick();
@@ -84,6 +87,8 @@ private:
     void imgViewMouseEnter();
     void imgViewChange();
     void SetToolCursor();
+    void PixelGrid1Click();
+    void ShowZoom();
 
     // Tools.
     void btnTextClick();
@@ -112,6 +117,7 @@ private:
     void sysMRUClick(const QString& path);
     void Clear1Click();
     void btnHelpClick();
+    void ShowGuideWindow(const QString& guide, const QString& notOpened);
     void Quillmoor1Click();
     void btnAboutClick();
     void RestoreSettings();
@@ -144,6 +150,9 @@ private:
     void imgGammaMouseDown(Qt::MouseButton button, QPoint pos);
     void imgGammaMouseMove(QPoint pos);
     void SetSwatch(QFrame* swatch, TColor32 color);
+    void pnlForeClick();
+    void pnlBackClick();
+    std::optional<TColor32> ChooseExactColor(TColor32 color);
 
     // The colour dialogs.
     void ColorRotate1Click();
@@ -163,6 +172,8 @@ private:
     // Grid values shown by the spin edits while the document's are copied
     // into them: the edits must not write a half-copied grid back.
     bool showingGeometry_ = false;
+    // Ctrl + wheel over the tileset: angle not yet a whole notch.
+    int tilesetWheelRemainder_ = 0;
     bool shownOnce_ = false;
     bool settingsSaved_ = false;
     // A colour settings file that could not be read is never overwritten.

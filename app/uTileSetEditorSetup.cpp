@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
 
 #include "app/uCommandTable.h"
 #include "editor/uRecovery.h"
@@ -30,6 +31,9 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
         },
         [this](TPoint point) { TextToolPress(point); }));
     TCommandTable::Build(*this, ui_);
+    ui_.AddZoomLabel();
+    ui_.imgView->SetPixelGrid(true);
+    findChild<QAction*>(QStringLiteral("PixelGrid1"))->setChecked(true);
     ShowActiveTool();
     recentFiles_ = new TRecentFilesMenu(*findChild<QMenu*>(QStringLiteral("RecentFiles1Menu")),
                                         *findChild<QAction*>(QStringLiteral("Clear1")), this);
@@ -42,6 +46,7 @@ TfrmTileSetEditor::TfrmTileSetEditor(const QStringList& arguments, QWidget* pare
     });
     ConnectControls();
     ConnectDocument();
+    ShowZoom();
     FormCreate(arguments);
 }
 
@@ -82,11 +87,20 @@ void TfrmTileSetEditor::ConnectControls()
     ConnectGuarded(ui_.imgGamma, &TImage32::MouseMove, this,
                    [this](Qt::KeyboardModifiers, QPoint p) { imgGammaMouseMove(p); });
     ui_.Label2->installEventFilter(this);
+    ui_.pnlFore->installEventFilter(this);
+    ui_.pnlBack->installEventFilter(this);
+    for (QFrame* swatch : {ui_.pnlFore, ui_.pnlBack})
+        swatch->setCursor(Qt::PointingHandCursor);
 
     for (TSpinEdit* edit : {ui_.seTW, ui_.seTH, ui_.seCell, ui_.Skip, ui_.seCols, ui_.seRows})
         connect(edit, &TSpinEdit::Changed, this, [this] { seTWChange(); });
     ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
                    [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });
+    ConnectGuarded(ui_.cboTileZoom, &QComboBox::currentIndexChanged, this,
+                   [this](int index) { cboTileZoomChange(index); });
+    // Ctrl + wheel over the picture or the free part of the box around it.
+    ui_.Image1->installEventFilter(this);
+    ui_.sbTileSet->viewport()->installEventFilter(this);
     ConnectGuarded(recentFiles_, &TRecentFilesMenu::Picked, this, [this](const QString& path) { sysMRUClick(path); });
 }
 
@@ -99,5 +113,7 @@ void TfrmTileSetEditor::ConnectDocument()
         RedrawGrid();
     });
     connect(&document_, &TTilesetDocument::CellChanged, ui_.imgView, &TImgView32::BitmapChanged);
+    connect(&document_, &TTilesetDocument::CellChanged, this,
+            [this] { ui_.Image1->SetOutline(document_.CellSourceRect()); });
     connect(&document_, &TTilesetDocument::EditCompleted, this, [this] { UpdateRecoveryCopy(); });
 }

@@ -10,11 +10,15 @@
 #include <QMainWindow>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/uSystemColors.h"
+#include "ui/widgets/TFitLabel.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
 #include "ui/widgets/TSpinEdit.h"
@@ -25,6 +29,15 @@ namespace {
 QLabel* FixedLabel(const QString& name, const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+// A read-out label: its whole text shows in its box, in a smaller font when
+// the box is too small for it.
+QLabel* ReadoutLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new TFitLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
@@ -162,9 +175,9 @@ QWidget* TTileSetEditorUi::RightColumn(QWidget* parent)
     pbMouseOver->setObjectName(QStringLiteral("pbMouseOver"));
     pbMouseOver->setAutoFillBackground(true);
     pbMouseOver->setGeometry(1, 3, 82, 37);
-    lblGreen = FixedLabel(QStringLiteral("lblGreen"), QStringLiteral("G: ---"), Panel5);
-    lblRed = FixedLabel(QStringLiteral("lblRed"), QStringLiteral("R: ---"), Panel5);
-    lblBlue = FixedLabel(QStringLiteral("lblBlue"), QStringLiteral("B: ---"), Panel5);
+    lblGreen = ReadoutLabel(QStringLiteral("lblGreen"), QStringLiteral("G: ---"), Panel5);
+    lblRed = ReadoutLabel(QStringLiteral("lblRed"), QStringLiteral("R: ---"), Panel5);
+    lblBlue = ReadoutLabel(QStringLiteral("lblBlue"), QStringLiteral("B: ---"), Panel5);
     lblGreen->setGeometry(87, 1, 41, 13);
     lblRed->setGeometry(87, 14, 41, 13);
     lblBlue->setGeometry(87, 27, 41, 13);
@@ -220,5 +233,33 @@ QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     sbTileSet->setWidget(Image1);
     col->addWidget(sbTileSet, 1);
+
+    // Beside the title, in the band above the row of settings that the
+    // title leaves free, so nothing of the row moves.
+    cboTileZoom = new QComboBox(group);
+    cboTileZoom->setObjectName(QStringLiteral("cboTileZoom"));
+    cboTileZoom->setToolTip(QStringLiteral("Tileset Zoom"));
+    for (int zoom = TTilesetImage::MinZoom; zoom <= TTilesetImage::MaxZoom; ++zoom)
+        cboTileZoom->addItem(QStringLiteral("%1 %").arg(zoom * 100));
+    QStyleOptionGroupBox title;
+    title.initFrom(group);
+    title.rect = QRect(0, 0, 721, 201);
+    title.text = group->title();
+    title.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &title, QStyle::SC_GroupBoxLabel, group);
+    const int height = std::min(cboTileZoom->sizeHint().height(), 18);
+    cboTileZoom->setGeometry(label.right() + 8, 0, cboTileZoom->sizeHint().width(), height);
     return group;
+}
+
+void TTileSetEditorUi::AddZoomLabel()
+{
+    lblZoom = new QLabel(tbMain);
+    lblZoom->setObjectName(QStringLiteral("lblZoom"));
+    lblZoom->setToolTip(QStringLiteral("Zoom"));
+    lblZoom->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Wide enough for the largest zoom, so the bar does not shift as it changes.
+    lblZoom->setFixedWidth(lblZoom->fontMetrics().horizontalAdvance(QStringLiteral("5000 %")) + 8);
+    tbMain->addSeparator();
+    tbMain->addWidget(lblZoom);
 }

@@ -54,6 +54,14 @@ struct TTileSetEditorUi {
     TSpinEdit* seRows = nullptr;
     QScrollArea* sbTileSet = nullptr;
     TTilesetImage* Image1 = nullptr;
+    // The tileset view's zoom, 100 % to 800 %, beside the group's title.
+    QComboBox* cboTileZoom = nullptr;
+    // The cell editor's zoom as a percentage; placed on the tool bar after
+    // the commands' buttons (AddZoomLabel).
+    QLabel* lblZoom = nullptr;
+
+    // Puts lblZoom at the end of the tool bar, once its buttons are there.
+    void AddZoomLabel();
 
 private:
     QWidget* ToolPalette(QWidget* parent);

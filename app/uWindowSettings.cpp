@@ -19,6 +19,7 @@
 namespace {
 
 const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
+const QString PixelGridKey = QStringLiteral("Settings/PixelGrid");
 
 int PixelsPerInch(const QMainWindow& window)
 {
@@ -43,7 +44,14 @@ void RestoreWindowPlacement(QMainWindow& window)
         window.setWindowState(window.windowState() | Qt::WindowMinimized);
 }
 
-void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles)
+TViewSettings LoadViewSettings()
+{
+    TViewSettings view;
+    view.PixelGrid = QSettings().value(PixelGridKey, true).toBool();
+    return view;
+}
+
+void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view)
 {
     TWindowPlacement placement;
     placement.Show = window.isMinimized()   ? TWindowPlacement::ShowMinimized
@@ -73,6 +81,7 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles)
         QSettings settings(draft, QSettings::IniFormat);
         SavePlacement(settings, placement);
         SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
+        settings.setValue(PixelGridKey, view.PixelGrid);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             fail();

@@ -12,13 +12,20 @@ class QMenu;
 // What the main window keeps in the per-user settings store between runs:
 // its placement and the recent-files list.
 
+// How the window shows the work, kept beside the placement: "PixelGrid" in
+// the group "Settings" (true when never stored).
+struct TViewSettings {
+    bool PixelGrid = true;
+};
+
 // Moves and sizes the window as it was stored (when stored for a screen of
 // the same density) and restores its maximised or minimised state.
 void RestoreWindowPlacement(QMainWindow& window);
-// Stores the placement and the recent files. The store's file is replaced
-// only by a complete new one; when that cannot be done the old one stays
-// and "Cannot create file <path>" is thrown.
-void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles);
+TViewSettings LoadViewSettings();
+// Stores the placement, the recent files and the view settings. The store's
+// file is replaced only by a complete new one; when that cannot be done the
+// old one stays and "Cannot create file <path>" is thrown.
+void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view);
 
 // The recent-files list and its submenu: the menu's fixed items (Clear),
 // a separator, then the files in groups of five, each with its accelerator.

@@ -157,6 +157,7 @@ bool TTilesetDocument::ChangeGrid(const TTilesetGeometry& grid)
 void TTilesetDocument::SetTilesetImage(TBitmap picture)
 {
     tileset_ = std::move(picture);
+    cellSource_ = TRect();
     emit PictureChanged();
 }
 
@@ -184,10 +185,12 @@ void TTilesetDocument::SelectCell(int x, int y)
         buffer = CutCell(cutter_, cell);
     } catch (...) {
         cell_ = TBitmap32();
+        cellSource_ = TRect();
         emit CellChanged();
         throw;
     }
     cell_ = std::move(buffer);
+    cellSource_ = CutterCellRect(cutter_, cell.Col + cell.Row * cutter_.Cols());
     emit CellChanged();
     history_.ResetUndo(cell_);
     cellBaseline_ = history_.Snapshot(history_.UndoIndex());

@@ -46,6 +46,10 @@ public:
     const TBitmap& TilesetImage() const { return tileset_; }
     const TTilesetGeometry& Geometry() const { return grid_; }
     const TRect& CellRect() const { return cellRect_; }
+    // The part of the picture the cell in the editor was cut from, as the
+    // cutter divides it; empty when the cell did not come from this picture
+    // (none selected yet, a cut that failed, another picture since).
+    const TRect& CellSourceRect() const { return cellSource_; }
     const QString& CurrentFileName() const { return fileName_; }
     const TPicClip& Cutter() const { return cutter_; }
     const TUndoHistory& UndoHistory() const { return history_; }
@@ -172,6 +176,7 @@ private:
     TBitmap tileset_;
     TTilesetGeometry grid_;
     TRect cellRect_;
+    TRect cellSource_;
     QString fileName_;
     TPicClip cutter_;
     TBitmap32 cell_;

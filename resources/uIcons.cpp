@@ -43,6 +43,7 @@ constexpr TCommandIcon CommandIcons[] = {
     {"ZoomIn1", "zoom-in"},
     {"ZoomOut1", "zoom-out"},
     {"ActualSize1", "actual-size"},
+    {"PixelGrid1", "pixel-grid"},
     {"AddfromFile1", "add-from-file"},
     {"Add1", "replace-from-file"},
     {"ColorReduce1", "color-reduce"},

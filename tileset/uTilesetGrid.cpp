@@ -208,3 +208,42 @@ TBitmap32 RenderGrid(const TBitmap& picture, const TTilesetGeometry& g)
     RenderGridArea(picture, g, {0, 0, picture.Width(), picture.Height()}, result.Bits(), picture.Width());
     return result;
 }
+
+void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int zoom, const TRect& area,
+                          TColor32* out, int outStride)
+{
+    if (zoom <= 1) {
+        RenderGridArea(picture, g, area, out, outStride);
+        return;
+    }
+    const std::int64_t shownW = std::int64_t(picture.Width()) * zoom, shownH = std::int64_t(picture.Height()) * zoom;
+    const int x1 = std::max(area.Left, 0), y1 = std::max(area.Top, 0);
+    const int x2 = int(std::min<std::int64_t>(area.Right, shownW)), y2 = int(std::min<std::int64_t>(area.Bottom, shownH));
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    // The picture columns under the area, read once per picture row.
+    const int px1 = x1 / zoom, px2 = (x2 - 1) / zoom + 1;
+    std::vector<TColor32> pixels(static_cast<std::size_t>(px2 - px1));
+    std::vector<TColor32> columnMask(static_cast<std::size_t>(x2 - x1));
+    for (int x = x1; x < x2; ++x)
+        columnMask[std::size_t(x - x1)] =
+            (x % zoom == 0 && (GridLinesAt(x / zoom, g.Cols, g.PitchX()) & 1)) ? 0x00FFFFFFu : 0;
+    int rowRead = -1;
+    for (int y = y1; y < y2; ++y) {
+        const int py = y / zoom;
+        if (py != rowRead) {
+            ReadPixels32(picture, px1, py, px2 - px1, pixels.data());
+            if (picture.HasAlpha()) {
+                const std::uint8_t* opacity = picture.ScanLine(py) + 4 * std::size_t(px1) + 3;
+                for (int i = 0; i < px2 - px1; ++i)
+                    pixels[std::size_t(i)] = OverChecker(pixels[std::size_t(i)], opacity[4 * std::size_t(i)], px1 + i, py);
+            }
+            rowRead = py;
+        }
+        const TColor32 rowMask = (y % zoom == 0 && (GridLinesAt(py, g.Rows, g.PitchY()) & 1)) ? 0x00FFFFFFu : 0;
+        TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
+        for (int x = x1; x < x2; ++x)
+            row[x - x1] = 0xFF000000u | ((pixels[std::size_t(x / zoom - px1)] ^ rowMask ^ columnMask[std::size_t(x - x1)]) &
+                                         0x00FFFFFFu);
+    }
+}

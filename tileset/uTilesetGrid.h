@@ -124,3 +124,10 @@ std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pi
 void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRect& area, TColor32* out,
                     int outStride);
 TBitmap32 RenderGrid(const TBitmap& picture, const TTilesetGeometry& g);
+// The same at a whole zoom of 1 or more: every picture pixel a block of
+// zoom x zoom screen pixels, and the grid lines still one screen pixel wide,
+// on the first screen row or column of the picture row or column they cross.
+// The area is in screen pixels of the enlarged picture (clipped to it); a
+// zoom of 1 gives exactly RenderGridArea.
+void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int zoom, const TRect& area,
+                          TColor32* out, int outStride);

@@ -336,10 +336,12 @@ int main(int argc, char* argv[])
     }
     dialogs.NextFile = sample;
     Trigger(window, "Open1");
-    // The tree, taken into the cell editor; the pen chosen; the pointer on
-    // a pixel of its leaves so the read-out shows it.
-    QTest::mouseClick(window.findChild<TTilesetImage*>(QStringLiteral("Image1")), Qt::LeftButton, {},
-                      QPoint(4 * Tile + 8, Tile + 8));
+    // Shown at 200 %; the tree, taken into the cell editor (framed in the
+    // tileset, its pixels counted by the grid); the pen chosen; the pointer
+    // on a pixel of its leaves so the read-out shows it.
+    auto* tileset = window.findChild<TTilesetImage*>(QStringLiteral("Image1"));
+    window.findChild<QComboBox*>(QStringLiteral("cboTileZoom"))->setCurrentIndex(1);
+    QTest::mouseClick(tileset, Qt::LeftButton, {}, QPoint(4 * Tile + 8, Tile + 8) * tileset->Zoom());
     window.SetForegroundColor(Color32(250, 200, 40));
     window.SetBackgroundColor(Color32(30, 100, 40));
     window.findChild<QToolButton*>(QStringLiteral("btnPen"))->click();
@@ -396,8 +398,7 @@ int main(int argc, char* argv[])
     }
     dialogs.NextFile = sprites;
     Trigger(window, "Open1");
-    QTest::mouseClick(window.findChild<TTilesetImage*>(QStringLiteral("Image1")), Qt::LeftButton, {},
-                      QPoint(4 * Tile + 8, Tile + 8));
+    QTest::mouseClick(tileset, Qt::LeftButton, {}, QPoint(4 * Tile + 8, Tile + 8) * tileset->Zoom());
     QTest::mouseMove(view->viewport(), view->BitmapToView(QPoint(1, 1)) + QPoint(4, 4));
     saved &= Save(Grab(window), out, "transparency");
 

@@ -8,7 +8,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 TDialogs realDialogs;
@@ -68,9 +71,38 @@ int TDialogs::Exec(QDialog& dialog)
     return dialog.exec();
 }
 
-void TDialogs::OpenDocument(const QUrl& url)
+void TDialogs::OpenDocument(const QUrl& url, std::function<void()> failed)
 {
-    QDesktopServices::openUrl(url);
+    // The desktop's own opener, where there is one, says by its exit code
+    // whether it found a program for the file (xdg-open: 0 when it did);
+    // the toolkit would start it and report success either way. It is not
+    // waited for: some start the browser and stay until it is closed.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(url) && failed)
+            failed();
+        return;
+    }
+    auto* process = new QProcess(qApp);
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        if (failed)
+            failed();
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || exitCode != 0) && failed)
+                             failed();
+                         process->deleteLater();
+                     });
+    process->start();
 }
 
 QColor TDialogs::PickColor(QWidget* parent, const QColor& initial)

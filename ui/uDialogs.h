@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QFileDialog;
@@ -32,9 +33,12 @@ public:
     virtual QString RunFileDialog(QFileDialog& dialog);
     // Runs a modal dialog; its result code.
     virtual int Exec(QDialog& dialog);
-    // Opens a document or web page with the desktop's default action; the
-    // outcome is not reported.
-    virtual void OpenDocument(const QUrl& url);
+    // Opens a document or web page with the desktop's default action (a
+    // browser for a web page or the guide). When the desktop cannot (no
+    // program to open it with, or the one it starts reports a failure),
+    // failed runs, then or later from the event loop; an empty one: the
+    // failure goes unreported.
+    virtual void OpenDocument(const QUrl& url, std::function<void()> failed);
     // The system colour dialog; an invalid colour when cancelled.
     virtual QColor PickColor(QWidget* parent, const QColor& initial);
     // A modal one-line text prompt; *ok tells whether it was confirmed.

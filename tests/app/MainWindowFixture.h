@@ -20,6 +20,8 @@ protected:
     {
         QSettings().clear();
         QFile::remove(SiblingFile(QStringLiteral(".setPre")));
+        // The title a file of an earlier test gave the application.
+        SetApplicationTitle(QStringLiteral("Tessarel"));
         window = MakeWindow();
     }
 

@@ -5,7 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <optional>
 
@@ -13,6 +19,7 @@
 #include "tests/app/MainWindowFixture.h"
 #include "tests/ui/Controls.h"
 #include "ui/dialogs/uConvolve5.h"
+#include "ui/dialogs/uHelpViewer.h"
 
 namespace {
 
@@ -112,6 +119,104 @@ TEST_F(Desktop, Help_PrefersCompiledHelpBesideTheProgramToTheGuide)
     window = MakeWindow();
     Trigger("Contents1");
     EXPECT_EQ(dialogs.Opened, QList<QUrl>{QUrl::fromLocalFile(Beside("tessarel.chm"))});
+}
+
+// Where the desktop cannot open the help (no browser, no program for the
+// file), the guide shows in the program's own window; with no guide to show,
+// a message names the files looked for. Never nothing.
+TEST_F(Desktop, Help_WhenTheDesktopCannotOpenIt_ShowsTheGuideInItsOwnWindowOrSaysWhy)
+{
+    enum class TGuide { None, Beside, Installed };
+    const struct {
+        const char* name;
+        bool compiled;
+        TGuide guide;
+    } cases[] = {
+        {"guide beside the program", false, TGuide::Beside},
+        {"installed guide", false, TGuide::Installed},
+        {"compiled help, installed guide", true, TGuide::Installed},
+        {"compiled help alone", true, TGuide::None},
+    };
+    Install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* file : {"bin/tessarel.chm", "bin/tessarel.html", "share/tessarel/tessarel.html"})
+            QFile::remove(prefix.filePath(QString::fromLatin1(file)));
+        if (c.compiled)
+            Write(Beside("tessarel.chm"), "ITSF");
+        const QString guide = c.guide == TGuide::Beside      ? Beside("tessarel.html")
+                              : c.guide == TGuide::Installed ? Installed("tessarel.html")
+                                                             : QString();
+        if (!guide.isEmpty())
+            Write(guide, "<html><head><title>Guide</title></head><body><h1>The guide</h1></body></html>");
+        window = MakeWindow();
+        dialogs.Opened.clear();
+        dialogs.Messages.clear();
+        dialogs.DesktopFails = true;
+        QString shown;
+        dialogs.OnExec = [&](QDialog& dialog) {
+            if (dynamic_cast<TfrmHelp*>(&dialog))
+                shown = Child<QTextBrowser>(dialog, "txtGuide")->source().toLocalFile();
+            return int(QDialog::Rejected);
+        };
+        Trigger("Contents1");
+        ASSERT_EQ(dialogs.Opened.size(), 1) << "the desktop is asked first";
+        EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(c.compiled ? Beside("tessarel.chm") : guide));
+        EXPECT_EQ(shown, guide) << "the guide in the program's own window";
+        if (guide.isEmpty()) {
+            ASSERT_EQ(dialogs.Messages.size(), 1);
+            for (const QString& path : {Beside("tessarel.chm"), Beside("tessarel.html"), Installed("tessarel.html")})
+                EXPECT_TRUE(dialogs.Messages[0].contains(path)) << dialogs.Messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
+        }
+        dialogs.OnExec = nullptr;
+        window.reset();
+    }
+}
+
+// The guide as the build makes it, in the program's own window: its
+// pictures are there and a link of its contents goes to its section.
+TEST_F(Desktop, Help_OwnWindowShowsTheBuiltGuideWithItsPicturesAndFollowsItsLinks)
+{
+    QFile::remove(SiblingFile(QStringLiteral(".html")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TESSAREL_GUIDE), SiblingFile(QStringLiteral(".html"))));
+    dialogs.DesktopFails = true;
+    bool checked = false;
+    dialogs.OnExec = [&](QDialog& dialog) {
+        checked = true;
+        auto* guide = Child<QTextBrowser>(dialog, "txtGuide");
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tessarel User Guide"));
+        EXPECT_TRUE(guide->toPlainText().contains(QStringLiteral("The grid and skip")));
+        // Every picture of the page is loaded (they are inside the built page).
+        int pictures = 0;
+        for (QTextBlock block = guide->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat(); image.isValid()) {
+                    ++pictures;
+                    const QVariant loaded = guide->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
+                    EXPECT_TRUE(loaded.isValid() && !loaded.value<QImage>().isNull()) << "picture " << pictures;
+                }
+        EXPECT_GE(pictures, 5);
+
+        // A click on the contents' link to section 2.
+        QTextCursor link = guide->document()->find(QStringLiteral("The grid and skip"));
+        EXPECT_FALSE(link.isNull());
+        guide->verticalScrollBar()->setValue(0);
+        const QPoint at = guide->cursorRect(link).center() - QPoint(guide->cursorRect(link).width() / 2 + 20, 0);
+        QTest::mouseClick(guide->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(guide->source().fragment(), QStringLiteral("grid"));
+        EXPECT_EQ(guide->source().toLocalFile(), SiblingFile(QStringLiteral(".html")));
+        EXPECT_GT(guide->verticalScrollBar()->value(), 0) << "scrolled to the section";
+        EXPECT_TRUE(Child<QPushButton>(dialog, "btnBack")->isEnabled());
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(window.get(), Qt::Key_F1);
+    EXPECT_TRUE(checked) << "the window was shown";
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    QFile::remove(SiblingFile(QStringLiteral(".html")));
 }
 
 TEST_F(Desktop, Installed_KeepsTheColoursInTheUsersDataFolder)

@@ -115,7 +115,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Edit1Menu"))),
               QStringLiteral("Undo1 Redo1 - Copy1 Paste1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Editing1Menu"))),
-              QStringLiteral("ReplaceCell1 - ZoomIn1 ZoomOut1 ActualSize1 - AddfromFile1 Add1 - ColorReduce1"));
+              QStringLiteral("ReplaceCell1 - ZoomIn1 ZoomOut1 ActualSize1 PixelGrid1 - AddfromFile1 Add1 - ColorReduce1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Tools1Menu"))),
               QStringLiteral("Cursor1 Pen1 Line1 Rectangle1 Fill1 Spray1 Ellipsde1 - Gradients1 - MirrorPen1 "
                              "EyeDropper1 Other1 Eraser1 Text1"));
@@ -158,6 +158,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"ZoomIn1", "Zoom In", "Ctrl+I", "btnZoomInClick", true},
         {"ZoomOut1", "Zoom Out", "", "btnZoomOutClick", true},        // Ctrl+O stays with Open
         {"ActualSize1", "Actual Size", "", "btnActualSizeClick", true}, // Shift+Ctrl+Z stays with Redo
+        {"PixelGrid1", "Pixel &Grid", "Ctrl+G", "PixelGrid1Click", true},
         {"AddfromFile1", "&Add from File", "Ctrl+A", "btnAddTileFromFileClick", true},
         {"Add1", "&Replace From File", "Shift+Ctrl+A", "ToolButton14Click", true},
         {"ColorReduce1", "&Color Reduce", "Ctrl+R", "ToolButton13Click", true},
@@ -230,7 +231,8 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
                              "btnActualSize:Actual Size:btnActualSizeClick | "
                              "btnAddTileFromFile:Add From File To Tileset:btnAddTileFromFileClick "
                              "ToolButton14::ToolButton14Click | ToolButton13::ToolButton13Click | "
-                             "btnHelp:Show Help:btnHelpClick btnAbout:About This Application:btnAboutClick"));
+                             "btnHelp:Show Help:btnHelpClick btnAbout:About This Application:btnAboutClick | "
+                             "lblZoom:Zoom:"));
 
     struct Tool {
         const char* name;

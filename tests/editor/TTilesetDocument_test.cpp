@@ -156,6 +156,41 @@ TEST(TilesetDocument, SelectCell_Failures)
     EXPECT_EQ(doc.UndoHistory().UndoIndex(), 1);
 }
 
+// Where the cell in the editor came from, as the cutter cut it: also where
+// the cells drift from the drawn grid; gone with the picture it came from.
+TEST(TilesetDocument, CellSourceRect_IsTheCutCell_UntilThePictureIsReplaced)
+{
+    TTempDir dir;
+    const std::string other = dir.Path("other.bmp");
+    WriteTilesetPicture(other, Gradient(16, 16), TTilesetGeometry{});
+
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(64, 48));
+    EXPECT_EQ(doc.CellSourceRect(), TRect{}) << "nothing selected";
+    doc.SelectCell(20, 40); // column 1, row 2
+    EXPECT_EQ(doc.CellSourceRect(), (TRect{16, 32, 32, 48}));
+    doc.ReplaceCell();
+    EXPECT_EQ(doc.CellSourceRect(), (TRect{16, 32, 32, 48})) << "written back where it came from";
+
+    // 170 pixels across make 10 columns of 17 pixels: column 9 lies at 153.
+    doc.SetTilesetImage(Gradient(170, 16));
+    EXPECT_EQ(doc.CellSourceRect(), TRect{}) << "another picture";
+    doc.SelectCell(150, 5);
+    EXPECT_EQ(doc.CellSourceRect(), (TRect{153, 0, 170, 16}));
+    EXPECT_EQ(doc.CellBitmap().Width(), 17);
+
+    // A cut that fails leaves no cell, and so no place.
+    EXPECT_THROW(doc.SelectCell(165, 5), ETessarel);
+    EXPECT_EQ(doc.CellSourceRect(), TRect{});
+
+    doc.SelectCell(5, 5);
+    doc.OpenFile(Q(other));
+    EXPECT_EQ(doc.CellSourceRect(), TRect{}) << "the cell is not from the file opened";
+    doc.SelectCell(5, 5);
+    doc.NewTileset(16, 0, 2, 2, 0);
+    EXPECT_EQ(doc.CellSourceRect(), TRect{}) << "nor from a new tileset";
+}
+
 TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
 {
     TTilesetDocument doc;

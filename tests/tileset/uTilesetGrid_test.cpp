@@ -342,6 +342,50 @@ TEST(GridLines, RenderingAnAreaMatchesTheWholePicture)
             EXPECT_EQ(part.Pixel(x, y), whole.Pixel(40 + x, 20 + y));
 }
 
+// Enlarged, each picture pixel is a block and the lines stay one screen
+// pixel on the first row or column of the pixels they pass over; any part
+// renders as the same part of the whole.
+TEST(GridLines, ZoomedRenderingEnlargesPixelsAndKeepsLinesOneScreenPixelWide)
+{
+    const TBitmap picture = Gradient(20, 12);
+    TTilesetGeometry g;
+    g.CellWidth = 5;
+    g.CellHeight = 4;
+    g.Skip = 1;
+    g.Cols = 3;
+    g.Rows = 2;
+    const TBitmap32 plain = RenderGrid(picture, g);
+    for (const int zoom : {1, 2, 3, 8}) {
+        SCOPED_TRACE(zoom);
+        const int w = 20 * zoom, h = 12 * zoom;
+        TBitmap32 shown(w, h);
+        RenderZoomedGridArea(picture, g, zoom, {0, 0, w, h}, shown.Bits(), w);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int px = x / zoom, py = y / zoom;
+                const bool vertical = x % zoom == 0 && GridLinesAt(px, g.Cols, g.PitchX()) == 1;
+                const bool horizontal = y % zoom == 0 && GridLinesAt(py, g.Rows, g.PitchY()) == 1;
+                const TColor32 colour = 0xFF000000u | picture.PixelRGB(px, py);
+                ASSERT_EQ(shown.Pixel(x, y), vertical != horizontal ? InvertRGB(colour) : colour)
+                    << "screen pixel " << x << ", " << y;
+            }
+        if (zoom == 1) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(shown.Pixel(x, y), plain.Pixel(x, y)) << "zoom 1 is the plain rendering";
+        }
+        // A part that starts and ends inside pixels, reaching past the picture.
+        const TRect part{2 * zoom - 1, zoom + 1, w + 5, h - 1};
+        TBitmap32 piece(part.Width(), part.Height());
+        piece.Clear(0x12345678u);
+        RenderZoomedGridArea(picture, g, zoom, part, piece.Bits(), part.Width());
+        for (int y = 0; y < part.Height(); ++y)
+            for (int x = 0; x < part.Width(); ++x)
+                ASSERT_EQ(piece.Pixel(x, y), part.Left + x < w ? shown.Pixel(part.Left + x, part.Top + y) : 0x12345678u)
+                    << "part pixel " << x << ", " << y << " (beyond the picture: untouched)";
+    }
+}
+
 TEST(CellSearch, LargeCountsAndPitchesDoNotOverflow)
 {
     const struct {

@@ -44,8 +44,17 @@ public:
         ++Execs;
         return OnExec ? OnExec(dialog) : int(QDialog::Rejected);
     }
-    void OpenDocument(const QUrl& url) override { Opened << url; }
-    QColor PickColor(QWidget*, const QColor&) override { return ColorAnswer; }
+    void OpenDocument(const QUrl& url, std::function<void()> failed) override
+    {
+        Opened << url;
+        if (DesktopFails && failed)
+            failed();
+    }
+    QColor PickColor(QWidget*, const QColor& initial) override
+    {
+        ColorInitials << initial;
+        return ColorAnswer;
+    }
     QString AskText(QWidget*, const QString& caption, const QString& prompt, const QString&, bool* ok) override
     {
         TextPrompts << caption + QStringLiteral(": ") + prompt;
@@ -68,9 +77,14 @@ public:
     QStringList FileAnswers;
     QStringList FileDialogTitles;
     QList<QUrl> Opened;
+    // The desktop has no program to open a document with: each is reported
+    // failed at once.
+    bool DesktopFails = false;
     int Execs = 0;
     // The colour the colour dialog gives; invalid: cancelled.
     QColor ColorAnswer;
+    // The colour each colour dialog was opened on.
+    QList<QColor> ColorInitials;
     // The answers of text prompts in turn; none left: cancelled.
     QStringList TextAnswers;
     // "Caption: prompt" of every text prompt shown.

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/ViewMapping.h"
 #include "platform/uSystemColors.h"
@@ -143,12 +144,53 @@ void TImgView32::paintEvent(QPaintEvent* event)
     painter.setClipRect(exposed);
     if (bitmap.HasOpacity()) {
         DrawOverChecker(painter, target, ImageWithOpacity(bitmap, sx1, sy1, sx2 - sx1, sy2 - sy1));
-        return;
+    } else {
+        // RGB32 ignores the alpha byte: every pixel is shown opaque.
+        const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
+                           qsizetype(w) * 4, QImage::Format_RGB32);
+        painter.drawImage(target, image);
     }
-    // RGB32 ignores the alpha byte: every pixel is shown opaque.
-    const QImage image(reinterpret_cast<const uchar*>(bitmap.ScanLine(sy1) + sx1), sx2 - sx1, sy2 - sy1,
-                       qsizetype(w) * 4, QImage::Format_RGB32);
-    painter.drawImage(target, image);
+    if (ShowsPixelGrid())
+        DrawPixelGrid(painter, sx1, sy1, sx2, sy2);
+}
+
+void TImgView32::SetPixelGrid(bool on)
+{
+    if (on == pixelGrid_)
+        return;
+    pixelGrid_ = on;
+    viewport()->update();
+}
+
+bool TImgView32::ShowsPixelGrid() const
+{
+    return pixelGrid_ && scale_ >= PixelGridMinScale;
+}
+
+// The lines on the pixel boundaries inside the picture between bitmap
+// columns sx1..sx2 and rows sy1..sy2, each on the first screen column or row
+// of the pixel after it. A crossing is flipped once, like the lines.
+void TImgView32::DrawPixelGrid(QPainter& painter, int sx1, int sy1, int sx2, int sy2) const
+{
+    const int w = Bitmap().Width(), h = Bitmap().Height();
+    const int dw = DisplayedWidth(), dh = DisplayedHeight();
+    const QPoint o = PictureOrigin();
+    std::vector<int> xs, ys;
+    for (int i = std::max(sx1, 1); i <= std::min(sx2, w - 1); ++i)
+        xs.push_back(int(std::floor(CellToViewAxis(i, o.x(), w, dw))));
+    for (int i = std::max(sy1, 1); i <= std::min(sy2, h - 1); ++i)
+        ys.push_back(int(std::floor(CellToViewAxis(i, o.y(), h, dh))));
+    const QColor flip(0x80, 0x80, 0x80);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const int x : xs)
+        painter.fillRect(QRect(x, o.y(), 1, dh), flip);
+    for (const int y : ys)
+        painter.fillRect(QRect(o.x(), y, dw, 1), flip);
+    // Flipped twice by the two lines: once more.
+    for (const int y : ys)
+        for (const int x : xs)
+            painter.fillRect(QRect(x, y, 1, 1), flip);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 bool TImgView32::viewportEvent(QEvent* event)

@@ -2,6 +2,8 @@
 #include <QAbstractScrollArea>
 #include <QPoint>
 
+class QPainter;
+
 #include "platform/TBitmap32.h"
 
 // The zoomable cell view: shows a bitmap it does not own scaled by a
@@ -24,6 +26,16 @@ public:
     float Scale() const { return scale_; }
     // Scales below 0.001 become 0.001.
     void SetScale(float scale);
+
+    // The pixel grid: lines one screen pixel wide between the pixels, drawn
+    // at scales from PixelGridMinScale up. Each line flips the top bit of
+    // red, green and blue of what it covers, so it shows on any colour; the
+    // bitmap is not touched.
+    static constexpr float PixelGridMinScale = 4.0f;
+    bool PixelGrid() const { return pixelGrid_; }
+    void SetPixelGrid(bool on);
+    // Switched on and drawn at the present scale.
+    bool ShowsPixelGrid() const;
 
     // Screen size of the picture and the view position of its top-left corner.
     int DisplayedWidth() const;
@@ -61,8 +73,10 @@ protected:
 
 private:
     void UpdateScrollBars();
+    void DrawPixelGrid(QPainter& painter, int sx1, int sy1, int sx2, int sy2) const;
 
     const TBitmap32* bitmap_ = nullptr;
     float scale_ = 1.0f;
     int wheelRemainder_ = 0;
+    bool pixelGrid_ = false;
 };

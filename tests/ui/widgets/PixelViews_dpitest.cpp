@@ -1,12 +1,15 @@
 // The pixel views stay crisp on a screen of twice the density: no pixel of
 // the zoomed cell or of the tileset is smoothed into its neighbours.
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
+#include "ui/widgets/TFitLabel.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
 #include "ui/widgets/TTilesetImage.h"
@@ -104,6 +107,53 @@ TEST(PixelViews, TheStretchedAndTiledPicturesAreNotSmoothed)
             for (int x = 0; x < 48; ++x)
                 ASSERT_EQ(shown.pixel(x, y), Rgb(Checker(x / pixel % 4, y / pixel % 4)))
                     << (mode == TImage32::TScaleMode::smStretch ? "stretched" : "tiled") << " at " << x << ", " << y;
+    }
+}
+
+// The pixel read-out's labels keep their 41 x 13 box and show their whole
+// text: the text as the label draws it at twice the density leaves no ink
+// on the box's last column or row, and what it draws is the text drawn
+// freely in the same font.
+TEST(PixelViews, TheReadoutLabelsShowTheirWholeText)
+{
+    for (const char* text : {"R:255", "G:255", "B:255", "B:255 A:128"}) {
+        SCOPED_TRACE(text);
+        QWidget panel;
+        panel.resize(129, 43);
+        TFitLabel label(QString::fromLatin1(text), &panel);
+        label.setGeometry(87, 14, 41, 13);
+        panel.show();
+        QImage shown = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), QSize(82, 26));
+        const QRgb ground = shown.pixel(81, 0);
+        int right = -1, bottom = -1, top = 26;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 82; ++x)
+                if (shown.pixel(x, y) != ground) {
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(right, 0) << "the text leaves ink";
+        EXPECT_LT(right, 81) << "ink on the last column: cut off at the right";
+        EXPECT_GT(top, 0) << "ink on the first row: cut off at the top";
+        EXPECT_LT(bottom, 25) << "ink on the last row: cut off at the bottom";
+
+        // The same text in the same font on a large label: the same ink.
+        QWidget wide;
+        QLabel free(QString::fromLatin1(text), &wide);
+        free.setFont(label.ShownFont());
+        free.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        free.setGeometry(0, 0, 200, 13);
+        wide.resize(200, 13);
+        wide.show();
+        const QImage whole = free.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int wholeRight = -1;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (whole.pixel(x, y) != whole.pixel(whole.width() - 1, 0))
+                    wholeRight = std::max(wholeRight, x);
+        EXPECT_EQ(right, wholeRight) << "the label shows as much of the text as there is";
     }
 }
 
