@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 #include "effects/uColorReducePalettes.h"
 
@@ -105,80 +107,205 @@ private:
     std::vector<std::int16_t> cells_;
 };
 
-// Remembers the entry found for each of the 2^24 colours, so that a colour
-// met again costs a look-up; the answer itself is exact.
-class TColourCache {
+// The exact nearest entry by a metric, found fast: the colour cube is cut
+// into 32 x 32 x 32 cells of 8 levels a side, and the first time a cell is
+// met, the entries that can be nearest to some colour in it are listed
+// (every entry whose least distance to the cell is within the smallest
+// greatest distance of any entry). A colour is then compared with its
+// cell's few candidates only, in the palette's order, so a tie still goes
+// to the lowest index.
+template <typename Metric>
+class TNearestByCandidates {
 public:
-    TColourCache() : entries_(std::size_t(1) << 24, 0) {}
-    template <typename Find>
-    int operator()(int r, int g, int b, Find&& find)
+    explicit TNearestByCandidates(const TChannels& palette) : metric_(palette), cells_(32 * 32 * 32) {}
+    int operator()(int r, int g, int b)
     {
-        // Entries are kept plus one, so that 0 means not yet found.
-        std::uint16_t& known = entries_[std::size_t((r << 16) | (g << 8) | b)];
-        if (known == 0)
-            known = std::uint16_t(find(r, g, b) + 1);
-        return known - 1;
+        TCell& cell = cells_[std::size_t(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3))];
+        if (cell.Count == 0)
+            List(r >> 3, g >> 3, b >> 3, cell);
+        if (cell.Count == 1)
+            return pool_[cell.Start];
+        return metric_.Nearest(r, g, b, pool_.data() + cell.Start, cell.Count);
     }
 
 private:
-    std::vector<std::uint16_t> entries_;
+    struct TCell {
+        std::uint32_t Start = 0;
+        std::uint32_t Count = 0;
+    };
+    void List(int cr, int cg, int cb, TCell& cell)
+    {
+        const int n = metric_.Size();
+        least_.resize(std::size_t(n));
+        auto bound = std::numeric_limits<typename Metric::TDistance>::max();
+        const auto box = metric_.Box(cr * 8, cg * 8, cb * 8, cr * 8 + 7, cg * 8 + 7, cb * 8 + 7);
+        for (int i = 0; i < n; ++i) {
+            const auto [least, greatest] = metric_.Range(box, i);
+            least_[std::size_t(i)] = least;
+            bound = std::min(bound, greatest);
+        }
+        cell.Start = std::uint32_t(pool_.size());
+        for (int i = 0; i < n; ++i)
+            if (least_[std::size_t(i)] <= Metric::Widened(bound))
+                pool_.push_back(std::uint8_t(i));
+        cell.Count = std::uint32_t(pool_.size()) - cell.Start;
+    }
+
+    Metric metric_;
+    std::vector<TCell> cells_;
+    std::vector<std::uint8_t> pool_;
+    std::vector<typename Metric::TDistance> least_;
 };
 
-class TNearestSquared {
+// Squared distance of red, green and blue, in whole numbers.
+class TSquaredRgb {
 public:
-    explicit TNearestSquared(const TChannels& palette) : p_(palette), n_(int(palette.R.size())) {}
-    int operator()(int r, int g, int b)
+    using TDistance = int;
+    struct TBox {
+        int Lo[3];
+        int Hi[3];
+    };
+    explicit TSquaredRgb(const TChannels& palette) : p_(palette) {}
+    int Size() const { return int(p_.R.size()); }
+    static TBox Box(int r0, int g0, int b0, int r1, int g1, int b1) { return {{r0, g0, b0}, {r1, g1, b1}}; }
+    std::pair<int, int> Range(const TBox& box, int i) const
     {
-        return cache_(r, g, b, [this](int r, int g, int b) {
-            int best = 0;
-            int bestDistance = 1 << 30;
-            for (int i = 0; i < n_; ++i) {
-                const int dr = r - p_.R[std::size_t(i)], dg = g - p_.G[std::size_t(i)], db = b - p_.B[std::size_t(i)];
-                const int d = dr * dr + dg * dg + db * db;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = i;
-                }
+        const int entry[3] = {p_.R[std::size_t(i)], p_.G[std::size_t(i)], p_.B[std::size_t(i)]};
+        int least = 0, greatest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int below = std::max({box.Lo[c] - entry[c], entry[c] - box.Hi[c], 0});
+            const int across = std::max(std::abs(entry[c] - box.Lo[c]), std::abs(entry[c] - box.Hi[c]));
+            least += below * below;
+            greatest += across * across;
+        }
+        return {least, greatest};
+    }
+    static int Widened(int bound) { return bound; }
+    int Nearest(int r, int g, int b, const std::uint8_t* candidates, std::uint32_t count) const
+    {
+        int best = candidates[0];
+        int bestDistance = std::numeric_limits<int>::max();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const std::size_t i = candidates[k];
+            const int dr = r - p_.R[i], dg = g - p_.G[i], db = b - p_.B[i];
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = int(i);
             }
-            return best;
-        });
+        }
+        return best;
     }
 
 private:
     const TChannels& p_;
-    int n_;
-    TColourCache cache_;
 };
 
-class TNearestOkLab {
+// The OKLab space's transform, in its two steps: the cone responses of a
+// colour (the cube roots, each growing with every channel), then L, a and b
+// as sums of them.
+struct TCones {
+    double L, M, S;
+};
+
+const std::array<double, 256>& LinearLevels()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> levels{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            levels[std::size_t(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return levels;
+    }();
+    return table;
+}
+
+TCones ConesOf(int r8, int g8, int b8)
+{
+    const auto& linear = LinearLevels();
+    const double r = linear[std::size_t(r8)], g = linear[std::size_t(g8)], b = linear[std::size_t(b8)];
+    return {std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b),
+            std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b),
+            std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b)};
+}
+
+constexpr double LabOfCones[3][3] = {{0.2104542553, 0.7936177850, -0.0040720468},
+                                     {1.9779984951, -2.4285922050, 0.4505937099},
+                                     {0.0259040371, 0.7827717662, -0.8086757660}};
+
+// Squared distance in OKLab.
+class TOkLabDistance {
 public:
-    explicit TNearestOkLab(const TChannels& palette)
+    using TDistance = float;
+    struct TBox {
+        float Lo[3];
+        float Hi[3];
+    };
+    explicit TOkLabDistance(const TChannels& palette)
     {
         for (std::size_t i = 0; i < palette.R.size(); ++i)
             lab_.push_back(ToOkLab(Color32(palette.R[i], palette.G[i], palette.B[i], 0)));
     }
-    int operator()(int r, int g, int b)
+    int Size() const { return int(lab_.size()); }
+    // The cones grow with every channel, so over the cell each lies between
+    // its values at the two far corners; L, a and b then lie within the
+    // sums of those bounds.
+    static TBox Box(int r0, int g0, int b0, int r1, int g1, int b1)
     {
-        return cache_(r, g, b, [this](int r, int g, int b) {
-            const TOkLab c = ToOkLab(Color32(r, g, b, 0));
-            int best = 0;
-            float bestDistance = 1e30f;
-            for (std::size_t i = 0; i < lab_.size(); ++i) {
-                const float dl = c.L - lab_[i].L, da = c.A - lab_[i].A, db = c.B - lab_[i].B;
-                const float d = dl * dl + da * da + db * db;
-                if (d < bestDistance) {
-                    bestDistance = d;
-                    best = int(i);
-                }
+        const TCones lo = ConesOf(r0, g0, b0), hi = ConesOf(r1, g1, b1);
+        const double low[3] = {lo.L, lo.M, lo.S}, high[3] = {hi.L, hi.M, hi.S};
+        TBox box{};
+        for (int k = 0; k < 3; ++k) {
+            double a = 0, b = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double w = LabOfCones[k][c];
+                a += w * (w >= 0 ? low[c] : high[c]);
+                b += w * (w >= 0 ? high[c] : low[c]);
             }
-            return best;
-        });
+            box.Lo[k] = float(a);
+            box.Hi[k] = float(b);
+        }
+        return box;
+    }
+    std::pair<float, float> Range(const TBox& box, int i) const
+    {
+        const float entry[3] = {lab_[std::size_t(i)].L, lab_[std::size_t(i)].A, lab_[std::size_t(i)].B};
+        float least = 0, greatest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float below = std::max({box.Lo[c] - entry[c], entry[c] - box.Hi[c], 0.0f});
+            const float across = std::max(std::abs(entry[c] - box.Lo[c]), std::abs(entry[c] - box.Hi[c]));
+            least += below * below;
+            greatest += across * across;
+        }
+        return {least, greatest};
+    }
+    // Room for the rounding of floats, so that no entry that may be nearest
+    // is left out.
+    static float Widened(float bound) { return bound * 1.0001f + 1e-6f; }
+    int Nearest(int r, int g, int b, const std::uint8_t* candidates, std::uint32_t count) const
+    {
+        const TOkLab c = ToOkLab(Color32(r, g, b, 0));
+        int best = candidates[0];
+        float bestDistance = std::numeric_limits<float>::max();
+        for (std::uint32_t k = 0; k < count; ++k) {
+            const TOkLab& e = lab_[candidates[k]];
+            const float dl = c.L - e.L, da = c.A - e.A, db = c.B - e.B;
+            const float d = dl * dl + da * da + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = candidates[k];
+            }
+        }
+        return best;
     }
 
 private:
     std::vector<TOkLab> lab_;
-    TColourCache cache_;
 };
+
+using TNearestSquared = TNearestByCandidates<TSquaredRgb>;
+using TNearestOkLab = TNearestByCandidates<TOkLabDistance>;
 
 struct TMonochrome {
     int operator()(int r, int g, int b) const { return MonochromeIndex(r, g, b); }
@@ -367,22 +494,12 @@ bool MapWith(const TJob& job, Match match, TDitherMode dither, const std::vector
 
 TOkLab ToOkLab(TColor32 rgb)
 {
-    // sRGB to linear light, a table of the 256 levels.
-    static const std::array<float, 256> linear = [] {
-        std::array<float, 256> table{};
-        for (int i = 0; i < 256; ++i) {
-            const double c = i / 255.0;
-            table[std::size_t(i)] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-        }
-        return table;
-    }();
-    const double r = linear[RedComponent(rgb)], g = linear[GreenComponent(rgb)], b = linear[BlueComponent(rgb)];
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {float(0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s),
-            float(1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s),
-            float(0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s)};
+    const TCones cones = ConesOf(RedComponent(rgb), GreenComponent(rgb), BlueComponent(rgb));
+    const double c[3] = {cones.L, cones.M, cones.S};
+    float lab[3];
+    for (int k = 0; k < 3; ++k)
+        lab[k] = float(LabOfCones[k][0] * c[0] + LabOfCones[k][1] * c[1] + LabOfCones[k][2] * c[2]);
+    return {lab[0], lab[1], lab[2]};
 }
 
 TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& givenPalette, TColorMatch match,
