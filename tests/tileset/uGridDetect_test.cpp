@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tileset/uGridDetect.h"
+
+namespace {
+
+// A sheet drawn with a known grid: cells of random colours, each with a
+// detail in another shade, on a background that fills the margin and the
+// gaps between cells.
+struct TSheet {
+    const char* Name;
+    int CellWidth, CellHeight, Skip, Margin, Cols, Rows;
+    enum TKind { Tiles, NoisyTiles, Sprites } Kind;
+    bool Transparent;         // the background fully transparent
+    std::uint32_t Background; // else its colour
+};
+
+// Plain bits of the generator, the same on every standard library.
+int Random(std::mt19937& random, int below)
+{
+    return int(random() % std::uint32_t(below));
+}
+
+TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
+{
+    std::mt19937 random(seed);
+    const int w = 2 * s.Margin + s.Cols * s.CellWidth + (s.Cols - 1) * s.Skip;
+    const int h = 2 * s.Margin + s.Rows * s.CellHeight + (s.Rows - 1) * s.Skip;
+    TBitmap sheet = s.Transparent ? TBitmap::Transparent(w, h) : TBitmap(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            sheet.SetPixelRGB(x, y, s.Background);
+    const auto channel = [](int v) { return std::uint32_t(std::clamp(v, 0, 255)); };
+    for (int row = 0; row < s.Rows; ++row)
+        for (int col = 0; col < s.Cols; ++col) {
+            const int x0 = s.Margin + col * (s.CellWidth + s.Skip), y0 = s.Margin + row * (s.CellHeight + s.Skip);
+            const int r = Random(random, 256), g = Random(random, 256), b = Random(random, 256);
+            const int dx = Random(random, s.CellWidth), dy = Random(random, s.CellHeight);
+            // Sprites of different sizes, none quite reaching the cell's edges.
+            const int inset = 1 + Random(random, 4);
+            for (int y = 0; y < s.CellHeight; ++y)
+                for (int x = 0; x < s.CellWidth; ++x) {
+                    if (s.Kind == TSheet::Sprites) {
+                        // An ellipse no larger than the cell.
+                        const double ex = (x + 0.5 - s.CellWidth / 2.0) / (s.CellWidth / 2.0 - inset);
+                        const double ey = (y + 0.5 - s.CellHeight / 2.0) / (s.CellHeight / 2.0 - inset);
+                        if (ex * ex + ey * ey > 1)
+                            continue;
+                    }
+                    const int shade = x >= dx && y >= dy ? 40 : 0;
+                    const int noise = s.Kind == TSheet::NoisyTiles ? Random(random, 25) - 12 : 0;
+                    sheet.SetPixelRGB(x0 + x, y0 + y,
+                                      channel(r + shade + noise) << 16 | channel(g - shade + noise) << 8 |
+                                          channel(b + noise));
+                    if (s.Transparent)
+                        sheet.SetOpacity(x0 + x, y0 + y, 255);
+                }
+        }
+    return sheet;
+}
+
+class GridDetection : public ::testing::TestWithParam<TSheet> {};
+
+TEST_P(GridDetection, FindsTheGridTheSheetWasDrawnWith)
+{
+    const TSheet& s = GetParam();
+    const auto found = DetectGrid(Draw(s));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->CellWidth, s.CellWidth);
+    EXPECT_EQ(found->CellHeight, s.CellHeight);
+    EXPECT_EQ(found->Skip, s.Skip);
+    EXPECT_EQ(found->Margin, s.Margin);
+    EXPECT_EQ(found->Cols, s.Cols);
+    EXPECT_EQ(found->Rows, s.Rows);
+    EXPECT_GE(found->Confidence, 0.5);
+    EXPECT_LE(found->Confidence, 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, GridDetection,
+    ::testing::Values(TSheet{"TilesMeetingEdgeToEdge", 16, 16, 0, 0, 12, 9, TSheet::Tiles, false, 0},
+                      TSheet{"CellsWiderThanHigh", 32, 24, 0, 0, 8, 10, TSheet::Tiles, false, 0},
+                      TSheet{"SmallTiles", 8, 8, 0, 0, 40, 30, TSheet::Tiles, false, 0},
+                      TSheet{"BlackLinesBetweenCells", 16, 16, 1, 0, 10, 8, TSheet::Tiles, false, 0x000000},
+                      TSheet{"SpacingAndMarginInMagenta", 24, 24, 2, 2, 7, 5, TSheet::Tiles, false, 0xFF00FF},
+                      TSheet{"GreyFrameAroundEveryCell", 30, 30, 1, 1, 12, 6, TSheet::Tiles, false, 0x808080},
+                      TSheet{"WideSpacingAndMargin", 48, 32, 4, 4, 5, 7, TSheet::Tiles, false, 0xFFFFFF},
+                      TSheet{"TransparentSpacing", 16, 16, 2, 0, 9, 9, TSheet::Tiles, true, 0},
+                      TSheet{"TransparentSpacingAndMargin", 20, 20, 1, 1, 10, 6, TSheet::Tiles, true, 0},
+                      TSheet{"NoisyTiles", 16, 16, 0, 0, 16, 12, TSheet::NoisyTiles, false, 0},
+                      TSheet{"NoisyTilesWithLines", 32, 32, 1, 0, 8, 8, TSheet::NoisyTiles, false, 0},
+                      TSheet{"SpritesOnTransparency", 24, 32, 0, 0, 12, 4, TSheet::Sprites, true, 0}),
+    [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
+
+// Colours the hidden background keeps do not count: fully transparent
+// pixels are alike whatever colour they hold.
+TEST(GridDetect, HiddenColoursOfTransparentPixels_DoNotHideTheSpacing)
+{
+    const TSheet s{"", 16, 16, 2, 0, 9, 9, TSheet::Tiles, true, 0};
+    TBitmap sheet = Draw(s);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            if (sheet.Opacity(x, y) == 0)
+                sheet.SetPixelRGB(x, y, std::uint32_t(x * 7919 + y * 104729) & 0xFFFFFF);
+    const auto found = DetectGrid(sheet);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(*found, (TDetectedGrid{16, 16, 2, 9, 9, 0, found->Confidence}));
+}
+
+TEST(GridDetect, PicturesWithoutAGrid_GiveNone)
+{
+    std::mt19937 random(11);
+    TBitmap noise(640, 480, 24);
+    for (int y = 0; y < noise.Height(); ++y)
+        for (int x = 0; x < noise.Width(); ++x)
+            noise.SetPixelRGB(x, y, random() & 0xFFFFFF);
+    // A smooth picture with a little noise, as a photo's sky.
+    TBitmap sky(400, 300, 24);
+    for (int y = 0; y < sky.Height(); ++y)
+        for (int x = 0; x < sky.Width(); ++x) {
+            const int v = std::clamp(y * 200 / 300 + Random(random, 13) - 6, 0, 255);
+            sky.SetPixelRGB(x, y, std::uint32_t(v) << 8 | std::uint32_t(std::min(v + 40, 255)));
+        }
+    const TBitmap sprite = Draw({"", 120, 90, 0, 0, 1, 1, TSheet::Sprites, true, 0});
+    const TBitmap plain(300, 200, 24);
+    const TBitmap tiny(3, 3, 24);
+    const struct {
+        const char* name;
+        const TBitmap& picture;
+    } cases[] = {{"noise", noise}, {"sky", sky}, {"one sprite", sprite}, {"one colour", plain}, {"tiny", tiny}};
+    for (const auto& c : cases)
+        EXPECT_FALSE(DetectGrid(c.picture).has_value()) << c.name;
+}
+
+TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize)
+{
+    const TTilesetGeometry g = GeometryOf({24, 32, 2, 5, 7, 0, 0.9});
+    EXPECT_EQ(g, (TTilesetGeometry{24, 32, 32, 2, 7, 5}));
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "tileset/uGridDetect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// A pixel as the profiles compare it: colour and opacity, every fully
+// transparent pixel the same whatever colour it keeps.
+inline std::uint32_t Key(std::uint32_t argb, bool hasAlpha)
+{
+    if (!hasAlpha)
+        return argb | 0xFF000000u;
+    return (argb >> 24) == 0 ? 0 : argb;
+}
+
+inline std::uint32_t Difference(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t sum = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        sum += std::uint32_t(d < 0 ? -d : d);
+    }
+    return sum;
+}
+
+// What one axis of the picture looks like: for each column (or row) whether
+// it is blank and in which colour, and for each boundary between two of
+// them (index x: between x-1 and x, 1..N-1) the edge energy.
+struct TAxisProfile {
+    int Length = 0;
+    int Across = 0; // pixels in each column (row)
+    std::vector<char> Blank;
+    std::vector<std::uint32_t> BlankColour; // its first pixel, the blank colour when blank
+    std::vector<int> Same;                  // its pixels of that colour
+    // Seven pixels in ten of one colour.
+    bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
+    std::vector<std::uint64_t> Energy; // N+1 entries, 0 at both ends
+};
+
+void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& down)
+{
+    const int w = picture.Width(), h = picture.Height();
+    const bool hasAlpha = picture.HasAlpha();
+    across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
+              std::vector<int>(std::size_t(w)), std::vector<std::uint64_t>(std::size_t(w) + 1)};
+    down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
+            std::vector<int>(std::size_t(h)), std::vector<std::uint64_t>(std::size_t(h) + 1)};
+    std::vector<std::uint32_t> row(std::size_t(w), 0), previous(std::size_t(w), 0);
+    std::vector<std::uint32_t>& first = across.BlankColour;
+    // The energies are sums over many pixels; on a large picture every few
+    // rows and columns give the same peaks at a fraction of the cost. The
+    // blank test takes every pixel.
+    const int rowStep = std::max(1, h / 1024), colStep = std::max(1, w / 1024);
+    for (int y = 0; y < h; ++y) {
+        ReadPixels32(picture, 0, y, w, row.data());
+        for (std::uint32_t& p : row)
+            p = Key(p, hasAlpha);
+        if (y == 0)
+            first = row;
+        const std::uint32_t rowColour = row[0];
+        int rowSame = 0;
+        std::uint64_t rowEnergy = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = row[std::size_t(x)];
+            rowSame += p == rowColour;
+            across.Same[std::size_t(x)] += p == first[std::size_t(x)];
+        }
+        if (y % rowStep == 0)
+            for (int x = 1; x < w; ++x)
+                across.Energy[std::size_t(x)] += Difference(row[std::size_t(x) - 1], row[std::size_t(x)]);
+        if (y > 0)
+            for (int x = 0; x < w; x += colStep)
+                rowEnergy += Difference(previous[std::size_t(x)], row[std::size_t(x)]);
+        down.Same[std::size_t(y)] = rowSame;
+        down.Blank[std::size_t(y)] = char(rowSame == w);
+        down.BlankColour[std::size_t(y)] = rowColour;
+        if (y > 0)
+            down.Energy[std::size_t(y)] = rowEnergy;
+        std::swap(row, previous);
+    }
+    for (int x = 0; x < w; ++x)
+        across.Blank[std::size_t(x)] = char(across.Same[std::size_t(x)] == h);
+}
+
+constexpr int MaxPitch = 1024;
+
+// How one axis divides into cells.
+struct TAxisFit {
+    int Pitch = 0;
+    int Cell = 0;
+    int Skip = 0;
+    int Margin = 0;
+    int Count = 0;
+    double Evidence = 0; // how far the lines stand out, in standard errors
+    bool Single = true;  // no period: the whole axis is one cell
+};
+
+// Mean edge energy on the lines of (pitch, offset) against the mean of all
+// boundaries: cells drawn apart meet in a sharper edge than a photo's blocks.
+double EdgeContrast(const TAxisProfile& p, int pitch, int offset)
+{
+    std::uint64_t all = 0;
+    for (int x = 1; x < p.Length; ++x)
+        all += p.Energy[std::size_t(x)];
+    std::uint64_t onLines = 0;
+    int lines = 0;
+    for (int x = offset == 0 ? pitch : offset; x < p.Length; x += pitch, ++lines)
+        onLines += p.Energy[std::size_t(x)];
+    if (lines == 0 || all == 0)
+        return 0;
+    return (double(onLines) / lines) / (double(all) / (p.Length - 1));
+}
+
+TAxisFit FitAxis(const TAxisProfile& p)
+{
+    TAxisFit single;
+    const int n = p.Length;
+    single.Pitch = single.Cell = n;
+    single.Count = 1;
+    if (n < 4)
+        return single;
+    std::vector<char> suits(std::size_t(n) + 1, 0);
+    for (int x = 1; x < n; ++x) {
+        const std::size_t i = std::size_t(x);
+        const bool edge = p.Energy[i] > p.Energy[i - 1] && p.Energy[i] > p.Energy[i + 1];
+        suits[i] = char(p.Blank[i - 1] || p.Blank[i] || edge);
+    }
+    // Columns with content up to x, so that a period's content is one lookup.
+    std::vector<int> content(std::size_t(n) + 1, 0);
+    for (int x = 0; x < n; ++x)
+        content[std::size_t(x) + 1] = content[std::size_t(x)] + (p.Blank[std::size_t(x)] ? 0 : 1);
+
+    // Each boundary's energy as its rank among all boundaries (0 to 1, ties
+    // sharing), so that a few very sharp edges weigh no more than any other;
+    // and how many boundaries touch a blank column. Against these the lines
+    // of each grid are judged.
+    std::vector<std::uint64_t> sorted(p.Energy.begin() + 1, p.Energy.begin() + n);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> rank(std::size_t(n) + 1, 0.5);
+    for (int x = 1; x < n; ++x) {
+        const std::size_t i = std::size_t(x);
+        const auto [low, high] = std::equal_range(sorted.begin(), sorted.end(), p.Energy[i]);
+        rank[i] = (double(low - sorted.begin()) + double(high - low) / 2) / double(n - 1);
+    }
+    // Only lines between the first and the last column with content count:
+    // a blank border would make any line there look like a gap.
+    int low = 0, high = n;
+    while (low < n && p.Blank[std::size_t(low)])
+        ++low;
+    while (high > low && p.Blank[std::size_t(high) - 1])
+        --high;
+    if (high - low < 4)
+        return single;
+    int touching = 0;
+    for (int x = low + 1; x < high; ++x)
+        touching += p.Blank[std::size_t(x) - 1] || p.Blank[std::size_t(x)];
+    const double rankSpread = std::sqrt(1.0 / 12);
+    const double blankShare = double(touching) / (high - low - 1);
+    const double blankSpread = std::sqrt(blankShare * (1 - blankShare));
+
+    int bestPitch = 0, bestOffset = 0;
+    double bestEvidence = 0;
+    // Cells wider than MaxPitch are not looked for: the search costs the
+    // axis's length for every pitch tried.
+    for (int pitch = 2; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+        for (int offset = 0; offset < pitch; ++offset) {
+            int lines = 0, hits = 0, blanks = 0;
+            double energy = 0;
+            for (int x = offset == 0 ? pitch : offset; x < n; x += pitch) {
+                if (x <= low || x >= high)
+                    continue;
+                const std::size_t i = std::size_t(x);
+                ++lines;
+                hits += suits[i];
+                blanks += p.Blank[i - 1] || p.Blank[i];
+                energy += rank[i];
+            }
+            // One line alone can fall anywhere by chance.
+            if (lines < 2 || lines - hits > lines / 5)
+                continue;
+            int periods = 0, filled = 0;
+            for (int start = offset; start + pitch <= n; start += pitch) {
+                ++periods;
+                filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
+            }
+            if (periods < 2 || filled * 4 < periods * 3)
+                continue;
+            // How far the lines stand out from boundaries at random, in
+            // standard errors: by their energy, or by touching blank columns.
+            const double root = std::sqrt(double(lines));
+            // Sharp edges by chance are common: two lines on them prove nothing.
+            const double byEnergy = lines >= 3 ? (energy / lines - 0.5) / rankSpread * root : 0;
+            const double byBlank = blankSpread > 0 ? (double(blanks) / lines - blankShare) / blankSpread * root : 0;
+            const double evidence = std::max(byEnergy, byBlank);
+            if (evidence > bestEvidence) {
+                bestEvidence = evidence;
+                bestPitch = pitch;
+                bestOffset = offset;
+            }
+        }
+    }
+    if (bestPitch == 0)
+        return single;
+
+    const int pitch = bestPitch;
+    // Residues where columns are blank in three periods of four, in the
+    // colour of the first such column. Blank means all of one colour; when
+    // no such residue touches the lines, mostly of one colour (a line
+    // between cells that something crosses in a part of the sheet laid out
+    // otherwise).
+    std::vector<char> blankAt(std::size_t(pitch), 0);
+    std::vector<std::uint32_t> colourAt(std::size_t(pitch), 0);
+    bool mostly = false;
+    const auto gap = [&](int x) { return mostly ? p.Gapish(x) : bool(p.Blank[std::size_t(x)]); };
+    const auto findBlankResidues = [&] {
+        std::vector<int> columns(std::size_t(pitch), 0), blanks(std::size_t(pitch), 0);
+        for (int x = 0; x < n; ++x) {
+            const std::size_t r = std::size_t(x % pitch);
+            ++columns[r];
+            if (!gap(x))
+                continue;
+            if (blanks[r] == 0)
+                colourAt[r] = p.BlankColour[std::size_t(x)];
+            blanks[r] += colourAt[r] == p.BlankColour[std::size_t(x)];
+        }
+        for (std::size_t r = 0; r < std::size_t(pitch); ++r)
+            blankAt[r] = char(blanks[r] > 0 && blanks[r] * 4 >= columns[r] * 3);
+    };
+    TAxisFit fit;
+    fit.Single = false;
+    fit.Pitch = pitch;
+    fit.Evidence = bestEvidence;
+    // The blank run that the chosen lines touch, if any.
+    int start = -1;
+    for (const bool relaxed : {false, true}) {
+        mostly = relaxed;
+        findBlankResidues();
+        for (const int r : {bestOffset % pitch, (bestOffset + pitch - 1) % pitch})
+            if (start < 0 && blankAt[std::size_t(r)])
+                start = r;
+        if (start >= 0)
+            break;
+    }
+    if (start < 0) {
+        // Cells meet without a gap; only sharp edges placed the lines.
+        if (EdgeContrast(p, pitch, bestOffset) < 1.25)
+            return single;
+        fit.Margin = bestOffset;
+    } else {
+        const std::uint32_t colour = colourAt[std::size_t(start)];
+        const auto same = [&](int r) {
+            const std::size_t i = std::size_t((r % pitch + pitch) % pitch);
+            return blankAt[i] && colourAt[i] == colour;
+        };
+        int first = start, length = 1;
+        while (length < pitch && same(first - 1)) {
+            --first;
+            ++length;
+        }
+        while (length < pitch && same(first + length))
+            ++length;
+        if (length == pitch)
+            return single;
+        first = (first % pitch + pitch) % pitch;
+        // A gap between cells has content right beside it in most periods;
+        // background around sprites reaches further in some periods than in
+        // others.
+        int instances = 0, bounded = 0;
+        for (int g = first - pitch; g < n; g += pitch) {
+            if (g - 1 < 0 || g + length >= n)
+                continue;
+            ++instances;
+            const auto edge = [&](int x) {
+                return !gap(x) || p.BlankColour[std::size_t(x)] != colour;
+            };
+            bounded += edge(g - 1) && edge(g + length);
+        }
+        // A gap that the picture's edge cuts in two is blank space around
+        // sprites too: sheets begin with a cell or with a whole gap.
+        const bool cut = first + length > pitch;
+        if (instances > 0 && bounded * 2 >= instances && !cut) {
+            fit.Skip = length;
+            fit.Margin = (first + length) % pitch;
+        } else {
+            // Lines may stand anywhere in the blank run: at the picture's
+            // edge when it is one of those places, else in its middle.
+            const int last = first + length; // boundaries first..last touch the run
+            fit.Margin = (first == 0 || last >= pitch) ? 0 : (first + length / 2) % pitch;
+        }
+    }
+    fit.Cell = pitch - fit.Skip;
+    fit.Count = n - fit.Margin >= fit.Cell ? (n - fit.Margin - fit.Cell) / pitch + 1 : 0;
+    if (fit.Count < 2)
+        return single;
+    return fit;
+}
+
+// The evidence, in standard errors summed over both axes, below which a grid
+// is not believed: set so that photos, noise and single sprites give none.
+constexpr double Threshold = 5.0;
+// Evidence a strip of square cells gains: such strips are common, and a
+// chance pitch seldom equals the picture's other side.
+constexpr double StripBonus = 3.0;
+
+} // namespace
+
+std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
+{
+    if (picture.Width() < 4 || picture.Height() < 4)
+        return std::nullopt;
+    TAxisProfile across, down;
+    MakeProfiles(picture, across, down);
+    TAxisFit x = FitAxis(across), y = FitAxis(down);
+    if (x.Single && y.Single)
+        return std::nullopt;
+    // A strip of cells: the other axis gives the skip and the margin.
+    const auto spread = [](TAxisFit& one, const TAxisFit& other, int length) {
+        one.Skip = other.Skip;
+        one.Margin = other.Margin;
+        one.Cell = length - 2 * other.Margin;
+        one.Count = 1;
+    };
+    if (x.Single)
+        spread(x, y, picture.Width());
+    else if (y.Single)
+        spread(y, x, picture.Height());
+    if (x.Skip != y.Skip || x.Margin != y.Margin || x.Cell < 1 || y.Cell < 1)
+        return std::nullopt;
+    // A strip of square cells: the one cell's side is the other axis's.
+    const double square = (x.Single && x.Cell == y.Cell) || (y.Single && y.Cell == x.Cell) ? StripBonus : 0;
+    const double evidence = x.Evidence + y.Evidence + square;
+    const double threshold = Threshold;
+    if (evidence < threshold)
+        return std::nullopt;
+    TDetectedGrid grid;
+    grid.CellWidth = x.Cell;
+    grid.CellHeight = y.Cell;
+    grid.Skip = x.Skip;
+    grid.Margin = x.Margin;
+    grid.Cols = x.Count;
+    grid.Rows = y.Count;
+    grid.Confidence = evidence / (evidence + threshold);
+    return grid;
+}
+
+TTilesetGeometry GeometryOf(const TDetectedGrid& grid)
+{
+    TTilesetGeometry g;
+    g.CellWidth = grid.CellWidth;
+    g.CellHeight = grid.CellHeight;
+    g.CellSize = std::max(grid.CellWidth, grid.CellHeight);
+    g.Skip = grid.Skip;
+    g.Cols = grid.Cols;
+    g.Rows = grid.Rows;
+    return g;
+}

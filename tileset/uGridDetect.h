@@ -1,0 +1,63 @@
+#pragma once
+#include <optional>
+
+#include "platform/TBitmap.h"
+#include "tileset/TTilesetGeometry.h"
+
+// Finds the grid of a sheet from its pixels alone, for a picture that
+// brings no grid of its own (a PNG or BMP someone else made).
+//
+// Cell (col, row) lies at (Margin + col x (CellWidth + Skip), Margin + row x
+// (CellHeight + Skip)); Margin pixels come before the first column and above
+// the first row, and Cols x Rows whole cells fit in the picture.
+struct TDetectedGrid {
+    int CellWidth = 0;
+    int CellHeight = 0;
+    int Skip = 0;
+    int Rows = 0;
+    int Cols = 0;
+    int Margin = 0;
+    // 0 to 1: how far the pixels rule out that the grid is chance. Never
+    // below 0.5, since weaker evidence gives no grid at all.
+    double Confidence = 0;
+    friend bool operator==(const TDetectedGrid&, const TDetectedGrid&) = default;
+};
+
+// The grid of the sheet, or nothing when the pixels do not show one
+// convincingly (a photo, a single sprite, a picture of one colour): a
+// wrong grid is worse than none.
+//
+// The method works on one profile per column and one per row, never on the
+// pixels of a candidate grid, so it costs one pass over the picture plus
+// a search proportional to the longer side times the largest pitch tried
+// (1024):
+// - a column (row) is blank when all its pixels have one colour, or all are
+//   fully transparent; the edge energy of the boundary between two columns
+//   is the sum of the colour and opacity differences of their pixels;
+// - a boundary suits a grid line when a blank column touches it, or when its
+//   energy is higher than both neighbouring boundaries' (cells drawn apart
+//   meet in a sharper edge than the columns inside a cell);
+// - for each pitch and offset along an axis, the lines between the first
+//   and last columns with content must fall on suitable boundaries (all but
+//   a fifth of them, two lines at least) and three periods in four must
+//   hold content; the pitch kept is the one whose lines stand out most from
+//   the boundaries at random, in standard errors: by the rank of their edge
+//   energy (three lines at least), or by how often they touch blank columns;
+// - columns blank in the same place in most periods, in one colour, with
+//   content right beside them in most periods, are the skip between cells
+//   and the cells begin after them, which gives the margin; where no column
+//   is wholly blank there, columns seven tenths of one colour serve (a line
+//   crossed by something in part of the sheet). Blank space that varies
+//   from cell to cell, or that the picture's edge cuts, is background
+//   around sprites: skip 0, the lines at the picture's edge or in the
+//   middle of that space;
+// - the skip and margin found across and down must agree, since a grid has
+//   one of each; an axis without any period is one cell (a strip of
+//   frames), believed more readily when its cells come out square;
+// - the evidence of both axes together must pass a threshold set so that
+//   photos, noise and single sprites give none.
+std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
+
+// The grid as the six settings of a tileset (margin aside, which they do not
+// hold): the cell size the larger of width and height, as a packed sheet's.
+TTilesetGeometry GeometryOf(const TDetectedGrid& grid);
