@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -18,6 +20,7 @@
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/uGridDetect.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
 
@@ -37,11 +40,94 @@ std::string Plural(std::size_t n, const char* one, const char* many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// The command being run, for the messages on stderr.
+std::string currentCommand;
+
+void Warn(const std::string& message)
+{
+    std::cerr << "tessarel-cli: " + currentCommand + ": warning: " + message + "\n";
+}
+
 // A --grid that is given must be well formed before any file is read.
-std::optional<TTilesetGeometry> GridOption(const TArguments& args)
+std::optional<TGridOption> GridOption(const TArguments& args)
 {
     const auto text = args.Value("--grid");
     return text ? std::optional(ParseGrid(*text)) : std::nullopt;
+}
+
+// The --grid order with the margin last.
+std::string DetectedText(const TDetectedGrid& g)
+{
+    return std::to_string(g.CellWidth) + "," + std::to_string(g.CellHeight) + "," +
+           std::to_string(std::max(g.CellWidth, g.CellHeight)) + "," + std::to_string(g.Skip) + "," +
+           std::to_string(g.Rows) + "," + std::to_string(g.Cols) + "," + std::to_string(g.Margin);
+}
+
+// Says how many pixels a grid given on the command line leaves over at the
+// right and at the bottom of the picture, past its last whole cells.
+void WarnLeftover(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
+{
+    if (SheetGridProblem(grid))
+        return;
+    const TSheetSize size = SheetSize(picture, grid);
+    if (size.Cols < 1 || size.Rows < 1)
+        return;
+    const std::int64_t right = picture.Width() - size.Cols * grid.PitchX();
+    const std::int64_t bottom = picture.Height() - size.Rows * grid.PitchY();
+    if (right > 0 || bottom > 0)
+        Warn("the grid leaves " + Plural(std::size_t(right), "pixel", "pixels") + " over at the right and " +
+             std::to_string(bottom) + " at the bottom of " + path);
+}
+
+// The grid to use on a file: --grid as given, filled out to the picture or
+// found in it; else the file's own.
+TTilesetGeometry GridFor(const std::optional<TGridOption>& option, const std::string& path, const TTilesetPicture& read)
+{
+    if (!option)
+        return read.Grid.value_or(TTilesetGeometry{});
+    TTilesetGeometry grid = option->Grid;
+    if (option->Kind == TGridOption::TKind::Fill) {
+        const TSheetSize size = SheetSize(read.Picture, grid);
+        grid.Cols = size.Cols;
+        grid.Rows = size.Rows;
+    } else if (option->Kind == TGridOption::TKind::Auto) {
+        const std::optional<TDetectedGrid> found = DetectGrid(read.Picture);
+        if (!found)
+            RaiseError(path + ": no grid found in the picture; give it with --grid");
+        if (found->Margin != 0)
+            RaiseError(path + ": the grid found (" + DetectedText(*found) + ", W,H,CELL,SKIP,ROWS,COLS,MARGIN) has " +
+                       Plural(std::size_t(found->Margin), "pixel", "pixels") +
+                       " of margin, which --grid cannot take yet; crop the picture or give the grid");
+        grid = GeometryOf(*found);
+    }
+    WarnLeftover(path, read.Picture, grid);
+    return grid;
+}
+
+// The format an output is written in: the one --format names, else the one
+// its extension names; a name no format claims is refused before any work.
+const TFileFormat& OutputFormat(const TArguments& args, const std::string& path)
+{
+    std::string known;
+    for (const TFileFormat& format : FileFormats())
+        known += (known.empty() ? "" : ", ") + std::string(format.Extensions().front().substr(1));
+    if (const auto name = args.Value("--format")) {
+        for (const TFileFormat& format : FileFormats())
+            if ("." + *name == format.Extensions().front())
+                return format;
+        throw EUsage("--format takes one of " + known);
+    }
+    const TFileFormat& format = FormatForPath(path);
+    const std::string name = std::filesystem::path(path).filename().string();
+    std::string ext = std::filesystem::path(name).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    const auto extensions = format.Extensions();
+    if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end())
+        throw EUsage(path + ": " + (ext.empty() ? std::string("a name without extension") : "the extension " + ext) +
+                     " names no format this tool writes; it writes " + known +
+                     " (by extension, or any name with --format)");
+    return format;
 }
 
 // The zlib level outputs that compress (PNG) are written with: 6, zlib's own
@@ -55,10 +141,10 @@ int PngLevel(const TArguments& args)
     return level;
 }
 
-// Writes an output atomically in the format its extension names.
+// Writes an output atomically in its format (OutputFormat).
 void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
-    WriteTilesetPicture(path, picture, grid, PngLevel(args));
+    OutputFormat(args, path).SaveAtLevel(path, picture, grid, PngLevel(args));
 }
 
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
@@ -100,19 +186,31 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
 int Info(const TArguments& args)
 {
     args.ExpectPositional(1, "one or more files", true);
-    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
+    const bool detect = args.Has("--detect-grid");
     const std::vector<std::string>& files = args.Positional();
     std::vector<std::string> reports(files.size());
     TProgress progress("info", files.size());
     const auto failed = ParallelFor(files.size(), [&](std::size_t i) {
         const TTilesetPicture read = ReadTilesetPicture(files[i]);
-        reports[i] = Describe(files[i], read, option ? option : read.Grid);
+        reports[i] = Describe(files[i], read, option ? std::optional(GridFor(option, files[i], read)) : read.Grid);
+        if (detect) {
+            const std::optional<TDetectedGrid> found = DetectGrid(read.Picture);
+            std::ostringstream line;
+            line << "  detected: ";
+            if (found)
+                line << DetectedText(*found) << " " << std::fixed << std::setprecision(2) << found->Confidence;
+            else
+                line << "none";
+            reports[i] += line.str() + "\n";
+        }
         progress.Step();
     });
     int status = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (failed[i]) {
-            std::cerr << files[i] << ": " << *failed[i] << "\n";
+            std::cerr << "tessarel-cli: info: " << (failed[i]->starts_with(files[i] + ": ") ? "" : files[i] + ": ")
+                      << *failed[i] << "\n";
             status = 1;
         } else {
             std::cout << reports[i];
@@ -124,20 +222,27 @@ int Info(const TArguments& args)
 int Convert(const TArguments& args)
 {
     args.ExpectPositional(2, "an input and an output file");
-    const std::optional<TTilesetGeometry> grid = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
+    (void)OutputFormat(args, args.Positional()[1]);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    WriteOutput(args, args.Positional()[1], read.Picture, grid.value_or(read.Grid.value_or(TTilesetGeometry{})));
+    WriteOutput(args, args.Positional()[1], read.Picture, GridFor(option, args.Positional()[0], read));
     return 0;
 }
 
 int Slice(const TArguments& args)
 {
     args.ExpectPositional(2, "an input file and an output folder");
-    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
+    const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     const TSheetSize size = SheetCells(read.Picture, grid);
     const std::filesystem::path folder(args.Positional()[1]);
+    // Both numbers as wide as their largest, so that the names sort in the
+    // order of the cells.
+    const auto padded = [](int value, int largest) {
+        std::string text = std::to_string(value);
+        return std::string(std::to_string(largest).size() - text.size(), '0') + text;
+    };
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
@@ -148,8 +253,8 @@ int Slice(const TArguments& args)
     const auto failed = ParallelFor(std::size_t(size.Count()), [&](std::size_t i) {
         const int col = int(i) % size.Cols, row = int(i) / size.Cols;
         const TBitmap cell = SheetCell(read.Picture, grid, col, row);
-        const std::string name = std::to_string(row) + "_" + std::to_string(col) + ".png";
-        WriteOutput(args, (folder / name).string(), cell, grid);
+        const std::string name = padded(row, size.Rows - 1) + "_" + padded(col, size.Cols - 1) + ".png";
+        WriteTilesetPicture((folder / name).string(), cell, grid, PngLevel(args));
         progress.Step();
     });
     for (const auto& message : failed)
@@ -172,6 +277,27 @@ TColor32 ParseColour(const std::string& text)
     return TColor32(value);
 }
 
+// The pictures in the order of the numbers in their names when every name
+// is ROW_COL.EXT as slice writes it (whatever the padding, so that a shell's
+// sort of 0_10 before 0_2 does no harm); else in the order given.
+std::vector<std::string> InCellOrder(std::vector<std::string> paths)
+{
+    static const std::regex cellName(R"(([0-9]+)_([0-9]+)\.[^.]*)");
+    std::vector<std::pair<std::pair<unsigned long long, unsigned long long>, std::string>> numbered;
+    for (const std::string& path : paths) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, cellName) || match[1].length() > 9 || match[2].length() > 9)
+            return paths;
+        numbered.push_back({{std::stoull(match[1]), std::stoull(match[2])}, path});
+    }
+    std::stable_sort(numbered.begin(), numbered.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        paths[i] = numbered[i].second;
+    return paths;
+}
+
 int Pack(const TArguments& args)
 {
     args.ExpectPositional(2, "an output file and one or more cell pictures", true);
@@ -181,7 +307,8 @@ int Pack(const TArguments& args)
     const int skip = args.Integer("--skip", 0);
     const TColor32 background = args.Value("--background") ? ParseColour(*args.Value("--background")) : 0;
     const std::vector<std::string>& words = args.Positional();
-    const std::vector<std::string> inputs(words.begin() + 1, words.end());
+    (void)OutputFormat(args, words[0]);
+    const std::vector<std::string> inputs = InCellOrder({words.begin() + 1, words.end()});
     std::vector<TBitmap> cells(inputs.size());
     TProgress progress("pack", inputs.size());
     const auto failed = ParallelFor(inputs.size(), [&](std::size_t i) {
@@ -200,9 +327,11 @@ int Pack(const TArguments& args)
 int Dupes(const TArguments& args)
 {
     args.ExpectPositional(1, "one input file");
-    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
+    if (const auto out = args.Value("--write"))
+        (void)OutputFormat(args, *out);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
+    const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     const std::vector<std::vector<int>> groups = DuplicateCells(read.Picture, grid);
     const TSheetSize size = SheetCells(read.Picture, grid);
     for (const std::vector<int>& group : groups) {
@@ -275,9 +404,10 @@ void PutOpacity(TBitmap& picture, int x, int y, const TBitmap32& block)
 void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* label, const TCellEffect& moves = {})
 {
     args.ExpectPositional(2, "an input and an output file");
-    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
+    (void)OutputFormat(args, args.Positional()[1]);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    const TTilesetGeometry grid = option.value_or(read.Grid.value_or(TTilesetGeometry{}));
+    const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     TBitmap result = read.Picture;
     const bool withOpacity = read.Picture.HasAlpha();
     // Moves the opacity of a block as the effect moves its pixels, and puts
@@ -468,8 +598,10 @@ int Reduce(const TArguments& args)
     const int bits = args.Integer("--bits", 8);
     if (!std::set<int>{1, 2, 4, 8, 15, 16, 24, 32}.contains(bits))
         throw EUsage("--bits takes 1, 2, 4, 8, 15, 16, 24 or 32");
-    const std::optional<TTilesetGeometry> option = GridOption(args);
+    const std::optional<TGridOption> option = GridOption(args);
+    const TFileFormat& format = OutputFormat(args, args.Positional()[1]);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
+    const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     TProgress progress("reduce", 100);
     int shown = 0;
     const TBitmap reduced =
@@ -484,64 +616,73 @@ int Reduce(const TArguments& args)
                          "to use. No file was written."
                        : "The reduced picture is empty. No file was written.");
     // In the fewest bits that hold the table, as the editor's export packs
-    // it; a bitmap, a PNG and a tileset file all keep the table.
-    ExportPicture(args.Positional()[1], PackIndexedPicture(reduced),
-                  option.value_or(read.Grid.value_or(TTilesetGeometry{})), PngLevel(args));
+    // it; a bitmap, a PNG and a tileset file all keep the table (every
+    // writer does, so this is the export's own save).
+    format.SaveAtLevel(args.Positional()[1], PackIndexedPicture(reduced), grid, PngLevel(args));
     return 0;
 }
 
 const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
-        {"info", "describe pictures and tileset files", "info FILE... [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+        {"info", "describe pictures and tileset files", "info FILE... [--grid GRID] [--detect-grid]\n"
          "  Size, bits per pixel (with alpha, and how many pixels are fully\n"
          "  transparent, for a picture with transparency), colour-table entries and\n"
          "  compression of each file;\n"
          "  for a tileset file (or with --grid) also the grid and its cells.\n"
-         "  Files are read in parallel; each is reported on its own.",
-         {"--grid"}, {}, Info},
-        {"convert", "convert between .sets, .bmp and .png", "convert IN OUT [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
-         "  The formats follow the extensions, as in the editor: .bmp, .png, and the\n"
-         "  tileset format for any other. --grid sets the grid a tileset file keeps.",
-         {"--grid", "--png-level"}, {}, Convert},
-        {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
-         "  Writes each cell of the grid as OUTDIR/ROW_COL.png.",
+         "  Files are read in parallel; each is reported on its own.\n"
+         "  --detect-grid adds the grid the pixels show, as\n"
+         "  'detected: W,H,CELL,SKIP,ROWS,COLS,MARGIN CONFIDENCE' (confidence 0 to\n"
+         "  1), or 'detected: none' when nothing convincing is found.",
+         {"--grid"}, {"--detect-grid"}, Info},
+        {"convert", "convert between .sets, .bmp and .png", "convert IN OUT [--grid GRID] [--format F]\n"
+         "  The formats follow the extensions: .sets, .bmp and .png; any other\n"
+         "  name is refused unless --format (sets, bmp or png) names the format.\n"
+         "  --grid sets the grid a tileset file keeps.",
+         {"--grid", "--png-level", "--format"}, {}, Convert},
+        {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid GRID]\n"
+         "  Writes each cell of the grid as OUTDIR/ROW_COL.png, each number padded\n"
+         "  with zeros to the width of the largest (0_07.png), so that the names\n"
+         "  sort in the order of the cells.",
          {"--grid", "--png-level"}, {}, Slice},
-        {"pack", "lay cell pictures out as a tileset", "pack OUT IN... --cols N [--skip S] [--background RRGGBB]\n"
+        {"pack", "lay cell pictures out as a tileset", "pack OUT IN... --cols N [--skip S] [--background RRGGBB] [--format F]\n"
          "  Lays the pictures out row by row, N to a row, S pixels apart; gaps take\n"
-         "  the background colour (default 000000). A tileset file keeps the grid.",
-         {"--cols", "--skip", "--background", "--png-level"}, {}, Pack},
-        {"dupes", "find cells with identical pixels", "dupes IN [--grid W,H,CELL,SKIP,ROWS,COLS] [--write OUT]\n"
+         "  the background colour (default 000000). A tileset file keeps the grid.\n"
+         "  When every name is ROW_COL.EXT (as slice writes them) the pictures go\n"
+         "  in the order of those numbers, else in the order given.",
+         {"--cols", "--skip", "--background", "--png-level", "--format"}, {}, Pack},
+        {"dupes", "find cells with identical pixels", "dupes IN [--grid GRID] [--write OUT] [--format F]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"
          "  \"map:\" and each old index with its new one.",
-         {"--grid", "--write", "--png-level"}, {}, Dupes},
+         {"--grid", "--write", "--png-level", "--format"}, {}, Dupes},
         {"reduce", "reduce the colours of a picture",
-         "reduce IN OUT --mode M --dither D [--bits N] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "reduce IN OUT --mode M --dither D [--bits N] [--grid GRID]\n"
          "  The editor's colour reduction. Modes: none, windows20, windows256,\n"
          "  windowsgray, monochrome, grayscale, netscape, quantize, quantizewindows,\n"
          "  palette. Dithers: nearest, floyd-steinberg, stucki, sierra, jajuni,\n"
          "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
          "  default 8) sets how many colours quantize chooses. The output format\n"
          "  follows its extension; a tileset file keeps the grid.",
-         {"--mode", "--dither", "--bits", "--grid", "--png-level"}, {}, Reduce},
+         {"--mode", "--dither", "--bits", "--grid", "--png-level", "--format"}, {}, Reduce},
         {"convolve", "filter with a 5 x 5 kernel",
          "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
-         "         [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "         [--per-cell] [--grid GRID]\n"
          "  The editor's 5 x 5 convolution on the whole picture, or with --per-cell on\n"
          "  each cell of the grid. A preset comes from the presets file beside the\n"
          "  editor (or FILE); a kernel is given row by row from the top.",
-         {"--preset", "--presets", "--kernel", "--divider", "--grid", "--png-level"}, {"--per-cell"}, Convolve},
+         {"--preset", "--presets", "--kernel", "--divider", "--grid", "--png-level", "--format"}, {"--per-cell"},
+         Convolve},
         {"rotate-colours", "rotate the colour bits of every pixel",
-         "rotate-colours IN OUT --amount N [--per-cell] [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "rotate-colours IN OUT --amount N [--per-cell] [--grid GRID]\n"
          "  The editor's colour rotation by N bits (1 to 100).",
-         {"--amount", "--grid", "--png-level"}, {"--per-cell"}, RotateColours},
+         {"--amount", "--grid", "--png-level", "--format"}, {"--per-cell"}, RotateColours},
         {"transform", "invert, turn or flip",
          "transform IN OUT (--invert | --rotate 90|180|270 | --flip h|v) [--per-cell]\n"
-         "          [--grid W,H,CELL,SKIP,ROWS,COLS]\n"
+         "          [--grid GRID]\n"
          "  The editor's whole-cell transforms on the whole picture, or with --per-cell\n"
          "  on each cell of the grid (a quarter turn of each cell needs square cells).",
-         {"--rotate", "--flip", "--grid", "--png-level"}, {"--invert", "--per-cell"}, Transform},
+         {"--rotate", "--flip", "--grid", "--png-level", "--format"}, {"--invert", "--per-cell"}, Transform},
     };
     return commands;
 }
@@ -556,7 +697,20 @@ void PrintOverview(std::ostream& out)
     }
     out << "\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
            "pictures writes them atomically, in the format their extension names; PNG files\n"
-           "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise.\n";
+           "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise.\n"
+           "An output whose extension names no format (.sets, .bmp, .png) is refused\n"
+           "unless --format sets|bmp|png names one.\n"
+           "\n"
+           "GRID is one of:\n"
+           "  W,H,CELL,SKIP,ROWS,COLS  the six values of a tileset file\n"
+           "  WxH, WxH+SKIP            cells of W x H pixels, SKIP apart; the rows and\n"
+           "                           columns fill the picture\n"
+           "  WxH+SKIP@MARGIN          the same after a margin (only 0 for now)\n"
+           "  auto                     the grid the pixels show (see info --detect-grid);\n"
+           "                           a picture without one is an error\n"
+           "A grid that leaves pixels over at the right or bottom is used with a warning.\n"
+           "A tileset file brings its own grid. Messages on stderr begin with\n"
+           "'tessarel-cli: COMMAND:'.\n";
 }
 
 } // namespace
@@ -581,20 +735,21 @@ int RunCli(const std::vector<std::string>& words)
         std::cout << "Usage: tessarel-cli " << command->Usage << "\n";
         return 0;
     }
+    currentCommand = command->Name;
+    const std::string prefix = "tessarel-cli: " + currentCommand + ": ";
     try {
         const TArguments args(rest, command->ValueOptions, command->Flags);
         (void)PngLevel(args); // a wrong level is refused before any work
         return command->Run(args);
     } catch (const EUsage& e) {
-        std::cerr << "tessarel-cli " << command->Name << ": " << e.what() << "\nUsage: tessarel-cli "
-                  << command->Usage << "\n";
+        std::cerr << prefix << e.what() << "\nUsage: tessarel-cli " << command->Usage << "\n";
         return 2;
     } catch (const ETessarel& e) {
-        std::cerr << e.what() << "\n";
+        std::cerr << prefix << e.what() << "\n";
     } catch (const std::bad_alloc&) {
-        std::cerr << "Not enough memory to complete the operation\n";
+        std::cerr << prefix << "Not enough memory to complete the operation\n";
     } catch (const std::exception& e) {
-        std::cerr << "Internal error: " << e.what() << "\n";
+        std::cerr << prefix << "Internal error: " << e.what() << "\n";
     }
     return 1;
 }

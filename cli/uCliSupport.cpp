@@ -80,23 +80,65 @@ std::vector<int> ParseIntegerList(const std::string& text, const std::string& op
     }
 }
 
-TTilesetGeometry ParseGrid(const std::string& text)
+namespace {
+
+// The short form WxH[+SKIP[@MARGIN]].
+TTilesetGeometry ParseShortGrid(const std::string& text)
 {
-    const std::vector<int> v = ParseIntegerList(text, "--grid");
-    if (v.size() != 6)
-        throw EUsage("--grid takes six values: W,H,CELL,SKIP,ROWS,COLS");
+    const std::size_t x = text.find('x'), plus = text.find('+'), at = text.find('@');
+    const auto part = [&text](std::size_t from, std::size_t to) {
+        return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    };
     TTilesetGeometry grid;
-    grid.CellWidth = v[0];
-    grid.CellHeight = v[1];
-    grid.CellSize = v[2];
-    grid.Skip = v[3];
-    grid.Rows = v[4];
-    grid.Cols = v[5];
+    grid.CellWidth = ParseInteger(part(0, x), "--grid");
+    grid.CellHeight = ParseInteger(part(x + 1, plus != std::string::npos ? plus : at), "--grid");
+    grid.Skip = plus == std::string::npos ? 0 : ParseInteger(part(plus + 1, at), "--grid");
+    if (at != std::string::npos) {
+        if (plus == std::string::npos || at < plus)
+            throw EUsage("--grid: a margin follows the skip, as in WxH+SKIP@MARGIN");
+        const int margin = ParseInteger(part(at + 1, std::string::npos), "--grid");
+        if (margin != 0)
+            throw EUsage("--grid: a margin (here " + std::to_string(margin) +
+                         ") is not supported yet; crop the picture, or give 0");
+    }
+    for (const auto& [name, value] : {std::pair{"width", grid.CellWidth}, std::pair{"height", grid.CellHeight}})
+        if (value < 1)
+            throw EUsage(std::string("--grid: a cell ") + name + " of " + std::to_string(value) +
+                         " is no cell; it must be at least 1 pixel");
+    grid.CellSize = std::max(grid.CellWidth, grid.CellHeight);
+    return grid;
+}
+
+} // namespace
+
+TGridOption ParseGrid(const std::string& text)
+{
+    TGridOption option;
+    if (text == "auto") {
+        option.Kind = TGridOption::TKind::Auto;
+        return option;
+    }
+    TTilesetGeometry& grid = option.Grid;
+    if (text.find('x') != std::string::npos) {
+        option.Kind = TGridOption::TKind::Fill;
+        grid = ParseShortGrid(text);
+    } else {
+        const std::vector<int> v = ParseIntegerList(text, "--grid");
+        if (v.size() != 6)
+            throw EUsage("--grid takes six values W,H,CELL,SKIP,ROWS,COLS, a short form WxH, WxH+SKIP or "
+                         "WxH+SKIP@MARGIN, or auto");
+        grid.CellWidth = v[0];
+        grid.CellHeight = v[1];
+        grid.CellSize = v[2];
+        grid.Skip = v[3];
+        grid.Rows = v[4];
+        grid.Cols = v[5];
+    }
     // A grid that can hold no cell of any picture is a mistake on the
     // command line, found before any file is read.
     if (const auto problem = SheetGridProblem(grid))
         throw EUsage("--grid: the grid's " + *problem);
-    return grid;
+    return option;
 }
 
 std::vector<std::optional<std::string>> ParallelFor(std::size_t count, const std::function<void(std::size_t)>& work)

@@ -42,10 +42,22 @@ private:
 };
 
 int ParseInteger(const std::string& text, const std::string& option);
-// "W,H,CELL,SKIP,ROWS,COLS": the six values in the order a tileset file
-// stores them. A grid that holds no cell of any picture (SheetGridProblem)
-// is refused.
-TTilesetGeometry ParseGrid(const std::string& text);
+
+// A --grid as given:
+// - "W,H,CELL,SKIP,ROWS,COLS": the six values in the order a tileset file
+//   stores them (Six);
+// - "WxH", "WxH+SKIP" or "WxH+SKIP@MARGIN": cells of W x H pixels SKIP apart,
+//   the rows and columns filling the picture (Fill; CELL is the larger side);
+//   a margin other than 0 is refused, since a grid has none yet;
+// - "auto": the grid the picture shows (uGridDetect), found per file.
+// A grid that holds no cell of any picture (SheetGridProblem) is refused,
+// a cell side of 0 or less naming the value.
+struct TGridOption {
+    enum class TKind { Six, Fill, Auto };
+    TKind Kind = TKind::Six;
+    TTilesetGeometry Grid;
+};
+TGridOption ParseGrid(const std::string& text);
 std::vector<int> ParseIntegerList(const std::string& text, const std::string& option);
 
 // Runs work(i) for i in 0..count-1 on every core, one item per thread at a

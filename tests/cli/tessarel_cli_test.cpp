@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,7 +150,8 @@ TEST(BatchTool, Info_DescribesEachFile_AndReportsFailuresOnTheirOwn)
                         "  cells: 4 columns, 3 rows\n" +
                         dir.Path("small.bmp") + ": 6 x 2, 8 bits per pixel, 256 colours in the colour table, "
                                                 "uncompressed\n");
-    EXPECT_EQ(info.Err, dir.Path("missing.png") + ": Cannot open file " + dir.Path("missing.png") + "\n");
+    EXPECT_EQ(info.Err, "tessarel-cli: info: " + dir.Path("missing.png") + ": Cannot open file " +
+                            dir.Path("missing.png") + "\n");
 }
 
 TEST(BatchTool, Convert_GivesTheCoresPixelsInEachFormat_AndSetsTheGrid)
@@ -174,7 +178,7 @@ TEST(BatchTool, Convert_GivesTheCoresPixelsInEachFormat_AndSetsTheGrid)
     // A failed write leaves no file and says why.
     const TRun failed = Cli({QStringLiteral("convert"), Q(dir.Path("a.bmp")), Q(dir.Path("nowhere/d.png"))});
     EXPECT_EQ(failed.Status, 1);
-    EXPECT_EQ(failed.Err, "Cannot create file " + dir.Path("nowhere/d.png") + "\n");
+    EXPECT_EQ(failed.Err, "tessarel-cli: convert: Cannot create file " + dir.Path("nowhere/d.png") + "\n");
 }
 
 TEST(BatchTool, SliceThenPack_GivesBackTheSameTileset)
@@ -309,7 +313,7 @@ TEST(BatchTool, EffectsGiveTheCoresPixels_OnTheWholePictureOrEachCell)
     const TRun wide = Cli({QStringLiteral("transform"), Q(dir.Path("wide.sets")), Q(dir.Path("wide.bmp")),
                            QStringLiteral("--rotate"), QStringLiteral("90"), QStringLiteral("--per-cell")});
     EXPECT_EQ(wide.Status, 1);
-    EXPECT_EQ(wide.Err, "A quarter turn of each cell needs square cells\n");
+    EXPECT_EQ(wide.Err, "tessarel-cli: transform: A quarter turn of each cell needs square cells\n");
     EXPECT_FALSE(QFile::exists(Q(dir.Path("wide.bmp"))));
 }
 
@@ -425,7 +429,7 @@ TEST(BatchTool, GridWithCellsLargerThanThePicture_IsRefusedBeforeAnyCellIsCut)
         SCOPED_TRACE(c.name);
         const TRun run = Cli(c.args);
         EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Err, refused);
+        EXPECT_EQ(run.Err, "tessarel-cli: " + c.args[0].toStdString() + ": " + refused);
         EXPECT_EQ(run.Out, "");
     }
     EXPECT_TRUE(Files(dir.Path("cells")).isEmpty());
@@ -442,7 +446,7 @@ TEST(BatchTool, GridWithCellsLargerThanThePicture_IsRefusedBeforeAnyCellIsCut)
     WriteTilesetPicture(dir.Path("sparse.sets"), sheet, {4, 4, 4, 30, 1, 1});
     const TRun none = Cli({QStringLiteral("slice"), Q(dir.Path("sparse.sets")), Q(dir.Path("none"))});
     EXPECT_EQ(none.Status, 1);
-    EXPECT_EQ(none.Err, "The picture holds no whole cell\n");
+    EXPECT_EQ(none.Err, "tessarel-cli: slice: The picture holds no whole cell\n");
     EXPECT_TRUE(Files(dir.Path("none")).isEmpty());
 }
 
@@ -472,7 +476,7 @@ TEST(BatchTool, GridOption_RefusesNumbersNoGridCanMean)
                 args << QStringLiteral("--invert") << QStringLiteral("--per-cell");
             const TRun run = Cli(args);
             EXPECT_EQ(run.Status, 2) << command;
-            EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "tessarel-cli " + std::string(command) + ": " + c.message);
+            EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "tessarel-cli: " + std::string(command) + ": " + c.message);
             EXPECT_FALSE(QFile::exists(Q(dir.Path("b.sets")))) << command;
         }
     }
@@ -485,7 +489,8 @@ TEST(BatchTool, GridOption_RefusesNumbersNoGridCanMean)
     EXPECT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("a.bmp")), Q(dir.Path("wide")), QStringLiteral("--grid"),
                    QStringLiteral("21,15,20,0,1,1")})
                   .Err,
-              "The grid's cells of 21 x 15 pixels are larger than the picture (20 x 15 pixels)\n");
+              "tessarel-cli: slice: The grid's cells of 21 x 15 pixels are larger than the picture (20 x 15 "
+              "pixels)\n");
 }
 
 // Cells that overlap (a negative skip smaller than the cell) are a grid the
@@ -762,6 +767,274 @@ TEST(BatchTool, Dupes_TakesFullyTransparentPixelsForEqual_WhateverTheirHiddenCol
         EXPECT_EQ(Pixels(SheetCell(unique, SheetGrid(), k.newCell % 4, k.newCell / 4)),
                   Pixels(SheetCell(sheet, SheetGrid(), k.oldCell % 4, k.oldCell / 4)))
             << "new cell " << k.newCell;
+}
+
+// --- Grids: short forms, found grids, leftovers -------------------------------
+
+// A sheet of `cols` x `rows` tiles of `cell` pixels, each followed by a gap
+// of `skip` (as pack lays them out), after a margin; gaps and margin black; each tile a colour of its own with a
+// corner in another shade, as pixel-art tiles are.
+TBitmap TileSheet(int cols, int rows, int cell, int skip, int margin)
+{
+    const int pitch = cell + skip;
+    TBitmap sheet(2 * margin + cols * pitch, 2 * margin + rows * pitch, 24);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int row = 0; row < rows; ++row)
+        for (int col = 0; col < cols; ++col) {
+            const TColor32 colour = next() & 0xFFFFFF, corner = colour ^ 0x404040;
+            const int cx = int(next() % unsigned(cell)), cy = int(next() % unsigned(cell));
+            for (int y = 0; y < cell; ++y)
+                for (int x = 0; x < cell; ++x)
+                    sheet.SetPixelRGB(margin + col * pitch + x, margin + row * pitch + y,
+                                      x >= cx && y >= cy ? corner : colour);
+        }
+    return sheet;
+}
+
+// Noise: a picture without any grid.
+TBitmap Noise(int width, int height)
+{
+    TBitmap picture(width, height, 24);
+    std::uint32_t seed = 99;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.SetPixelRGB(x, y, (seed = seed * 1664525u + 1013904223u) >> 8);
+    return picture;
+}
+
+TEST(BatchTool, GridOption_ShortFormsFillThePicture_AndWarnOfPixelsLeftOver)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("a.bmp"), Sheet(Distinct), {}); // 20 x 15
+    const struct {
+        const char* grid;
+        TTilesetGeometry expected;
+        const char* warning; // the whole of stderr
+    } cases[] = {
+        {"4x4+1", {4, 4, 4, 1, 4, 3}, ""},
+        {"4x4+1@0", {4, 4, 4, 1, 4, 3}, ""},
+        {"5x5", {5, 5, 5, 0, 4, 3}, ""},
+        {"4x4", {4, 4, 4, 0, 5, 3}, "the grid leaves 0 pixels over at the right and 3 at the bottom of "},
+        {"6x5+1", {6, 5, 6, 1, 2, 2}, "the grid leaves 6 pixels over at the right and 3 at the bottom of "},
+        {"3,3,3,0,1,1", {3, 3, 3, 0, 1, 1}, "the grid leaves 2 pixels over at the right and 0 at the bottom of "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        const TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("a.bmp")), Q(dir.Path("b.sets")),
+                              QStringLiteral("--grid"), QString::fromLatin1(c.grid)});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(ReadTilesetPicture(dir.Path("b.sets")).Grid, c.expected);
+        const std::string warning = *c.warning ? "tessarel-cli: convert: warning: " + std::string(c.warning) +
+                                                     dir.Path("a.bmp") + "\n"
+                                               : "";
+        EXPECT_EQ(run.Err, warning);
+    }
+    const struct {
+        const char* grid;
+        const char* message;
+    } refused[] = {
+        {"0x16", "--grid: a cell width of 0 is no cell; it must be at least 1 pixel"},
+        {"16x0+1", "--grid: a cell height of 0 is no cell; it must be at least 1 pixel"},
+        {"4x4+1@2", "--grid: a margin (here 2) is not supported yet; crop the picture, or give 0"},
+        {"4x4@0", "--grid: a margin follows the skip, as in WxH+SKIP@MARGIN"},
+        {"4xa", "--grid: 'a' is not a valid integer value"},
+        {"4x4+-4", "--grid: the grid's width plus skip and height plus skip must each be at least 1; they are 0 "
+                   "and 0"},
+        {"1,2,3", "--grid takes six values W,H,CELL,SKIP,ROWS,COLS, a short form WxH, WxH+SKIP or WxH+SKIP@MARGIN, "
+                  "or auto"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.grid);
+        const TRun run = Cli({QStringLiteral("slice"), Q(dir.Path("a.bmp")), Q(dir.Path("cells")),
+                              QStringLiteral("--grid"), QString::fromLatin1(c.grid)});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "tessarel-cli: slice: " + std::string(c.message));
+    }
+    EXPECT_TRUE(Files(dir.Path("cells")).isEmpty());
+}
+
+TEST(BatchTool, GridAuto_UsesTheGridThePixelsShow_AndRefusesWhatItCannotUse)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("sheet.png"), TileSheet(8, 6, 8, 1, 0), {});
+    WriteTilesetPicture(dir.Path("framed.png"), TileSheet(8, 6, 8, 1, 1), {});
+    WriteTilesetPicture(dir.Path("noise.png"), Noise(120, 90), {});
+
+    const TRun info = Cli({QStringLiteral("info"), QStringLiteral("--detect-grid"), Q(dir.Path("sheet.png")),
+                           Q(dir.Path("framed.png")), Q(dir.Path("noise.png"))});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    const std::regex expected(".*sheet\\.png: 72 x 54, .*\n  detected: 8,8,8,1,6,8,0 (0\\.[5-9][0-9]|1\\.00)\n"
+                              ".*framed\\.png: 74 x 56, .*\n  detected: 8,8,8,1,6,8,1 (0\\.[5-9][0-9]|1\\.00)\n"
+                              ".*noise\\.png: 120 x 90, .*\n  detected: none\n");
+    EXPECT_TRUE(std::regex_match(info.Out, expected)) << info.Out;
+
+    // The grid found, as if given: every cell sliced, and kept by a tileset file.
+    const TRun slice = Cli({QStringLiteral("slice"), Q(dir.Path("sheet.png")), Q(dir.Path("cells")),
+                            QStringLiteral("--grid"), QStringLiteral("auto")});
+    ASSERT_EQ(slice.Status, 0) << slice.Err;
+    EXPECT_EQ(Files(dir.Path("cells")).size(), 48);
+    const TRun convert = Cli({QStringLiteral("convert"), Q(dir.Path("sheet.png")), Q(dir.Path("sheet.sets")),
+                              QStringLiteral("--grid"), QStringLiteral("auto")});
+    ASSERT_EQ(convert.Status, 0) << convert.Err;
+    EXPECT_EQ(ReadTilesetPicture(dir.Path("sheet.sets")).Grid, (TTilesetGeometry{8, 8, 8, 1, 8, 6}));
+
+    const struct {
+        const char* file;
+        std::string message;
+    } refused[] = {
+        {"framed.png", ": the grid found (8,8,8,1,6,8,1, W,H,CELL,SKIP,ROWS,COLS,MARGIN) has 1 pixel of margin, "
+                       "which --grid cannot take yet; crop the picture or give the grid\n"},
+        {"noise.png", ": no grid found in the picture; give it with --grid\n"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        const TRun run = Cli({QStringLiteral("dupes"), Q(dir.Path(c.file)), QStringLiteral("--grid"),
+                              QStringLiteral("auto")});
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "tessarel-cli: dupes: " + dir.Path(c.file) + c.message);
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
+// A shell sorts 0_10 before 0_2: slice pads the numbers so that its names
+// sort as the cells, and pack orders such names by their numbers anyway.
+TEST(BatchTool, SliceNamesSortAsTheCells_AndPackOrdersCellNamesByTheirNumbers)
+{
+    TTempDir dir;
+    const TBitmap sheet = TileSheet(11, 2, 3, 0, 0);
+    WriteTilesetPicture(dir.Path("sheet.bmp"), sheet, {});
+    ASSERT_EQ(Cli({QStringLiteral("slice"), Q(dir.Path("sheet.bmp")), Q(dir.Path("cells")), QStringLiteral("--grid"),
+                   QStringLiteral("3x3")})
+                  .Status,
+              0);
+    QStringList names = Files(dir.Path("cells"));
+    names.sort();
+    ASSERT_EQ(names.size(), 22);
+    EXPECT_EQ(names.front(), QStringLiteral("0_00.png"));
+    EXPECT_EQ(names[10], QStringLiteral("0_10.png"));
+    EXPECT_EQ(names.back(), QStringLiteral("1_10.png"));
+
+    // Names without padding, handed over in the shell's order, and in reverse.
+    QStringList unpadded;
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 11; ++col) {
+            const std::string from = dir.Path("cells/" + std::to_string(row) + (col < 10 ? "_0" : "_") +
+                                              std::to_string(col) + ".png");
+            const std::string to = dir.Path("bare/" + std::to_string(row) + "_" + std::to_string(col) + ".png");
+            QDir().mkpath(Q(dir.Path("bare")));
+            ASSERT_TRUE(QFile::copy(Q(from), Q(to)));
+            unpadded << Q(to);
+        }
+    unpadded.sort();
+    ASSERT_EQ(unpadded[2], Q(dir.Path("bare/0_10.png")));
+    QStringList reversed = unpadded;
+    std::reverse(reversed.begin(), reversed.end());
+    for (const QStringList& inputs : {unpadded, reversed}) {
+        const TRun run = Cli(QStringList{QStringLiteral("pack"), Q(dir.Path("packed.bmp"))} + inputs +
+                             QStringList{QStringLiteral("--cols"), QStringLiteral("11")});
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(dir.Path("packed.bmp")).Picture, sheet));
+    }
+
+    // Other names keep the order given.
+    ASSERT_TRUE(QFile::copy(Q(dir.Path("cells/0_00.png")), Q(dir.Path("b.png"))));
+    ASSERT_TRUE(QFile::copy(Q(dir.Path("cells/0_01.png")), Q(dir.Path("a.png"))));
+    ASSERT_EQ(Cli({QStringLiteral("pack"), Q(dir.Path("two.bmp")), Q(dir.Path("b.png")), Q(dir.Path("a.png")),
+                   QStringLiteral("--cols"), QStringLiteral("2")})
+                  .Status,
+              0);
+    TTilesetGeometry cell{3, 3, 3, 0, 1, 1};
+    EXPECT_TRUE(filetest::SamePixelRGB(SheetCell(ReadTilesetPicture(dir.Path("two.bmp")).Picture, cell, 0, 0),
+                                       SheetCell(sheet, cell, 0, 0)));
+}
+
+TEST(BatchTool, Outputs_WhoseExtensionNamesNoFormat_AreRefusedUnlessFormatNamesOne)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("a.sets"), sheet, SheetGrid());
+    WriteTilesetPicture(dir.Path("c.png"), sheet, {});
+    const std::string list = " names no format this tool writes; it writes sets, bmp, png (by extension, or any "
+                             "name with --format)";
+    const QString in = Q(dir.Path("a.sets"));
+    const struct {
+        const char* name;
+        QStringList args;
+        std::string output;
+        std::string message; // the first line of stderr, after the prefix
+    } refused[] = {
+        {"convert jpg", {QStringLiteral("convert"), in, Q(dir.Path("x.jpg"))}, dir.Path("x.jpg"),
+         dir.Path("x.jpg") + ": the extension .jpg" + list},
+        {"convert bare", {QStringLiteral("convert"), in, Q(dir.Path("x"))}, dir.Path("x"),
+         dir.Path("x") + ": a name without extension" + list},
+        {"pack", {QStringLiteral("pack"), Q(dir.Path("x.gif")), Q(dir.Path("c.png")), QStringLiteral("--cols"),
+                  QStringLiteral("1")},
+         dir.Path("x.gif"), dir.Path("x.gif") + ": the extension .gif" + list},
+        {"dupes", {QStringLiteral("dupes"), in, QStringLiteral("--write"), Q(dir.Path("x.txt"))}, dir.Path("x.txt"),
+         dir.Path("x.txt") + ": the extension .txt" + list},
+        {"transform", {QStringLiteral("transform"), in, Q(dir.Path("x.JPEG")), QStringLiteral("--invert")},
+         dir.Path("x.JPEG"), dir.Path("x.JPEG") + ": the extension .jpeg" + list},
+        {"reduce", {QStringLiteral("reduce"), in, Q(dir.Path("x.tif")), QStringLiteral("--mode"),
+                    QStringLiteral("monochrome"), QStringLiteral("--dither"), QStringLiteral("nearest")},
+         dir.Path("x.tif"), dir.Path("x.tif") + ": the extension .tif" + list},
+        {"unknown format", {QStringLiteral("convert"), in, Q(dir.Path("x.gif")), QStringLiteral("--format"),
+                            QStringLiteral("gif")},
+         dir.Path("x.gif"), "--format takes one of sets, bmp, png"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const TRun run = Cli(c.args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), "tessarel-cli: " + c.args[0].toStdString() + ": " + c.message);
+        EXPECT_FALSE(QFile::exists(Q(c.output)));
+    }
+
+    // --format names the format whatever the name.
+    ASSERT_EQ(Cli({QStringLiteral("convert"), in, Q(dir.Path("x.jpg")), QStringLiteral("--format"),
+                   QStringLiteral("sets")})
+                  .Status,
+              0);
+    EXPECT_EQ(ReadAll(dir.Path("x.jpg")), EncodeTileset(SheetGrid(), sheet));
+    ASSERT_EQ(Cli({QStringLiteral("convert"), in, Q(dir.Path("y.sets")), QStringLiteral("--format"),
+                   QStringLiteral("png"), QStringLiteral("--png-level"), QStringLiteral("9")})
+                  .Status,
+              0);
+    EXPECT_EQ(ReadAll(dir.Path("y.sets")), EncodePng(sheet, 9));
+}
+
+// Every line on stderr says that it comes from the tool and which command.
+TEST(BatchTool, EveryMessageOnStderr_NamesTheToolAndTheCommand)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("a.bmp"), Sheet(Distinct), {});
+    const QString missing = Q(dir.Path("missing.png"));
+    const struct {
+        QStringList args;
+    } cases[] = {
+        {{QStringLiteral("info"), missing}},
+        {{QStringLiteral("convert"), missing, Q(dir.Path("b.png"))}},
+        {{QStringLiteral("slice"), Q(dir.Path("a.bmp")), Q(dir.Path("cells")), QStringLiteral("--grid"),
+          QStringLiteral("6x6")}},
+        {{QStringLiteral("pack"), Q(dir.Path("p.png")), missing, QStringLiteral("--cols"), QStringLiteral("1")}},
+        {{QStringLiteral("dupes"), missing, QStringLiteral("--grid"), QStringLiteral("auto")}},
+        {{QStringLiteral("reduce"), missing, Q(dir.Path("r.png")), QStringLiteral("--mode"), QStringLiteral("x"),
+          QStringLiteral("--dither"), QStringLiteral("nearest")}},
+        {{QStringLiteral("convolve"), missing, Q(dir.Path("c.png")), QStringLiteral("--kernel"), QStringLiteral("1")}},
+        {{QStringLiteral("rotate-colours"), missing, Q(dir.Path("r.png")), QStringLiteral("--amount"),
+          QStringLiteral("3")}},
+        {{QStringLiteral("transform"), missing, Q(dir.Path("t.png")), QStringLiteral("--invert")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        const TRun run = Cli(c.args);
+        EXPECT_NE(run.Err, "");
+        const std::string prefix = "tessarel-cli: " + c.args[0].toStdString() + ": ";
+        std::istringstream lines(run.Err);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.starts_with("Usage:") && !line.starts_with("  ") && !line.starts_with("         "))
+                EXPECT_EQ(line.substr(0, prefix.size()), prefix) << line;
+    }
 }
 
 } // namespace
