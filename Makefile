@@ -1,7 +1,7 @@
 # One-command set-up, build, run and test on a fresh Debian machine.
 #   make run   - install what is missing, optimised build, start the editor (ARGS="file.sets")
 #   make test  - install what is missing, Debug build with AddressSanitizer and UBSan, every test
-#   make bench - optimised build of the benchmarks, then run them
+#   make bench - optimised build of the benchmarks, then run them (and the grid detection's check)
 #   make compare - times the batch tool beside ImageMagick and pngquant on the same pictures
 #   make fuzz  - clang build of the fuzz targets, then each runs FUZZ_TIME seconds (one at a time)
 #   make install - optimised build, then install under PREFIX (default /usr/local),
@@ -14,8 +14,10 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
             fonts-dejavu-core
 # Only for make bench and make compare: what the convolution (OpenCV), the
 # colour reduction (ImageMagick, pngquant) and the batch tool are measured
-# against.
-BENCH_PACKAGES := libopencv-dev imagemagick pngquant
+# against; and the games' tile sheets and the pictures without a grid that
+# the grid detection is measured on (bench/grid_sheets.txt).
+BENCH_PACKAGES := libopencv-dev imagemagick pngquant \
+                  freeciv-data cataclysm-dda-data angband-data desktop-base
 # Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # Only for make screenshots: an X server of its own for the program.
@@ -91,6 +93,7 @@ bench: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 	./build-bench/bench/tessarel_bench
+	./build-bench/bench/tessarel_grid_detect_check
 
 compare: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
