@@ -148,6 +148,8 @@ std::span<const TMenuRow> TCommandTable::Menus()
                 Separator(),
                 Item("Save1", "&Save", "Ctrl+S", RUN(btnSaveClick)),
                 Item("SaveAs1", "Save &As...", "F12", RUN(btnSaveAsClick)),
+                // The colours of the loaded palette or of the tileset.
+                Item("SavePalette1", "Save Palette...", "", RUN(SavePalette1Click)),
                 Separator(),
                 // The recent files follow Clear and a separator.
                 Submenu("RecentFiles1", "&Recent Files"),

@@ -32,6 +32,7 @@
 #include "editor/tools/uToolTable.h"
 #include "editor/uClipboardImage.h"
 #include "platform/ViewMapping.h"
+#include "platform/uBusyCursor.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
 #include "tileset/formats/uBmpFormat.h"
@@ -43,6 +44,7 @@
 #include "ui/dialogs/uEFFColorRotate.h"
 #include "ui/dialogs/uHelpViewer.h"
 #include "ui/dialogs/uNewTilesetDialog.h"
+#include "ui/dialogs/uPaletteFileDialogs.h"
 #include "ui/uDialogs.h"
 #include "ui/uGuard.h"
 #include "ui/widgets/TColorButton.h"
@@ -118,6 +120,7 @@ void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
             ui_.cboPal->addItem(QString::fromLatin1(name));
         ui_.cboPal->setCurrentIndex(0);
     }
+    FillPaletteList();
     ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(0)));
     LoadColorSettings();
     // Whatever happens there, the program starts.
@@ -197,6 +200,8 @@ void TfrmTileSetEditor::RestoreSettings()
 {
     RestoreWindowPlacement(*this);
     recentFiles_->Restore();
+    recentPalettes_.Load(LoadRecentPalettes());
+    FillPaletteList();
     const TViewSettings view = LoadViewSettings();
     ui_.imgView->SetPixelGrid(view.PixelGrid);
     findChild<QAction*>(QStringLiteral("PixelGrid1"))->setChecked(view.PixelGrid);
@@ -206,7 +211,7 @@ void TfrmTileSetEditor::SaveSettings()
 {
     TViewSettings view;
     view.PixelGrid = ui_.imgView->PixelGrid();
-    SaveWindowSettings(*this, recentFiles_->Files(), view);
+    SaveWindowSettings(*this, recentFiles_->Files(), view, recentPalettes_.Items());
 }
 
 // ---------------------------------------------------------------- grid and cells
@@ -912,15 +917,97 @@ bool TfrmTileSetEditor::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A picture, "Load Palette..." or a recent palette chosen in the list. A
+// palette that cannot be loaded leaves the picker and the list as they were,
+// except that a file no longer there leaves the list.
 void TfrmTileSetEditor::cboPalChange(int index)
 {
-    ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(index < 0 ? 0 : index)));
+    if (index == LoadPaletteItem) {
+        // The list goes on naming what the picker shows until a palette is
+        // loaded.
+        ShowPickerItem();
+        const QString path = ChoosePaletteFileToOpen(this);
+        if (!path.isEmpty())
+            LoadPalette(path);
+        return;
+    }
+    if (const int recent = RecentPaletteOfItem(index, recentPalettes_); recent >= 0) {
+        const QString path = recentPalettes_.Items()[recent];
+        if (!QFileInfo::exists(path)) {
+            recentPalettes_.Remove(path);
+            if (loadedPalette_ && loadedPalette_->Path == path) {
+                loadedPalette_.reset();
+                ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(pictureIndex_)));
+            }
+            FillPaletteList();
+        } else {
+            ShowPickerItem();
+        }
+        LoadPalette(path); // a file that has gone says so here
+        return;
+    }
+    pictureIndex_ = index < 0 ? 0 : index;
+    loadedPalette_.reset();
+    ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(pictureIndex_)));
+}
+
+// The list after the eight pictures: "Load Palette..." and the recent
+// palettes by file name (the path as their tip), then the item of what the
+// picker shows selected.
+void TfrmTileSetEditor::FillPaletteList()
+{
+    const QSignalBlocker quiet(ui_.cboPal);
+    while (ui_.cboPal->count() > PaletteCount)
+        ui_.cboPal->removeItem(ui_.cboPal->count() - 1);
+    ui_.cboPal->addItem(QString::fromLatin1(LoadPaletteText));
+    for (const QString& path : recentPalettes_.Items()) {
+        ui_.cboPal->addItem(QFileInfo(path).fileName());
+        ui_.cboPal->setItemData(ui_.cboPal->count() - 1, path, Qt::ToolTipRole);
+    }
+    ShowPickerItem();
+}
+
+void TfrmTileSetEditor::ShowPickerItem()
+{
+    const QSignalBlocker quiet(ui_.cboPal);
+    const int recent = loadedPalette_ ? int(recentPalettes_.Items().indexOf(loadedPalette_->Path)) : -1;
+    ui_.cboPal->setCurrentIndex(recent >= 0 ? FirstRecentPaletteItem + recent : pictureIndex_);
+}
+
+// Reads a palette file and shows it in the picker, first in the list;
+// nothing changes when it cannot be read.
+void TfrmTileSetEditor::LoadPalette(const QString& path)
+{
+    const TPaletteFile palette = OpenPaletteFile(path);
+    ShowPalette(path, palette);
+}
+
+void TfrmTileSetEditor::ShowPalette(const QString& path, const TPaletteFile& palette)
+{
+    TImage32& picker = *ui_.imgGamma;
+    const QColor back = picker.palette().color(QPalette::Window);
+    TLoadedPalette loaded{QDir::cleanPath(path), palette,
+                          MakePaletteSwatches(palette.Colours, palette.Columns, picker.width(), picker.height(),
+                                              Color32(back.red(), back.green(), back.blue()))};
+    picker.SetBitmap(loaded.Swatches.Picture);
+    loadedPalette_ = std::move(loaded);
+    recentPalettes_.Add(path);
+    FillPaletteList();
+}
+
+// The colour under a position of the picker: the picture's pixel, or the
+// swatch's colour (opaque) of a palette file.
+std::optional<TColor32> TfrmTileSetEditor::PickerColorUnder(QPoint pos) const
+{
+    const TImage32& picker = *ui_.imgGamma;
+    if (loadedPalette_)
+        return SwatchColorAt(loadedPalette_->Swatches, pos.x(), pos.y(), picker.width(), picker.height());
+    return PickerColorAt(picker.Bitmap(), pos.x(), pos.y(), picker.width(), picker.height());
 }
 
 void TfrmTileSetEditor::imgGammaMouseDown(Qt::MouseButton button, QPoint pos)
 {
-    const TImage32& picker = *ui_.imgGamma;
-    const auto color = PickerColorAt(picker.Bitmap(), pos.x(), pos.y(), picker.width(), picker.height());
+    const auto color = PickerColorUnder(pos);
     if (!color)
         return;
     if (button == Qt::LeftButton)
@@ -931,8 +1018,7 @@ void TfrmTileSetEditor::imgGammaMouseDown(Qt::MouseButton button, QPoint pos)
 
 void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
 {
-    const TImage32& picker = *ui_.imgGamma;
-    const auto color = PickerColorAt(picker.Bitmap(), pos.x(), pos.y(), picker.width(), picker.height());
+    const auto color = PickerColorUnder(pos);
     if (!color)
         return;
     const TPickerReadout text = PickerReadout(*color);
@@ -940,6 +1026,26 @@ void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
     ui_.lblGreen->setText(text.Green);
     ui_.lblBlue->setText(text.Blue);
     SetSwatch(ui_.pbMouseOver, *color);
+}
+
+// File > Save Palette...: the palette file the picker shows, else the
+// tileset's colours (all of them when there are at most 256, else 256
+// chosen for it), in the format the file name's extension names.
+void TfrmTileSetEditor::SavePalette1Click()
+{
+    const QString current = document_.CurrentFileName();
+    const QString name = loadedPalette_      ? FromUtf8(loadedPalette_->File.Name)
+                         : current.isEmpty() ? QStringLiteral("tileset")
+                                             : QFileInfo(current).completeBaseName();
+    // The name is offered as the file's: no folders in it.
+    const QString offered = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".gpl");
+    const QString path = ChoosePaletteFileToSave(this, offered);
+    if (path.isEmpty() || !MayReplace(path))
+        return;
+    const TBusyCursor busy;
+    const std::vector<TColor32> colours =
+        loadedPalette_ ? loadedPalette_->File.Colours : ExtractPalette(document_.TilesetImage());
+    SavePaletteFile(path.toStdString(), colours, name.toStdString());
 }
 
 // ---------------------------------------------------------------- colour dialogs
@@ -959,7 +1065,14 @@ void TfrmTileSetEditor::ToolButton13Click()
     engine_->SelectTool(TToolKind::Cursor);
     TfrmEFFColorReduce dialog(this);
     dialog.SetSourcePicture(document_.TilesetImage());
-    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+    if (loadedPalette_)
+        dialog.SetPaletteFile(loadedPalette_->Path, loadedPalette_->File);
+    const int answer = Dialogs().Exec(dialog);
+    // A palette file loaded in the dialog is the loaded palette from now on,
+    // whatever became of the reduction.
+    if (dialog.PaletteFileLoadedHere())
+        ShowPalette(dialog.PaletteFilePath(), dialog.PaletteFile());
+    if (answer != QDialog::Accepted)
         return;
     const TBitmap result = dialog.ResultToExport();
     const QString path = ChooseExportFile();

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "app/uTileSetEditorUi.h"
+#include "colours/uPaletteFiles.h"
+#include "colours/uPaletteSwatches.h"
+#include "colours/uRecentPalettes.h"
 #include "editor/TTilesetDocument.h"
 #include "editor/uStrokeEngine.h"
 #include "platform/TColor32.h"
@@ -39,6 +42,8 @@ public:
     // What every tool's palette button and Tools menu item runs.
     void SelectTool(TToolKind kind);
     const TMRUList& RecentFiles() const;
+    // The palette files the palette picker lists after "Load Palette...".
+    const TRecentPalettes& RecentPalettes() const { return recentPalettes_; }
 
     TColor32 ForegroundColor() const { return foregroundColor_; }
     TColor32 BackgroundColor() const { return backgroundColor_; }
@@ -149,6 +154,12 @@ private:
     void cboPalChange(int index);
     void imgGammaMouseDown(Qt::MouseButton button, QPoint pos);
     void imgGammaMouseMove(QPoint pos);
+    std::optional<TColor32> PickerColorUnder(QPoint pos) const;
+    void FillPaletteList();
+    void ShowPickerItem();
+    void LoadPalette(const QString& path);
+    void ShowPalette(const QString& path, const TPaletteFile& palette);
+    void SavePalette1Click();
     void SetSwatch(QFrame* swatch, TColor32 color);
     void pnlForeClick();
     void pnlBackClick();
@@ -162,6 +173,17 @@ private:
     TTilesetDocument document_;
     TColor32 foregroundColor_ = 0;
     TColor32 backgroundColor_ = 0;
+    // A palette file loaded into the palette picker.
+    struct TLoadedPalette {
+        QString Path;
+        TPaletteFile File;
+        TPaletteSwatches Swatches;
+    };
+    // The palette the picker shows; none while it shows a picture.
+    std::optional<TLoadedPalette> loadedPalette_;
+    // The picture the picker shows, or showed before a palette.
+    int pictureIndex_ = 0;
+    TRecentPalettes recentPalettes_;
     std::unique_ptr<TStrokeEngine> engine_;
     std::unique_ptr<TRecoveryStore> recovery_;
     // The store holds a copy (or is writing one).

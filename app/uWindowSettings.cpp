@@ -20,6 +20,7 @@ namespace {
 
 const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
 const QString PixelGridKey = QStringLiteral("Settings/PixelGrid");
+const QString RecentPalettesGroup = QStringLiteral("RecentPalettes");
 
 int PixelsPerInch(const QMainWindow& window)
 {
@@ -51,7 +52,14 @@ TViewSettings LoadViewSettings()
     return view;
 }
 
-void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view)
+QStringList LoadRecentPalettes()
+{
+    QSettings settings;
+    return LoadRecentFiles(settings, RecentPalettesGroup);
+}
+
+void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view,
+                        const QStringList& recentPalettes)
 {
     TWindowPlacement placement;
     placement.Show = window.isMinimized()   ? TWindowPlacement::ShowMinimized
@@ -82,6 +90,7 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, 
         SavePlacement(settings, placement);
         SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
         settings.setValue(PixelGridKey, view.PixelGrid);
+        SaveRecentFiles(settings, RecentPalettesGroup, recentPalettes);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             fail();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/TMRUList.h"
@@ -22,10 +23,15 @@ struct TViewSettings {
 // the same density) and restores its maximised or minimised state.
 void RestoreWindowPlacement(QMainWindow& window);
 TViewSettings LoadViewSettings();
-// Stores the placement, the recent files and the view settings. The store's
-// file is replaced only by a complete new one; when that cannot be done the
-// old one stays and "Cannot create file <path>" is thrown.
-void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view);
+// The palette files the palette picker lists, most recent first: the keys
+// "Item_0", "Item_1", ... of "RecentPalettes" in the group "Settings".
+QStringList LoadRecentPalettes();
+// Stores the placement, the recent files, the view settings and the recent
+// palettes. The store's file is replaced only by a complete new one; when
+// that cannot be done the old one stays and "Cannot create file <path>" is
+// thrown.
+void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, const TViewSettings& view,
+                        const QStringList& recentPalettes);
 
 // The recent-files list and its submenu: the menu's fixed items (Clear),
 // a separator, then the files in groups of five, each with its accelerator.

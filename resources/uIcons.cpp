@@ -30,6 +30,7 @@ constexpr TCommandIcon CommandIcons[] = {
     {"Open1", "open"},
     {"Save1", "save"},
     {"SaveAs1", "save-as"},
+    {"SavePalette1", "save-palette"},
     {"RecentFiles1", "recent-files"},
     {"Clear1", "clear"},
     {"Exit1", "exit"},

@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "app/uTileSetEditor.h"
+#include "colours/uRecentPalettes.h"
 #include "platform/TColor32.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uAppIcon.h"
@@ -401,6 +402,31 @@ int main(int argc, char* argv[])
     QTest::mouseClick(tileset, Qt::LeftButton, {}, QPoint(4 * Tile + 8, Tile + 8) * tileset->Zoom());
     QTest::mouseMove(view->viewport(), view->BitmapToView(QPoint(1, 1)) + QPoint(4, 4));
     saved &= Save(Grab(window), out, "transparency");
+
+    // The sheet again, with a palette file of its own sixteen colours
+    // loaded into the picker, the foreground picked from it and the pointer
+    // on another swatch.
+    dialogs.NextFile = sample;
+    Trigger(window, "Open1");
+    QTest::mouseClick(tileset, Qt::LeftButton, {}, QPoint(4 * Tile + 8, Tile + 8) * tileset->Zoom());
+    const QString palette = scratch.filePath(QStringLiteral("overworld.gpl"));
+    {
+        QFile file(palette);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("GIMP Palette\nName: Overworld\nColumns: 4\n#\n"
+                       " 30 100  40\n 60 140  60\n 50 200  90\n250 230  80\n"
+                       "134  96  60\n226 202 140\n170 110  50\n 90  55  25\n"
+                       " 40 110 200\n150 200 250\n 60  80 150\n200  40  60\n"
+                       "220  70  20\n250 200  40\n150 150 160\n245 245 250\n");
+    }
+    auto* palettes = window.findChild<QComboBox*>(QStringLiteral("cboPal"));
+    dialogs.NextFile = palette;
+    palettes->setCurrentIndex(LoadPaletteItem);
+    emit palettes->activated(LoadPaletteItem);
+    auto* picker = window.findChild<QWidget*>(QStringLiteral("imgGamma"));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(48, 30));
+    QTest::mouseMove(picker, QPoint(112, 80));
+    saved &= Save(Grab(window), out, "palette-file");
 
     window.close();
     return saved && !dialogs.Failed ? 0 : 1;

@@ -6,7 +6,8 @@
 // a message. The colour settings file is read when the window is made and
 // never complains; its rows give the colours read instead. A presets file's
 // second line is chosen in the Special Effects Engine, which is then
-// cancelled.
+// cancelled. A palette file is loaded into the palette picker with "Load
+// Palette..."; its message starts with the file's path.
 //
 // A new kind of file joins with a value of TFileKind, its rows in
 // MalformedFileTable() and a branch in the test that opens it.
@@ -20,11 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "colours/uRecentPalettes.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
 #include "ui/dialogs/uConvolve5.h"
+#include "ui/widgets/TImage32.h"
 
 namespace {
 
@@ -35,6 +39,7 @@ enum class TFileKind {
     Tileset,        // opened with File > Open; the extension picks the reader
     ColourSettings, // the colour settings file beside the program
     Presets,        // the convolution presets file beside the program
+    PaletteFile,    // loaded with the palette picker's "Load Palette..."
 };
 
 struct MalformedCase {
@@ -42,8 +47,9 @@ struct MalformedCase {
     TFileKind kind;
     const char* fileName;
     Bytes bytes;
-    // The stop box's text; none: the file opens (a tileset) or is read
-    // without a word (the colour settings file).
+    // The stop box's text (a palette file's after its path); none: the
+    // file opens (a tileset) or is read without a word (the colour settings
+    // file).
     const char* message;
     // The colour settings read: foreground, background.
     TColor32 foreground = 0;
@@ -146,6 +152,30 @@ Bytes Palette(int entries) { return Bytes(std::size_t(entries) * 3, 0x40); }
 // --- INI -----------------------------------------------------------------------
 
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// --- Palette files -------------------------------------------------------------
+
+// A RIFF palette: the header, then one chunk of that kind.
+Bytes RiffPalette(const std::string& chunk, const Bytes& data)
+{
+    return TBytes().Append(Text("RIFF")).U32(std::uint32_t(4 + 8 + data.size())).Append(Text("PAL "))
+        .Append(Text(chunk)).U32(std::uint32_t(data.size())).Append(data).Get();
+}
+
+// Version 3.0, `count` colours declared, three given.
+Bytes RiffData(std::uint16_t version, std::uint16_t count)
+{
+    return TBytes().U16(version).U16(count).U8({255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 0}).Get();
+}
+
+// 300 distinct colours in a strip one pixel high.
+Bytes ManyColoursPng()
+{
+    TBitmap b(300, 1, 24);
+    for (int x = 0; x < 300; ++x)
+        b.SetPixelRGB(x, 0, Color32(x % 256, x / 256, 0) & 0x00FFFFFFu);
+    return EncodePng(b, 1);
+}
 
 // --- Presets -------------------------------------------------------------------
 
@@ -328,6 +358,44 @@ std::vector<MalformedCase> MalformedFileTable()
          "'' is not a valid integer value"},
         // Fewer than 25 fields: nothing is read, and nothing is said.
         {"PresetsTooFewFields", K::Presets, "", Presets("Short,1,2,3"), nullptr},
+
+        // Palette files, every reader: the file and, in a text file, the line.
+        {"GimpNoHeader", K::PaletteFile, "a.gpl", Text("255 0 0\n"),
+         ", line 1: a GIMP palette starts with \"GIMP Palette\""},
+        {"GimpChannelOutOfRange", K::PaletteFile, "a.gpl", Text("GIMP Palette\n# x\n12 300 4 Oops\n"),
+         ", line 3: \"12 300 4 Oops\" is not a colour (red, green and blue, 0 to 255)"},
+        {"GimpColumnsNotANumber", K::PaletteFile, "a.gpl", Text("GIMP Palette\r\nColumns: many\r\n"),
+         ", line 2: \"Columns:\" takes a number from 0 to 256"},
+        {"GimpNoColours", K::PaletteFile, "a.gpl", Text("GIMP Palette\nName: empty\n"),
+         ": the palette holds no colours"},
+        {"HexFiveDigits", K::PaletteFile, "h.hex", Text("ff0000\n12345\n"),
+         ", line 2: \"12345\" is not a colour (six hexadecimal digits, RRGGBB)"},
+        {"HexEmpty", K::PaletteFile, "h.hex", {}, ": the palette holds no colours"},
+        {"HexBinary", K::PaletteFile, "h.hex", Bytes{'f', 0, 'f'}, ": not a text file"},
+        {"JascCutShort", K::PaletteFile, "j.pal", Text("JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n"),
+         ", line 6: the file ends after 2 of 3 colours"},
+        {"JascWrongVersion", K::PaletteFile, "j.pal", Text("JASC-PAL\n0200\n1\n1 2 3\n"),
+         ", line 2: a JASC palette of version \"0100\" is expected"},
+        {"RiffNoDataChunk", K::PaletteFile, "r.pal", RiffPalette("junk", RiffData(0x0300, 3)),
+         ": the RIFF palette has no data chunk"},
+        {"RiffCountBeyondTheChunk", K::PaletteFile, "r.pal", RiffPalette("data", RiffData(0x0300, 9)),
+         ": the data chunk holds fewer colours than its count of 9"},
+        {"RiffChunkPastTheEnd", K::PaletteFile, "r.pal", Cut(RiffPalette("data", RiffData(0x0300, 3)), 25),
+         ": a chunk of the RIFF palette runs past the end of the file"},
+        {"AdobeWrongSize", K::PaletteFile, "t.act", Zeros(700),
+         ": an Adobe colour table is 768 or 772 bytes long, not 700"},
+        {"AdobeCountZero", K::PaletteFile, "t.act", TBytes().Append(Zeros(768)).U8({0, 0, 0xFF, 0xFF}).Get(),
+         ": the count of colours must be from 1 to 256, not 0"},
+        {"PaintDotNetSixDigits", K::PaletteFile, "p.txt", Text(";x\nFF0000\n"),
+         ", line 2: \"FF0000\" is not a colour (eight hexadecimal digits, AARRGGBB)"},
+        {"PictureOfTooManyColours", K::PaletteFile, "many.png", ManyColoursPng(),
+         ": the picture has more than 256 colours"},
+        {"PictureNotAPng", K::PaletteFile, "x.png", Text("GIMP Palette\n1 2 3\n"), ": not a PNG picture"},
+        {"PictureBadPng", K::PaletteFile, "x.png", TPng().Header(3, 2, 8, 2, false).Data(9, 2).End().Get(),
+         ": IHDR: CRC error"},
+        {"PictureBadBmp", K::PaletteFile, "x.bmp", Bmp(Info40(1, 1, 0), Zeros(4)), ": Bitmap image is not valid"},
+        {"UnknownKind", K::PaletteFile, "x.doc", Text("hello"),
+         ": not a palette file (.gpl, .hex, .pal, .act, .txt, .png, .bmp)"},
     };
 }
 
@@ -378,6 +446,40 @@ protected:
         QFile::remove(path);
     }
 
+    void CheckPaletteFile(const MalformedCase& c)
+    {
+        // A good palette loaded and picked from first.
+        const std::string good = "GIMP Palette\n10 20 30\n40 50 60\n";
+        const QString goodPath = TempPath(QStringLiteral("good.gpl"));
+        filetest::WriteAll(goodPath.toStdString(), Text(good));
+        auto* list = Control<QComboBox>("cboPal");
+        const auto load = [&](const QString& path) {
+            dialogs.FileAnswers << path;
+            list->setCurrentIndex(LoadPaletteItem);
+            emit list->activated(LoadPaletteItem);
+        };
+        load(goodPath);
+        ASSERT_TRUE(dialogs.Stops.isEmpty());
+        auto* picker = Control<TImage32>("imgGamma");
+        QTest::mouseClick(picker, Qt::LeftButton, Qt::NoModifier, QPoint(64, 40));
+        const TBitmap32 shown = picker->Bitmap();
+        const int item = list->currentIndex();
+        const QStringList recent = window->RecentPalettes().Items();
+        const TColor32 foreground = window->ForegroundColor();
+
+        const QString path = TempPath(QString::fromLatin1(c.fileName));
+        filetest::WriteAll(path.toStdString(), c.bytes);
+        load(path);
+        ASSERT_EQ(dialogs.Stops.size(), 1);
+        EXPECT_EQ(dialogs.Stops[0].toStdString(), path.toStdString() + c.message);
+        EXPECT_TRUE(std::equal(shown.Bits(), shown.Bits() + shown.PixelCount(), picker->Bitmap().Bits()));
+        EXPECT_EQ(list->currentIndex(), item);
+        EXPECT_EQ(window->RecentPalettes().Items(), recent);
+        EXPECT_EQ(window->ForegroundColor(), foreground);
+        EXPECT_EQ(filetest::ReadAll(path.toStdString()), c.bytes);
+        QFile::remove(path);
+    }
+
     void CheckTileset(const MalformedCase& c)
     {
         // A tileset of the program's own opened first, so that every part
@@ -421,6 +523,8 @@ TEST_F(MalformedFiles, EachShowsItsMessageAndChangesNothing)
             CheckColourSettings(c);
         else if (c.kind == TFileKind::Presets)
             CheckPresets(c);
+        else if (c.kind == TFileKind::PaletteFile)
+            CheckPaletteFile(c);
         else
             CheckTileset(c);
     }

@@ -124,7 +124,7 @@ TEST_F(Editing, ColoursStartBlackSwapAndSurviveARestart)
 
 TEST_F(Editing, PalettePickerPicksExactPixelsWithTheFixedPointMapping)
 {
-    ASSERT_EQ(Control<QComboBox>("cboPal")->count(), 8);
+    ASSERT_EQ(Control<QComboBox>("cboPal")->count(), 9) << "the eight pictures and Load Palette...";
     EXPECT_EQ(Control<QComboBox>("cboPal")->itemText(0), QStringLiteral("Gamma"));
     EXPECT_EQ(Control<QComboBox>("cboPal")->itemText(7), QStringLiteral("OP Chart"));
     EXPECT_EQ(Control<QComboBox>("cboPal")->currentIndex(), 0);

@@ -110,7 +110,7 @@ TEST_F(MainWindow, EditingAGridSettingRedrawsTheGridAtOnce)
 TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
 {
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("File1Menu"))),
-              QStringLiteral("New1 - Open1 - Save1 SaveAs1 - RecentFiles1 - Exit1"));
+              QStringLiteral("New1 - Open1 - Save1 SaveAs1 SavePalette1 - RecentFiles1 - Exit1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))), QStringLiteral("Clear1 -"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Edit1Menu"))),
               QStringLiteral("Undo1 Redo1 - Copy1 Paste1"));
@@ -147,6 +147,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"Open1", "&Open...", "Ctrl+O", "btnOpenClick", true},
         {"Save1", "&Save", "Ctrl+S", "btnSaveClick", true},
         {"SaveAs1", "Save &As...", "F12", "btnSaveAsClick", true},
+        {"SavePalette1", "Save Palette...", "", "SavePalette1Click", true},
         {"RecentFiles1", "&Recent Files", "", "", true},
         {"Clear1", "&Clear", "", "Clear1Click", true},
         {"Exit1", "E&xit", "Alt+F4", "Exit1Click", true},

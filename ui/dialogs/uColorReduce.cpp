@@ -1,12 +1,14 @@
 #include "ui/dialogs/uColorReduce.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,6 +16,8 @@
 
 #include "effects/uColorReduceBitmap.h"
 #include "platform/EError.h"
+#include "ui/dialogs/uPaletteFileDialogs.h"
+#include "ui/uGuard.h"
 #include "ui/widgets/TRadioGroup.h"
 #include "ui/widgets/uColorPreview.h"
 
@@ -26,6 +30,9 @@ const char* const EmptyPaletteText =
     "The reduced picture is empty: the tileset has no colour table for the \"Palette\" mode to use. "
     "No file was written.";
 const char* const EmptyPictureText = "The reduced picture is empty. No file was written.";
+const char* const NoPaletteFileText =
+    "The reduced picture is empty: no palette file is loaded for the \"Palette File\" mode. "
+    "No file was written.";
 
 QStringList Items(std::initializer_list<const char*> texts)
 {
@@ -92,11 +99,18 @@ TfrmEFFColorReduce::TfrmEFFColorReduce(QWidget* parent)
     rdoBits->SetItemIndex(5);
     rdoColoReduction = new TRadioGroup(QStringLiteral("Color Reduction Mode"),
                                        Items({"None", "Windows20", "Windows256", "WindowsGray", "Monochrome",
-                                              "GrayScale", "Netscape", "Quantize,", "QuantizeWindows", "Palette"}),
+                                              "GrayScale", "Netscape", "Quantize,", "QuantizeWindows", "Palette",
+                                              ""}),
                                        page);
     rdoColoReduction->setObjectName(QStringLiteral("rdoColoReduction"));
     rdoColoReduction->setFixedSize(153, 192);
     rdoColoReduction->SetItemIndex(0);
+    // The last mode's item is its button, which names it.
+    btnPaletteFile = new QPushButton(QStringLiteral("Palette File..."), rdoColoReduction);
+    btnPaletteFile->setObjectName(QStringLiteral("btnPaletteFile"));
+    rdoColoReduction->SetItemWidget(int(TColorReduction::PaletteFile), btnPaletteFile);
+    rdoColoReduction->Button(int(TColorReduction::PaletteFile))->setAccessibleName(QStringLiteral("Palette File"));
+    ShowPaletteFile();
     rdoDitherMode = new TRadioGroup(QStringLiteral("Dither Mode"),
                                     Items({"Nearest", "Floyd Steinberg", "Stucki", "Sierra", "JaJuNI", "Steve Arche",
                                            "Burkes", "Ordered"}),
@@ -130,6 +144,7 @@ TfrmEFFColorReduce::TfrmEFFColorReduce(QWidget* parent)
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkShrikToFit, &QCheckBox::toggled, this, &TfrmEFFColorReduce::chkShrikToFitClick);
+    ConnectGuarded(btnPaletteFile, &QPushButton::clicked, this, [this] { btnPaletteFileClick(); });
     for (TRadioGroup* group : {rdoBits, rdoColoReduction, rdoDitherMode})
         connect(group, &TRadioGroup::Changed, this, &TfrmEFFColorReduce::rdoColoReductionClick);
     connect(watcher_, &QFutureWatcher<TOutcome>::progressValueChanged, prgReduce, &QProgressBar::setValue);
@@ -171,12 +186,15 @@ void TfrmEFFColorReduce::rdoColoReductionClick()
     // The thread works on its own copy of the tileset; copies share the
     // pixels, which nothing writes while they are shared.
     running_ = QtConcurrent::run(
-        [source = source_, mode, dither, bits](QPromise<TOutcome>& promise) {
+        [source = source_, palette = palette_.Colours, mode, dither, bits](QPromise<TOutcome>& promise) {
             promise.setProgressRange(0, 100);
             TOutcome outcome;
             try {
-                // The tileset's colour table, if any, is the custom palette.
-                outcome.Picture = ReduceBitmapColors(source, mode, dither, bits, source.Palette(), [&](int percent) {
+                // The palette file's colours for its mode; else the tileset's
+                // colour table, if any, is the custom palette.
+                const std::vector<TColor32>& custom =
+                    mode == TColorReduction::PaletteFile ? palette : source.Palette();
+                outcome.Picture = ReduceBitmapColors(source, mode, dither, bits, custom, [&](int percent) {
                     promise.setProgressValue(percent);
                     return !promise.isCanceled();
                 });
@@ -216,6 +234,9 @@ void TfrmEFFColorReduce::ShowResult(const TOutcome& outcome)
         lblEmptyResult->setText(rdoColoReduction->ItemIndex() == int(TColorReduction::Palette)
                                     ? QStringLiteral("Empty result: the tileset has no colour table for the "
                                                      "Palette mode.")
+                                : rdoColoReduction->ItemIndex() == int(TColorReduction::PaletteFile)
+                                    ? QStringLiteral("Empty result: no palette file is loaded. Load one with "
+                                                     "\"Palette File...\".")
                                     : QStringLiteral("Empty result."));
     lblEmptyResult->setVisible(failure_ || result_.Empty());
     lblEmptyResult->raise();
@@ -236,11 +257,51 @@ TBitmap TfrmEFFColorReduce::ResultToExport()
     WaitForResult();
     if (failure_)
         std::rethrow_exception(failure_);
-    if (result_.Empty())
-        RaiseError(source_.Palette().empty() && rdoColoReduction->ItemIndex() == int(TColorReduction::Palette)
-                       ? EmptyPaletteText
-                       : EmptyPictureText);
+    if (result_.Empty()) {
+        const int mode = rdoColoReduction->ItemIndex();
+        RaiseError(source_.Palette().empty() && mode == int(TColorReduction::Palette)       ? EmptyPaletteText
+                   : palette_.Colours.empty() && mode == int(TColorReduction::PaletteFile) ? NoPaletteFileText
+                                                                                           : EmptyPictureText);
+    }
     return reduced_ ? PackIndexedPicture(result_) : result_;
+}
+
+void TfrmEFFColorReduce::SetPaletteFile(const QString& path, const TPaletteFile& palette)
+{
+    palettePath_ = path;
+    palette_ = palette;
+    paletteLoadedHere_ = false;
+    ShowPaletteFile();
+}
+
+void TfrmEFFColorReduce::btnPaletteFileClick()
+{
+    const QString path = ChoosePaletteFileToOpen(this);
+    if (path.isEmpty())
+        return;
+    palette_ = OpenPaletteFile(path);
+    palettePath_ = path;
+    paletteLoadedHere_ = true;
+    ShowPaletteFile();
+    // A new palette for the mode already chosen reduces again as well.
+    if (rdoColoReduction->ItemIndex() == int(TColorReduction::PaletteFile))
+        rdoColoReductionClick();
+    else
+        rdoColoReduction->SetItemIndex(int(TColorReduction::PaletteFile));
+}
+
+// The mode's item tells which palette file it reduces to.
+void TfrmEFFColorReduce::ShowPaletteFile()
+{
+    const QString tip =
+        palettePath_.isEmpty()
+            ? QStringLiteral("No palette file loaded")
+            : QStringLiteral("%1 (%2 colours): %3")
+                  .arg(QString::fromStdString(palette_.Name))
+                  .arg(palette_.Colours.size())
+                  .arg(QDir::toNativeSeparators(palettePath_));
+    btnPaletteFile->setToolTip(tip);
+    rdoColoReduction->Button(int(TColorReduction::PaletteFile))->setToolTip(tip);
 }
 
 void TfrmEFFColorReduce::chkShrikToFitClick()

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "colours/uPaletteFiles.h"
 #include "platform/TBitmap.h"
 #include "platform/TBitmap32.h"
 #include "platform/uBusyCursor.h"
@@ -47,8 +48,20 @@ public:
     // nothing to write: the reduction failed, or its result is empty.
     TBitmap ResultToExport();
 
+    // The palette of the mode "Palette File" (the last of the modes): a
+    // palette file the window has loaded, or one loaded here.
+    void SetPaletteFile(const QString& path, const TPaletteFile& palette);
+    // Empty while there is none.
+    const QString& PaletteFilePath() const { return palettePath_; }
+    const TPaletteFile& PaletteFile() const { return palette_; }
+    // "Palette File..." loaded the palette file the dialog holds.
+    bool PaletteFileLoadedHere() const { return paletteLoadedHere_; }
+
     // A selection of any of the three groups changed.
     void rdoColoReductionClick();
+    // "Palette File...": loads a palette file and reduces to it; a file that
+    // cannot be read changes nothing.
+    void btnPaletteFileClick();
     void chkShrikToFitClick();
 
 signals:
@@ -68,6 +81,7 @@ private:
     TRadioGroup* rdoBits = nullptr;
     TRadioGroup* rdoColoReduction = nullptr;
     TRadioGroup* rdoDitherMode = nullptr;
+    QPushButton* btnPaletteFile = nullptr;
     QProgressBar* prgReduce = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;
@@ -78,6 +92,7 @@ private:
         std::exception_ptr Failure;
     };
     void TakeResult();
+    void ShowPaletteFile();
     void ShowResult(const TOutcome& outcome);
 
     TBitmap source_;
@@ -90,4 +105,7 @@ private:
     // The result is a reduction, not the tileset as it came.
     bool reduced_ = false;
     std::optional<TBusyCursor> busy_;
+    QString palettePath_;
+    TPaletteFile palette_;
+    bool paletteLoadedHere_ = false;
 };

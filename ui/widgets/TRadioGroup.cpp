@@ -1,6 +1,7 @@
 #include "ui/widgets/TRadioGroup.h"
 
 #include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -36,6 +37,23 @@ void TRadioGroup::SetItemIndex(int index)
 {
     if (QAbstractButton* button = group_->button(index))
         button->setChecked(true);
+}
+
+void TRadioGroup::SetItemWidget(int index, QWidget* widget)
+{
+    auto* column = qobject_cast<QVBoxLayout*>(layout());
+    QRadioButton* button = Button(index);
+    const int at = button ? column->indexOf(button) : -1;
+    if (at < 0)
+        return;
+    delete column->takeAt(at);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(button);
+    row->addWidget(widget);
+    row->addStretch();
+    column->insertLayout(at, row);
 }
 
 QRadioButton* TRadioGroup::Button(int index) const

@@ -18,6 +18,9 @@ public:
     // follows when the selection moves.
     void SetItemIndex(int index);
     QRadioButton* Button(int index) const;
+    // Puts a control on the item's row, right of its button, the group
+    // taking it over.
+    void SetItemWidget(int index, QWidget* widget);
 
 signals:
     // The selection moved to `index`, by mouse, keyboard or SetItemIndex.

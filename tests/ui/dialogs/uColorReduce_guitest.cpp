@@ -10,12 +10,18 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 
 #include "ui/widgets/uColorPreview.h"
+#include "effects/uColorReduceBitmap.h"
 #include "effects/uColorReducePalettes.h"
 #include "platform/EError.h"
 #include "ui/widgets/TRadioGroup.h"
+#include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
+#include "tests/ui/FakeDialogs.h"
 
 namespace {
 
@@ -92,8 +98,19 @@ TEST(ColorReduceDialog, ShowsItsControlsAndStartSelections)
               QStringList({QStringLiteral("None"), QStringLiteral("Windows20"), QStringLiteral("Windows256"),
                            QStringLiteral("WindowsGray"), QStringLiteral("Monochrome"), QStringLiteral("GrayScale"),
                            QStringLiteral("Netscape"), QStringLiteral("Quantize,"), QStringLiteral("QuantizeWindows"),
-                           QStringLiteral("Palette")}));
+                           QStringLiteral("Palette"), QString()}));
     EXPECT_EQ(c.rdoColoReduction->ItemIndex(), 0);
+    // The last mode is named by the button on its row.
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const auto* paletteFile = Child<QPushButton>(dialog, "btnPaletteFile");
+    EXPECT_EQ(paletteFile->text(), QStringLiteral("Palette File..."));
+    EXPECT_EQ(paletteFile->parentWidget(), c.rdoColoReduction);
+    const QRadioButton* item = c.rdoColoReduction->Button(10);
+    EXPECT_EQ(paletteFile->geometry().center().y(), item->geometry().center().y()) << "beside its item";
+    EXPECT_GT(paletteFile->geometry().left(), item->geometry().left());
+    EXPECT_LE(paletteFile->geometry().right(), c.rdoColoReduction->width());
+    EXPECT_EQ(paletteFile->toolTip(), QStringLiteral("No palette file loaded"));
     EXPECT_EQ(c.rdoDitherMode->title(), QStringLiteral("Dither Mode"));
     EXPECT_EQ(ItemTexts(*c.rdoDitherMode),
               QStringList({QStringLiteral("Nearest"), QStringLiteral("Floyd Steinberg"), QStringLiteral("Stucki"),
@@ -212,6 +229,96 @@ TEST(ColorReduceDialog, PaletteUsesTheTilesetsOwnColourTable)
     EXPECT_EQ(result.Palette(), eightBit.Palette());
     EXPECT_EQ(result.PixelRGB(3, 2), Rgb(255, 128, 0));
     EXPECT_EQ(dialog.ResultToExport().BitsPerPixel(), 1) << "two colours are written with one bit per pixel";
+}
+
+class PaletteFileDitherTable : public ::testing::TestWithParam<int> {};
+
+// Every dither mode reduces to the palette file's colours and no others.
+TEST_P(PaletteFileDitherTable, ReducesToThePaletteFile)
+{
+    TfrmEFFColorReduce dialog;
+    const TReduceControls c(dialog);
+    const std::vector<TColor32> palette = {Rgb(0, 0, 0), Rgb(255, 255, 255), Rgb(200, 40, 40), Rgb(20, 90, 220)};
+    dialog.SetPaletteFile(QStringLiteral("/palettes/four.hex"), TPaletteFile{"four", palette, 0});
+    dialog.SetSourcePicture(Picture(48, 40));
+    c.rdoDitherMode->Button(GetParam())->click();
+    c.rdoColoReduction->Button(int(TColorReduction::PaletteFile))->click();
+    const TBitmap& result = dialog.WaitForResult();
+    ASSERT_EQ(result.Width(), 48);
+    ASSERT_EQ(result.Height(), 40);
+    EXPECT_EQ(result.Palette(), palette);
+    std::vector<bool> used(palette.size(), false);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const int index = result.ScanLine(y)[x];
+            ASSERT_LT(index, int(palette.size()));
+            used[std::size_t(index)] = true;
+        }
+    EXPECT_GE(std::count(used.begin(), used.end(), true), 2) << "the gradient takes more than one colour";
+    EXPECT_TRUE(c.lblEmptyResult->isHidden());
+    EXPECT_EQ(dialog.ResultToExport().BitsPerPixel(), 4) << "four colours take the four-bit depth";
+}
+
+const char* const DitherNames[] = {"Nearest", "FloydSteinberg", "Stucki", "Sierra",
+                                   "JaJuNI",  "SteveArche",     "Burkes", "Ordered"};
+
+INSTANTIATE_TEST_SUITE_P(ColorReduceDialog, PaletteFileDitherTable, ::testing::Range(0, 8),
+                         [](const auto& info) { return std::string(DitherNames[info.param]); });
+
+TEST(ColorReduceDialog, PaletteFileWithoutAPaletteShowsAnEmptyResultAndSaysWhy)
+{
+    TfrmEFFColorReduce dialog;
+    const TReduceControls c(dialog);
+    dialog.SetSourcePicture(Picture(30, 20));
+    c.rdoColoReduction->Button(int(TColorReduction::PaletteFile))->click();
+    EXPECT_TRUE(dialog.WaitForResult().Empty());
+    EXPECT_FALSE(c.lblEmptyResult->isHidden());
+    EXPECT_TRUE(c.lblEmptyResult->text().contains(QStringLiteral("no palette file is loaded")))
+        << c.lblEmptyResult->text().toStdString();
+    try {
+        dialog.ResultToExport();
+        ADD_FAILURE() << "an empty result is not exported";
+    } catch (const ETessarel& e) {
+        EXPECT_EQ(std::string(e.what()), "The reduced picture is empty: no palette file is loaded for the "
+                                         "\"Palette File\" mode. No file was written.");
+    }
+}
+
+TEST(ColorReduceDialog, PaletteFileButtonLoadsAPaletteAndReducesToIt)
+{
+    TFakeDialogs dialogs;
+    QTemporaryDir dir;
+    TfrmEFFColorReduce dialog;
+    const TReduceControls c(dialog);
+    dialog.SetSourcePicture(Picture(30, 20));
+    auto* button = Child<QPushButton>(dialog, "btnPaletteFile");
+
+    const QString path = dir.filePath(QStringLiteral("two.hex"));
+    filetest::WriteAll(path.toStdString(), {'0', '0', '0', '0', '0', '0', '\n', 'f', 'f', 'f', 'f', 'f', 'f'});
+    dialogs.FileAnswers << path;
+    button->click();
+    EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Load Palette")});
+    EXPECT_EQ(c.rdoColoReduction->ItemIndex(), int(TColorReduction::PaletteFile)) << "the mode is chosen";
+    EXPECT_EQ(dialog.WaitForResult().Palette(), (std::vector<TColor32>{Rgb(0, 0, 0), Rgb(255, 255, 255)}));
+    EXPECT_TRUE(dialog.PaletteFileLoadedHere());
+    EXPECT_EQ(dialog.PaletteFilePath(), path);
+    EXPECT_TRUE(button->toolTip().startsWith(QStringLiteral("two (2 colours)"))) << button->toolTip().toStdString();
+
+    // Another palette with the mode already chosen reduces again; a file
+    // that cannot be read says so and changes nothing.
+    const QString bad = dir.filePath(QStringLiteral("bad.gpl"));
+    filetest::WriteAll(bad.toStdString(), {'x'});
+    dialogs.FileAnswers << bad;
+    button->click();
+    EXPECT_EQ(dialogs.Stops, QStringList{bad + QStringLiteral(", line 1: a GIMP palette starts with \"GIMP Palette\"")});
+    EXPECT_EQ(dialog.PaletteFilePath(), path);
+    EXPECT_EQ(dialog.WaitForResult().Palette().size(), 2u);
+
+    const QString grey = dir.filePath(QStringLiteral("grey.hex"));
+    filetest::WriteAll(grey.toStdString(), {'8', '0', '8', '0', '8', '0'});
+    dialogs.FileAnswers << grey;
+    button->click();
+    EXPECT_EQ(dialog.WaitForResult().Palette(), std::vector<TColor32>{Rgb(128, 128, 128)});
 }
 
 TEST(ColorReduceDialog, StretchToFitStretchesBothPreviewsAndBack)

@@ -1,0 +1,118 @@
+#include "ui/dialogs/uPaletteFileDialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "colours/uPaletteFiles.h"
+#include "platform/EError.h"
+#include "ui/uDialogs.h"
+
+namespace {
+
+// The folder of the palette file chosen last, for both dialogs.
+QString& LastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+QString Pattern(std::string_view extension)
+{
+    return QLatin1Char('*') + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+}
+
+// What the filter calls a palette file of that extension, reading or
+// writing (".pal" is read in two layouts but written in one).
+QString KindName(std::string_view extension, bool writing)
+{
+    if (extension == ".gpl")
+        return QStringLiteral("GIMP Palette");
+    if (extension == ".hex")
+        return QStringLiteral("Hex Colour List");
+    if (extension == ".pal")
+        return writing ? QStringLiteral("JASC Palette") : QStringLiteral("JASC or RIFF Palette");
+    if (extension == ".act")
+        return QStringLiteral("Adobe Colour Table");
+    if (extension == ".txt")
+        return QStringLiteral("Paint.NET Palette");
+    if (extension == ".png")
+        return writing ? QStringLiteral("PNG Strip") : QStringLiteral("PNG Picture");
+    if (extension == ".bmp")
+        return QStringLiteral("Bitmap Picture");
+    return Pattern(extension);
+}
+
+QStringList Filters(std::span<const std::string_view> extensions, bool writing)
+{
+    QStringList filters;
+    for (std::string_view extension : extensions)
+        filters << KindName(extension, writing) + QStringLiteral(" (") + Pattern(extension) + QLatin1Char(')');
+    return filters;
+}
+
+void StartInLastFolder(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!LastFolder().isEmpty())
+        dialog.setDirectory(LastFolder());
+}
+
+QString Run(QFileDialog& dialog)
+{
+    const QString path = Dialogs().RunFileDialog(dialog);
+    if (!path.isEmpty())
+        LastFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
+} // namespace
+
+QString ChoosePaletteFileToOpen(QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Load Palette"));
+    dialog.setObjectName(QStringLiteral("dlgOpenPalette"));
+    StartInLastFolder(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    QStringList all;
+    for (std::string_view extension : PaletteReadExtensions())
+        all << Pattern(extension);
+    dialog.setNameFilters(QStringList{QStringLiteral("All Palette Files (%1)").arg(all.join(QLatin1Char(' ')))} +
+                          Filters(PaletteReadExtensions(), false) + QStringList{QStringLiteral("All Files (*)")});
+    return Run(dialog);
+}
+
+TPaletteFile OpenPaletteFile(const QString& path)
+{
+    const std::string name = path.toStdString();
+    try {
+        return LoadPaletteFile(name);
+    } catch (const ETessarel& e) {
+        const std::string message = e.what();
+        if (message.find(name) != std::string::npos)
+            throw;
+        RaiseError(name + ": " + message);
+    }
+}
+
+QString ChoosePaletteFileToSave(QWidget* parent, const QString& suggested)
+{
+    QFileDialog dialog(parent, QStringLiteral("Save Palette"));
+    dialog.setObjectName(QStringLiteral("dlgSavePalette"));
+    StartInLastFolder(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The window asks before a file is replaced, as for tilesets.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setDefaultSuffix(QStringLiteral("gpl"));
+    dialog.setNameFilters(Filters(PaletteWriteExtensions(), true));
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
+    QString path = Run(dialog);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".gpl");
+    return path;
+}
