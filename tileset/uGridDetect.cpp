@@ -35,6 +35,7 @@ struct TAxisProfile {
     std::vector<char> Blank;
     std::vector<std::uint32_t> BlankColour; // its first pixel, the blank colour when blank
     std::vector<int> Same;                  // its pixels of that colour
+    std::vector<int> Empty;                 // its pixels of the background
     // Seven pixels in ten of one colour.
     bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
     std::vector<std::uint64_t> Energy; // N+1 entries, 0 at both ends
@@ -45,9 +46,17 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
     const int w = picture.Width(), h = picture.Height();
     const bool hasAlpha = picture.HasAlpha();
     across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
-              std::vector<int>(std::size_t(w)), std::vector<std::uint64_t>(std::size_t(w) + 1)};
+              std::vector<int>(std::size_t(w)), std::vector<int>(std::size_t(w)),
+              std::vector<std::uint64_t>(std::size_t(w) + 1)};
     down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
-            std::vector<int>(std::size_t(h)), std::vector<std::uint64_t>(std::size_t(h) + 1)};
+            std::vector<int>(std::size_t(h)), std::vector<int>(std::size_t(h)),
+            std::vector<std::uint64_t>(std::size_t(h) + 1)};
+    // The background: full transparency in a picture with alpha, else the
+    // colour of the top-left pixel, where sheets show their background.
+    std::uint32_t background = 0;
+    if (!hasAlpha)
+        ReadPixels32(picture, 0, 0, 1, &background);
+    background = Key(background, hasAlpha);
     std::vector<std::uint32_t> row(std::size_t(w), 0), previous(std::size_t(w), 0);
     std::vector<std::uint32_t>& first = across.BlankColour;
     // The energies are sums over many pixels; on a large picture every few
@@ -61,12 +70,14 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
         if (y == 0)
             first = row;
         const std::uint32_t rowColour = row[0];
-        int rowSame = 0;
+        int rowSame = 0, rowEmpty = 0;
         std::uint64_t rowEnergy = 0;
         for (int x = 0; x < w; ++x) {
             const std::uint32_t p = row[std::size_t(x)];
             rowSame += p == rowColour;
+            rowEmpty += p == background;
             across.Same[std::size_t(x)] += p == first[std::size_t(x)];
+            across.Empty[std::size_t(x)] += p == background;
         }
         if (y % rowStep == 0)
             for (int x = 1; x < w; ++x)
@@ -75,6 +86,7 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
             for (int x = 0; x < w; x += colStep)
                 rowEnergy += Difference(previous[std::size_t(x)], row[std::size_t(x)]);
         down.Same[std::size_t(y)] = rowSame;
+        down.Empty[std::size_t(y)] = rowEmpty;
         down.Blank[std::size_t(y)] = char(rowSame == w);
         down.BlankColour[std::size_t(y)] = rowColour;
         if (y > 0)
@@ -86,6 +98,23 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
 }
 
 constexpr int MaxPitch = 1024;
+
+// How many standard errors `hits` of `lines` stand above a share q of
+// them, from the likelihood ratio (the signed root of the binomial's
+// deviance), which stays honest for rare events and few lines where the
+// normal approximation claims far too much.
+double Stronger(int hits, int lines, double q)
+{
+    const double a = double(hits) / lines;
+    if (a <= q || q <= 0)
+        return 0;
+    if (q >= 1)
+        return 0;
+    double divergence = a * std::log(a / q);
+    if (a < 1)
+        divergence += (1 - a) * std::log((1 - a) / (1 - q));
+    return std::sqrt(2 * lines * divergence);
+}
 
 // How one axis divides into cells.
 struct TAxisFit {
@@ -122,11 +151,18 @@ TAxisFit FitAxis(const TAxisProfile& p)
     single.Count = 1;
     if (n < 4)
         return single;
+    // How much background the two columns beside each boundary hold:
+    // sprites leave more of it at their cells' edges than in their middles.
+    std::vector<std::int64_t> empty(std::size_t(n) + 1, 0);
+    for (int x = 1; x < n; ++x)
+        empty[std::size_t(x)] = std::int64_t(p.Empty[std::size_t(x) - 1]) + p.Empty[std::size_t(x)];
     std::vector<char> suits(std::size_t(n) + 1, 0);
     for (int x = 1; x < n; ++x) {
         const std::size_t i = std::size_t(x);
         const bool edge = p.Energy[i] > p.Energy[i - 1] && p.Energy[i] > p.Energy[i + 1];
-        suits[i] = char(p.Blank[i - 1] || p.Blank[i] || edge);
+        const bool clear = empty[i] >= empty[i - 1] && empty[i] >= empty[i + 1] &&
+                           (empty[i] > empty[i - 1] || empty[i] > empty[i + 1]);
+        suits[i] = char(p.Blank[i - 1] || p.Blank[i] || edge || clear);
     }
     // Columns with content up to x, so that a period's content is one lookup.
     std::vector<int> content(std::size_t(n) + 1, 0);
@@ -145,6 +181,14 @@ TAxisFit FitAxis(const TAxisProfile& p)
         const auto [low, high] = std::equal_range(sorted.begin(), sorted.end(), p.Energy[i]);
         rank[i] = (double(low - sorted.begin()) + double(high - low) / 2) / double(n - 1);
     }
+    std::vector<std::int64_t> sortedEmpty(empty.begin() + 1, empty.begin() + n);
+    std::sort(sortedEmpty.begin(), sortedEmpty.end());
+    std::vector<double> emptyRank(std::size_t(n) + 1, 0.5);
+    for (int x = 1; x < n; ++x) {
+        const std::size_t i = std::size_t(x);
+        const auto [low, high] = std::equal_range(sortedEmpty.begin(), sortedEmpty.end(), empty[i]);
+        emptyRank[i] = (double(low - sortedEmpty.begin()) + double(high - low) / 2) / double(n - 1);
+    }
     // Only lines between the first and the last column with content count:
     // a blank border would make any line there look like a gap.
     int low = 0, high = n;
@@ -157,53 +201,83 @@ TAxisFit FitAxis(const TAxisProfile& p)
     int touching = 0;
     for (int x = low + 1; x < high; ++x)
         touching += p.Blank[std::size_t(x) - 1] || p.Blank[std::size_t(x)];
+    // The width of the blank run each boundary touches (0 for none): a line
+    // in an empty stretch wider than a cell says nothing about the grid.
+    std::vector<int> run(std::size_t(n) + 1, 0), blankRun(std::size_t(n), 0);
+    for (int x = 0; x < n;) {
+        int end = x;
+        while (end < n && p.Blank[std::size_t(end)])
+            ++end;
+        for (int i = x; i < end; ++i)
+            blankRun[std::size_t(i)] = end - x;
+        x = end == x ? x + 1 : end;
+    }
+    for (int x = 1; x < n; ++x)
+        run[std::size_t(x)] = std::max(blankRun[std::size_t(x) - 1], blankRun[std::size_t(x)]);
     const double rankSpread = std::sqrt(1.0 / 12);
     const double blankShare = double(touching) / (high - low - 1);
-    const double blankSpread = std::sqrt(blankShare * (1 - blankShare));
 
+    // How far the lines of (pitch, offset) stand out from boundaries at
+    // random, in standard errors: by their energy, by the background beside
+    // them, or by touching blank columns; 0 when they do not fit at all.
+    const auto judge = [&](int pitch, int offset) {
+        int lines = 0, hits = 0, blanks = 0;
+        double energy = 0, clear = 0;
+        // Most grids fail on their first few lines; no more lines than this
+        // can miss in any grid that fits.
+        const int allowed = ((high - low) / pitch + 1) / 5;
+        for (int x = offset == 0 ? pitch : offset; x < n; x += pitch) {
+            const std::size_t i = std::size_t(x);
+            if (x <= low || x >= high || run[i] >= pitch)
+                continue;
+            ++lines;
+            hits += suits[i];
+            if (lines - hits > allowed)
+                return 0.0;
+            blanks += p.Blank[i - 1] || p.Blank[i];
+            energy += rank[i];
+            clear += emptyRank[i];
+        }
+        // One line alone can fall anywhere by chance.
+        if (lines < 2 || lines - hits > lines / 5)
+            return 0.0;
+        int periods = 0, filled = 0;
+        for (int start = offset; start + pitch <= n; start += pitch) {
+            ++periods;
+            filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
+        }
+        if (periods < 2 || filled * 4 < periods * 3)
+            return 0.0;
+        const double root = std::sqrt(double(lines));
+        // Sharp edges and clear columns by chance are common: two lines on
+        // them prove nothing.
+        const double byEnergy = lines >= 3 ? (energy / lines - 0.5) / rankSpread * root : 0;
+        const double byClear = lines >= 3 ? (clear / lines - 0.5) / rankSpread * root : 0;
+        const double byBlank = Stronger(blanks, lines, blankShare);
+        // The three are different views of the same lines: together they
+        // count as the length of the vector of those that speak for them.
+        const auto part = [](double z) { return z > 0 ? z * z : 0.0; };
+        return std::sqrt(part(byEnergy) + part(byClear) + part(byBlank));
+    };
     int bestPitch = 0, bestOffset = 0;
     double bestEvidence = 0;
     // Cells wider than MaxPitch are not looked for: the search costs the
     // axis's length for every pitch tried.
-    for (int pitch = 2; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+    for (int pitch = 2; pitch <= std::min(n / 2, MaxPitch); ++pitch)
         for (int offset = 0; offset < pitch; ++offset) {
-            int lines = 0, hits = 0, blanks = 0;
-            double energy = 0;
-            for (int x = offset == 0 ? pitch : offset; x < n; x += pitch) {
-                if (x <= low || x >= high)
-                    continue;
-                const std::size_t i = std::size_t(x);
-                ++lines;
-                hits += suits[i];
-                blanks += p.Blank[i - 1] || p.Blank[i];
-                energy += rank[i];
-            }
-            // One line alone can fall anywhere by chance.
-            if (lines < 2 || lines - hits > lines / 5)
-                continue;
-            int periods = 0, filled = 0;
-            for (int start = offset; start + pitch <= n; start += pitch) {
-                ++periods;
-                filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
-            }
-            if (periods < 2 || filled * 4 < periods * 3)
-                continue;
-            // How far the lines stand out from boundaries at random, in
-            // standard errors: by their energy, or by touching blank columns.
-            const double root = std::sqrt(double(lines));
-            // Sharp edges by chance are common: two lines on them prove nothing.
-            const double byEnergy = lines >= 3 ? (energy / lines - 0.5) / rankSpread * root : 0;
-            const double byBlank = blankSpread > 0 ? (double(blanks) / lines - blankShare) / blankSpread * root : 0;
-            const double evidence = std::max(byEnergy, byBlank);
+            const double evidence = judge(pitch, offset);
             if (evidence > bestEvidence) {
                 bestEvidence = evidence;
                 bestPitch = pitch;
                 bestOffset = offset;
             }
         }
-    }
     if (bestPitch == 0)
         return single;
+    // Sheets begin with a cell far more often than not: lines at the edge
+    // that fit nearly as well are taken.
+    if (bestOffset != 0 && judge(bestPitch, 0) >= 0.8 * bestEvidence)
+        bestOffset = 0;
 
     const int pitch = bestPitch;
     // Residues where columns are blank in three periods of four, in the

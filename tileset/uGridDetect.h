@@ -33,16 +33,23 @@ struct TDetectedGrid {
 // (1024):
 // - a column (row) is blank when all its pixels have one colour, or all are
 //   fully transparent; the edge energy of the boundary between two columns
-//   is the sum of the colour and opacity differences of their pixels;
+//   is the sum of the colour and opacity differences of their pixels; the
+//   background beside a boundary is how many pixels of its two columns are
+//   fully transparent (or, without alpha, of the top-left pixel's colour);
 // - a boundary suits a grid line when a blank column touches it, or when its
-//   energy is higher than both neighbouring boundaries' (cells drawn apart
-//   meet in a sharper edge than the columns inside a cell);
+//   energy or its background is higher than both neighbouring boundaries'
+//   (cells drawn apart meet in a sharper edge than the columns inside a
+//   cell; sprites leave more background at their cells' edges);
 // - for each pitch and offset along an axis, the lines between the first
-//   and last columns with content must fall on suitable boundaries (all but
-//   a fifth of them, two lines at least) and three periods in four must
-//   hold content; the pitch kept is the one whose lines stand out most from
-//   the boundaries at random, in standard errors: by the rank of their edge
-//   energy (three lines at least), or by how often they touch blank columns;
+//   and last columns with content, and outside blank stretches wider than
+//   the pitch, must fall on suitable boundaries (all but a fifth of them,
+//   two lines at least) and three periods in four must hold content; the
+//   pitch kept is the one whose lines stand out most from the boundaries at
+//   random, in standard errors: by the rank of their edge energy and of their
+//   background (three lines at least), and by how often they touch blank
+//   columns (from the binomial's likelihood ratio, honest for rare blank
+//   columns), taken together as the length of that vector; lines at the
+//   picture's edge that do nearly as well are preferred;
 // - columns blank in the same place in most periods, in one colour, with
 //   content right beside them in most periods, are the skip between cells
 //   and the cells begin after them, which gives the margin; where no column
