@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -99,6 +100,10 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
 
 constexpr int MaxPitch = 1024;
 
+// The evidence, in standard errors, an axis needs when only grids with the
+// other axis's skip and margin are tried.
+constexpr double SharedThreshold = 2.5;
+
 // How many standard errors `hits` of `lines` stand above a share q of
 // them, from the likelihood ratio (the signed root of the binomial's
 // deviance), which stays honest for rare events and few lines where the
@@ -143,7 +148,17 @@ double EdgeContrast(const TAxisProfile& p, int pitch, int offset)
     return (double(onLines) / lines) / (double(all) / (p.Length - 1));
 }
 
-TAxisFit FitAxis(const TAxisProfile& p)
+// The skip and margin an axis must share with the other, when that one has
+// been found already.
+struct TShared {
+    int Skip = 0;
+    int Margin = 0;
+};
+
+// Fits one axis on its own, or, given what the other axis found, only
+// grids with the same skip and margin: so few candidates that weaker
+// evidence is enough to tell them apart.
+TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = std::nullopt)
 {
     TAxisFit single;
     const int n = p.Length;
@@ -261,6 +276,27 @@ TAxisFit FitAxis(const TAxisProfile& p)
     };
     int bestPitch = 0, bestOffset = 0;
     double bestEvidence = 0;
+    if (shared) {
+        // Lines where cells begin: the margin, then every pitch.
+        for (int pitch = std::max(2, shared->Skip + 1); pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+            const double evidence = judge(pitch, shared->Margin % pitch);
+            if (evidence > bestEvidence) {
+                bestEvidence = evidence;
+                bestPitch = pitch;
+            }
+        }
+        if (bestPitch == 0 || bestEvidence < SharedThreshold)
+            return single;
+        TAxisFit fit;
+        fit.Single = false;
+        fit.Pitch = bestPitch;
+        fit.Evidence = bestEvidence;
+        fit.Skip = shared->Skip;
+        fit.Margin = shared->Margin;
+        fit.Cell = bestPitch - fit.Skip;
+        fit.Count = n - fit.Margin >= fit.Cell ? (n - fit.Margin - fit.Cell) / bestPitch + 1 : 0;
+        return fit.Count < 2 ? single : fit;
+    }
     // Cells wider than MaxPitch are not looked for: the search costs the
     // axis's length for every pitch tried.
     for (int pitch = 2; pitch <= std::min(n / 2, MaxPitch); ++pitch)
@@ -388,6 +424,19 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     TAxisProfile across, down;
     MakeProfiles(picture, across, down);
     TAxisFit x = FitAxis(across), y = FitAxis(down);
+    // One axis found, the other not, or not in agreement: the other tried
+    // again with the found one's skip and margin.
+    const auto retry = [](TAxisFit& weaker, const TAxisFit& found, const TAxisProfile& profile) {
+        const TAxisFit again = FitAxis(profile, TShared{found.Skip, found.Margin});
+        if (!again.Single)
+            weaker = again;
+    };
+    if (x.Single != y.Single || x.Skip != y.Skip || x.Margin != y.Margin) {
+        if (y.Single || (!x.Single && x.Evidence >= y.Evidence))
+            retry(y, x, down);
+        else
+            retry(x, y, across);
+    }
     if (x.Single && y.Single)
         return std::nullopt;
     // A strip of cells: the other axis gives the skip and the margin.

@@ -59,8 +59,11 @@ struct TDetectedGrid {
 //   around sprites: skip 0, the lines at the picture's edge or in the
 //   middle of that space;
 // - the skip and margin found across and down must agree, since a grid has
-//   one of each; an axis without any period is one cell (a strip of
-//   frames), believed more readily when its cells come out square;
+//   one of each: when one axis finds no period, or one that disagrees, it
+//   is searched again for grids with the other's skip and margin only, so
+//   few that weaker evidence serves; an axis without any period is one cell
+//   (a strip of frames), believed more readily when its cells come out
+//   square;
 // - the evidence of both axes together must pass a threshold set so that
 //   photos, noise and single sprites give none.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
