@@ -18,6 +18,7 @@
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uEFFColorRotate.h"
 #include "ui/widgets/TRadioGroup.h"
+#include "ui/widgets/uColorPreview.h"
 
 namespace {
 
@@ -346,3 +347,40 @@ TEST_F(ColourDialogs, ColorReduce_AFailedWriteIsReported)
 }
 
 } // namespace
+
+// A sheet with transparent sprites: the transparent pixels stay transparent
+// in a PNG export (one entry of its table, as the preview shows them), and
+// nothing else is transparent.
+TEST_F(ColourDialogs, ColorReduce_KeepsFullyTransparentPixelsTransparentInAPng)
+{
+    TBitmap sheet = Gradient(64, 48);
+    sheet.EnableAlpha();
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            sheet.SetOpacity(x, y, (x / 8 + y / 8) % 2 == 0 ? 0 : x == 9 ? 100 : 255);
+    UsePicture(sheet);
+    const QString path = TempPath(QStringLiteral("sprites.png"));
+    dialogs.FileAnswers << path;
+    bool previewShowsIt = false;
+    dialogs.OnExec = [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmEFFColorReduce&>(d);
+        Child<TRadioGroup>(dialog, "rdoColoReduction")->Button(1)->click(); // Windows20
+        Child<TRadioGroup>(dialog, "rdoDitherMode")->Button(1)->click();   // Floyd Steinberg
+        dialog.WaitForResult();
+        QCoreApplication::processEvents();
+        previewShowsIt = Child<TPreviewImage>(dialog, "imgDest")->Bitmap().Opacity(0, 0) == 0;
+        return int(QDialog::Accepted);
+    };
+    Trigger("ColorReduce1");
+
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_TRUE(previewShowsIt);
+    const std::vector<std::uint8_t> bytes = filetest::ReadAll(path.toStdString());
+    ASSERT_GT(bytes.size(), 26u);
+    EXPECT_EQ(bytes[25], 3) << "a palette image";
+    const TBitmap written = ReadTilesetPicture(path.toStdString()).Picture;
+    ASSERT_TRUE(written.HasAlpha());
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(written.Opacity(x, y), sheet.Opacity(x, y) == 0 ? 0 : 255) << x << "," << y;
+}
