@@ -256,8 +256,12 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
         // One line alone can fall anywhere by chance.
         if (lines < 2 || lines - hits > lines / 5)
             return 0.0;
+        // Periods within the content, so that a sheet whose last cells are
+        // still empty counts as one.
         int periods = 0, filled = 0;
         for (int start = offset; start + pitch <= n; start += pitch) {
+            if (start + pitch <= low || start >= high)
+                continue;
             ++periods;
             filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
         }

@@ -43,7 +43,8 @@ struct TDetectedGrid {
 // - for each pitch and offset along an axis, the lines between the first
 //   and last columns with content, and outside blank stretches wider than
 //   the pitch, must fall on suitable boundaries (all but a fifth of them,
-//   two lines at least) and three periods in four must hold content; the
+//   two lines at least) and three periods in four within the content must
+//   hold some; the
 //   pitch kept is the one whose lines stand out most from the boundaries at
 //   random, in standard errors: by the rank of their edge energy and of their
 //   background (three lines at least), and by how often they touch blank
