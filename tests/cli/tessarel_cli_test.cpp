@@ -1031,9 +1031,11 @@ TEST(BatchTool, EveryMessageOnStderr_NamesTheToolAndTheCommand)
         EXPECT_NE(run.Err, "");
         const std::string prefix = "tessarel-cli: " + c.args[0].toStdString() + ": ";
         std::istringstream lines(run.Err);
-        for (std::string line; std::getline(lines, line);)
-            if (!line.starts_with("Usage:") && !line.starts_with("  ") && !line.starts_with("         "))
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.starts_with("Usage:") && !line.starts_with("  ") && !line.starts_with("         ")) {
                 EXPECT_EQ(line.substr(0, prefix.size()), prefix) << line;
+            }
+        }
     }
 }
 
