@@ -1,10 +1,13 @@
 #pragma once
 #include <cstdint>
 
-// The six grid settings of a tileset: cells of CellWidth x CellHeight pixels
+// The grid settings of a tileset: cells of CellWidth x CellHeight pixels
 // stand Skip pixels apart, CellSize is how much of a cell a selection takes,
-// and Cols x Rows is how many cells the grid shows. Signed 32-bit values as
-// the user types them: none of them is checked here.
+// Cols x Rows is how many cells the grid shows, and Margin is the pixels
+// before the first column and above the first row, so cell (col, row) starts
+// at (Margin + col * PitchX(), Margin + row * PitchY()). Signed 32-bit values
+// as the user types them: none of them is checked here. Margin comes last so
+// the six values of the tileset file still initialise the rest in file order.
 struct TTilesetGeometry {
     std::int32_t CellWidth = 16;
     std::int32_t CellHeight = 16;
@@ -12,6 +15,7 @@ struct TTilesetGeometry {
     std::int32_t Skip = 0;
     std::int32_t Cols = 30;
     std::int32_t Rows = 16;
+    std::int32_t Margin = 0;
 
     // Distance between neighbouring cells.
     std::int64_t PitchX() const { return std::int64_t(CellWidth) + Skip; }
