@@ -441,6 +441,12 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         else
             retry(x, y, across);
     }
+    // A weak period that still disagrees is no period: that axis is one cell.
+    if (!x.Single && !y.Single && (x.Skip != y.Skip || x.Margin != y.Margin)) {
+        TAxisFit& weaker = x.Evidence < y.Evidence ? x : y;
+        if (weaker.Evidence < SharedThreshold)
+            weaker = TAxisFit{};
+    }
     if (x.Single && y.Single)
         return std::nullopt;
     // A strip of cells: the other axis gives the skip and the margin.

@@ -62,7 +62,8 @@ struct TDetectedGrid {
 // - the skip and margin found across and down must agree, since a grid has
 //   one of each: when one axis finds no period, or one that disagrees, it
 //   is searched again for grids with the other's skip and margin only, so
-//   few that weaker evidence serves; an axis without any period is one cell
+//   few that weaker evidence serves; a weak period that still disagrees
+//   counts as none; an axis without any period is one cell
 //   (a strip of frames), believed more readily when its cells come out
 //   square;
 // - the evidence of both axes together must pass a threshold set so that

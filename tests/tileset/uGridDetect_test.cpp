@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"TransparentSpacingAndMargin", 20, 20, 1, 1, 10, 6, TSheet::Tiles, true, 0},
                       TSheet{"NoisyTiles", 16, 16, 0, 0, 16, 12, TSheet::NoisyTiles, false, 0},
                       TSheet{"NoisyTilesWithLines", 32, 32, 1, 0, 8, 8, TSheet::NoisyTiles, false, 0},
-                      TSheet{"SpritesOnTransparency", 24, 32, 0, 0, 12, 4, TSheet::Sprites, true, 0}),
+                      TSheet{"SpritesOnTransparency", 24, 32, 0, 0, 12, 4, TSheet::Sprites, true, 0},
+                      TSheet{"StripOfOneColumn", 32, 32, 0, 0, 1, 12, TSheet::Tiles, false, 0},
+                      TSheet{"StripOfOneRowWithLines", 24, 24, 1, 1, 10, 1, TSheet::Tiles, false, 0x000000}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
