@@ -167,7 +167,12 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
     SaveFileAtomically(path, whole);
 }
 
-void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces)
+namespace {
+
+// Writes the pieces into a temporary file beside `path` and leaves it
+// uncommitted: the target is not touched yet.
+std::unique_ptr<QSaveFile> WriteUncommitted(const std::string& path,
+                                            std::span<const std::span<const std::uint8_t>> pieces)
 {
     // A device, a pipe or a socket under the name is not a file to replace:
     // renaming over it would put a regular file in place of /dev/null, say.
@@ -175,7 +180,8 @@ void SaveFileAtomically(const std::string& path, std::span<const std::span<const
     if (target.exists() && !target.isFile())
         RaiseError("Cannot create file " + path);
     RemoveStaleSaveFiles(path);
-    QSaveFile file(QString::fromStdString(path));
+    auto saved = std::make_unique<QSaveFile>(QString::fromStdString(path));
+    QSaveFile& file = *saved;
     // Unbuffered: with a write buffer, a failure of the last flush (disk
     // full, file too large) is not reported and commit() would put a
     // truncated file in place of the old one.
@@ -224,12 +230,38 @@ void SaveFileAtomically(const std::string& path, std::span<const std::span<const
             done += std::size_t(written);
         }
     }
+    return saved;
+}
+
+void Commit(const std::string& path, QSaveFile& file)
+{
     // A commit that fails takes the temporary file away, like a cancelled
     // one.
     if (Fails(path, TSaveStep::Commit))
         file.cancelWriting();
     if (!file.commit())
         RaiseError("Cannot create file " + path);
+}
+
+} // namespace
+
+void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces)
+{
+    Commit(path, *WriteUncommitted(path, pieces));
+}
+
+void SaveFilesAtomically(std::span<const TFileToSave> files)
+{
+    // Every file is written whole before the first is renamed into place; a
+    // failure until then drops the temporary files made so far (QSaveFile
+    // removes an uncommitted one when it goes).
+    std::vector<std::unique_ptr<QSaveFile>> written;
+    for (const TFileToSave& file : files) {
+        const std::span<const std::uint8_t> whole[] = {file.Bytes};
+        written.push_back(WriteUncommitted(file.Path, whole));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        Commit(files[i].Path, *written[i]);
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)

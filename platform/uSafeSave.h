@@ -23,6 +23,18 @@ void SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> b
 // whole a second time.
 void SaveFileAtomically(const std::string& path, std::span<const std::span<const std::uint8_t>> pieces);
 
+// Files that belong together (a description and the picture it names): each
+// is written whole to its temporary file before the first is renamed into
+// place, then they are renamed in the order given. A failure while writing
+// leaves every old file as it was; only a failing rename, once the bytes
+// are all on disk, can leave the files before it new and the rest old.
+// Failures read "Cannot create file <path>" with the file that failed.
+struct TFileToSave {
+    std::string Path;
+    std::span<const std::uint8_t> Bytes;
+};
+void SaveFilesAtomically(std::span<const TFileToSave> files);
+
 // A save writes its bytes to a temporary file beside the target, holding a
 // lock on it until it is renamed into place. Where the file system allows,
 // Qt keeps that file unnamed, and a program killed part-way leaves nothing;

@@ -30,6 +30,13 @@ public:
     // Lower case, with the dot.
     virtual std::span<const std::string_view> Extensions() const = 0;
     virtual TTilesetPicture Read(std::span<const std::uint8_t> bytes) const = 0;
+    // Reads the file at `path`: Read of its content, unless the file only
+    // describes the grid and names a picture kept in a file of its own.
+    virtual TTilesetPicture ReadFile(const std::string& path) const;
+    // Whether the picture lies in a file of its own that the file names (a
+    // Tiled tileset): then only ReadFile and the saves work, and Read and
+    // Write refuse.
+    virtual bool PictureApart() const { return false; }
     // Whether the file keeps the grid settings; formats that do not ignore
     // `grid` when writing.
     virtual bool KeepsGrid() const { return false; }

@@ -6,6 +6,7 @@
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/formats/uTiledFormat.h"
 #include "tileset/formats/uTilesetFormat.h"
 
 namespace {
@@ -14,7 +15,9 @@ struct TRegistry {
     TSetsFormat Sets;
     TBmpFormat Bmp;
     TPngFormat Png;
-    std::array<std::reference_wrapper<const TFileFormat>, 3> All{Sets, Bmp, Png};
+    TTsxFormat Tsx;
+    TTsjFormat Tsj;
+    std::array<std::reference_wrapper<const TFileFormat>, 5> All{Sets, Bmp, Png, Tsx, Tsj};
 };
 
 const TRegistry& Registry()
@@ -59,8 +62,7 @@ const TFileFormat& FormatForPath(const std::string& path)
 
 TTilesetPicture ReadTilesetPicture(const std::string& path)
 {
-    const TFileFormat& format = FormatForPath(path);
-    return format.Read(ReadFileContent(path));
+    return FormatForPath(path).ReadFile(path);
 }
 
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
@@ -86,6 +88,11 @@ void ExportPicture(const std::string& path, const TBitmap& picture, const TTiles
                    int compressionLevel)
 {
     WriteTilesetPicture(path, picture, grid, compressionLevel);
+}
+
+TTilesetPicture TFileFormat::ReadFile(const std::string& path) const
+{
+    return Read(ReadFileContent(path));
 }
 
 void TFileFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const

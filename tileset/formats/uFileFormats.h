@@ -8,7 +8,8 @@
 #include "tileset/formats/TFileFormat.h"
 
 // Every format a tileset is opened from and saved to, in the order the file
-// dialogs list them: the tileset format first, then BMP and PNG.
+// dialogs list them: the tileset format first, then BMP and PNG, then the
+// Tiled tilesets (.tsx, .tsj).
 std::span<const std::reference_wrapper<const TFileFormat>> FileFormats();
 
 // The format of a file follows from its extension alone, compared without
@@ -20,7 +21,8 @@ const TFileFormat& FormatForPath(const std::string& path);
 // is returned, so the caller's picture and settings are never half replaced.
 TTilesetPicture ReadTilesetPicture(const std::string& path);
 // Writes the picture atomically in the format of the path; only the tileset
-// format keeps the grid.
+// format and the Tiled tilesets keep the grid (a Tiled tileset writes its
+// picture as a second file, TTiledFormat).
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
 // The same, at the given zlib level (0 to 9) when the format takes one
 // (TFileFormat::TakesCompressionLevel); the other formats ignore it.

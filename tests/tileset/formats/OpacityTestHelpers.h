@@ -28,6 +28,8 @@ inline void ExpectKeptByEveryFormat(const TBitmap& picture)
 {
     const TTilesetGeometry grid{2, 2, 2, 0, 1, 1};
     for (const TFileFormat& format : FileFormats()) {
+        if (format.PictureApart())
+            continue; // its picture is a PNG file of its own
         SCOPED_TRACE(std::string(format.Name()));
         const TBitmap back = format.Read(format.Write(picture, grid)).Picture;
         EXPECT_EQ(back.HasAlpha(), picture.HasAlpha());

@@ -21,6 +21,8 @@ using namespace filetest;
 constexpr std::string_view SetsName = "Tessarel Tileset";
 constexpr std::string_view BmpName = "Bitmap";
 constexpr std::string_view PngName = "Portable Network Graphic";
+constexpr std::string_view TsxName = "Tiled Tileset";
+constexpr std::string_view TsjName = "Tiled JSON Tileset";
 
 std::string Upper(std::string_view s)
 {
@@ -48,6 +50,8 @@ TEST(FileFormats, ListsEveryFormat_InDialogOrder_WithLowerCaseDottedExtensions)
         {SetsName, {".sets"}},
         {BmpName, {".bmp"}},
         {PngName, {".png"}},
+        {TsxName, {".tsx"}},
+        {TsjName, {".tsj"}},
     };
     const auto formats = FileFormats();
     ASSERT_EQ(formats.size(), std::size(expected));
@@ -83,6 +87,7 @@ TEST(FileFormats, FormatFollowsExtensionAlone_IgnoringCase)
         {"/x/a.sets", SetsName},     {"/x/a.dat", SetsName},    {"/x/a.txt", SetsName},
         {"/x/noext", SetsName},      {"/x.bmp/noext", SetsName}, {"/x/a.bmp.txt", SetsName},
         {"/x/a.png.bmp", BmpName},   {"a.bmpx", SetsName},      {"", SetsName},
+        {"/x/a.TSX", TsxName},       {"/x/a.tsj", TsjName},     {"/x/a.tsx.json", SetsName},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatForPath(c.path).Name(), c.format) << c.path;
@@ -94,6 +99,8 @@ TEST(FileFormats, WriteThenRead_InMemory_GivesPictureBack_GridOnlyFromTilesetFor
     const TTilesetGeometry grid{3, 4, 5, -1, 8, 7};
     const TTilesetGeometry otherGrid{9, 9, 9, 9, 9, 9};
     for (const TFileFormat& format : FileFormats()) {
+        if (format.PictureApart())
+            continue; // read and written as files only (uTiledFormat_test.cpp)
         const bool keepsGrid = format.Name() == SetsName;
         const auto bytes = format.Write(picture, grid);
         EXPECT_EQ(bytes != format.Write(picture, otherGrid), keepsGrid) << "grid written: " << format.Name();

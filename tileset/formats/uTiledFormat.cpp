@@ -1,0 +1,435 @@
+#include "tileset/formats/uTiledFormat.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "platform/EError.h"
+#include "platform/uSafeSave.h"
+#include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
+
+namespace {
+
+// The window holds a cell side to 0..10000 pixels.
+constexpr std::int32_t MaxTileSide = 10000;
+
+[[noreturn]] void Refuse(const std::string& file, const std::string& message)
+{
+    RaiseError(file + ": " + message);
+}
+
+struct TRange {
+    std::int32_t Least;
+    std::int32_t Most;
+};
+
+// The ranges of the numbers a description holds.
+constexpr TRange TileSide{1, MaxTileSide};
+constexpr TRange NotNegative{0, std::numeric_limits<std::int32_t>::max()};
+constexpr TRange Positive{1, std::numeric_limits<std::int32_t>::max()};
+
+std::int32_t InRange(const std::string& file, const char* key, std::int64_t value, TRange range)
+{
+    if (value < range.Least || value > range.Most)
+        Refuse(file, "the tileset's " + std::string(key) + " is " + std::to_string(value) + "; it must be " +
+                         (range.Most == std::numeric_limits<std::int32_t>::max()
+                              ? std::to_string(range.Least) + " or more"
+                              : std::to_string(range.Least) + " to " + std::to_string(range.Most)));
+    return std::int32_t(value);
+}
+
+// An attribute's text as a whole number in range; an attribute that is not
+// there leaves `fallback`, unless it must be there.
+std::int32_t XmlNumber(const std::string& file, const QXmlStreamAttributes& attributes, const char* key, TRange range,
+                       std::optional<std::int32_t> fallback)
+{
+    const QString name = QString::fromLatin1(key);
+    if (!attributes.hasAttribute(name)) {
+        if (!fallback)
+            Refuse(file, "the tileset has no " + std::string(key));
+        return *fallback;
+    }
+    const QString text = attributes.value(name).toString().trimmed();
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok)
+        Refuse(file, "the tileset's " + std::string(key) + " \"" + text.toStdString() + "\" is not a whole number");
+    return InRange(file, key, value, range);
+}
+
+std::int32_t JsonNumber(const std::string& file, const QJsonObject& object, const char* key, TRange range,
+                        std::optional<std::int32_t> fallback)
+{
+    const QJsonValue value = object.value(QString::fromLatin1(key));
+    if (value.isUndefined()) {
+        if (!fallback)
+            Refuse(file, "the tileset has no " + std::string(key));
+        return *fallback;
+    }
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || number != std::floor(number) || std::abs(number) > 1e15)
+        Refuse(file, "the tileset's " + std::string(key) + " is not a whole number");
+    return InRange(file, key, std::int64_t(number), range);
+}
+
+QByteArray AsByteArray(std::span<const std::uint8_t> bytes)
+{
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+}
+
+const char* CollectionMessage = "a collection of separate images, which Tessarel cannot open; only a tileset of "
+                                "one picture opens";
+
+// Skips the element the reader stands on, telling whether an <image> lies
+// inside it.
+bool SkipElementFindingImage(QXmlStreamReader& xml)
+{
+    bool image = false;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            image = image || xml.name() == QLatin1String("image");
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    return image;
+}
+
+QString FromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::vector<std::uint8_t> AsBytes(const QByteArray& data)
+{
+    return {data.begin(), data.end()};
+}
+
+// Whole tiles that fit along a side of the picture: the margin before the
+// first, the spacing only between them (none is needed after the last).
+std::int64_t WholeTiles(std::int64_t side, std::int64_t tile, const TTiledTileset& t)
+{
+    const std::int64_t room = side - t.Margin + t.Spacing;
+    return room < tile + t.Spacing ? 0 : room / (tile + t.Spacing);
+}
+
+// The picture's file beside the description: its name with .png.
+std::string PicturePathBeside(const std::string& path)
+{
+    const QFileInfo info(FromUtf8(path));
+    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".png")).toStdString();
+}
+
+} // namespace
+
+TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& file)
+{
+    QXmlStreamReader xml(AsByteArray(bytes));
+    TTiledTileset tileset;
+    // Its numbers are judged once it is known to be no collection, whose
+    // columns are 0.
+    QXmlStreamAttributes root;
+    bool rootSeen = false, imageSeen = false, tileImages = false;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (!rootSeen) {
+            if (xml.name() != QLatin1String("tileset"))
+                Refuse(file, "not a Tiled tileset: its first element is <" + xml.name().toString().toStdString() +
+                                 ">, not <tileset>");
+            rootSeen = true;
+            root = xml.attributes();
+            continue;
+        }
+        if (xml.name() == QLatin1String("image") && !imageSeen) {
+            imageSeen = true;
+            const QXmlStreamAttributes a = xml.attributes();
+            if (!a.hasAttribute(QStringLiteral("source")))
+                Refuse(file, "the tileset's image has no source");
+            tileset.ImageSource = a.value(QStringLiteral("source")).toString().toStdString();
+            tileset.ImageWidth = XmlNumber(file, a, "width", NotNegative, -1);
+            tileset.ImageHeight = XmlNumber(file, a, "height", NotNegative, -1);
+            xml.skipCurrentElement();
+        } else {
+            // Tiles, properties, terrains: only a picture inside matters.
+            tileImages = SkipElementFindingImage(xml) || tileImages;
+        }
+    }
+    if (xml.hasError())
+        Refuse(file, "malformed XML: " + xml.errorString().toStdString() + " (line " +
+                         std::to_string(xml.lineNumber()) + ", column " + std::to_string(xml.columnNumber()) + ")");
+    if (!rootSeen)
+        Refuse(file, "not a Tiled tileset: no <tileset> element");
+    if (!imageSeen)
+        Refuse(file, tileImages ? CollectionMessage : "the tileset names no image");
+    tileset.Name = root.value(QStringLiteral("name")).toString().toStdString();
+    tileset.TileWidth = XmlNumber(file, root, "tilewidth", TileSide, std::nullopt);
+    tileset.TileHeight = XmlNumber(file, root, "tileheight", TileSide, std::nullopt);
+    tileset.Spacing = XmlNumber(file, root, "spacing", NotNegative, 0);
+    tileset.Margin = XmlNumber(file, root, "margin", NotNegative, 0);
+    tileset.TileCount = XmlNumber(file, root, "tilecount", Positive, -1);
+    tileset.Columns = XmlNumber(file, root, "columns", Positive, -1);
+    return tileset;
+}
+
+TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& file)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(AsByteArray(bytes), &error);
+    if (error.error != QJsonParseError::NoError)
+        Refuse(file, "malformed JSON: " + error.errorString().toStdString() + " (at byte " +
+                         std::to_string(error.offset) + ")");
+    if (!document.isObject())
+        Refuse(file, "not a Tiled tileset: the JSON is not an object");
+    const QJsonObject o = document.object();
+    const QJsonValue type = o.value(QStringLiteral("type"));
+    if (!type.isUndefined() && type.toString() != QLatin1String("tileset"))
+        Refuse(file, "not a Tiled tileset: its type is not \"tileset\"");
+    const QJsonValue image = o.value(QStringLiteral("image"));
+    if (image.isUndefined()) {
+        // A collection lists its pictures in its tiles.
+        const QJsonValue tiles = o.value(QStringLiteral("tiles"));
+        bool tileImages = false;
+        if (tiles.isArray())
+            for (const QJsonValue tile : tiles.toArray())
+                tileImages = tileImages || tile.toObject().contains(QStringLiteral("image"));
+        Refuse(file, tileImages ? CollectionMessage : "the tileset names no image");
+    }
+    if (!image.isString())
+        Refuse(file, "the tileset's image is not a path");
+    TTiledTileset tileset;
+    tileset.Name = o.value(QStringLiteral("name")).toString().toStdString();
+    tileset.TileWidth = JsonNumber(file, o, "tilewidth", TileSide, std::nullopt);
+    tileset.TileHeight = JsonNumber(file, o, "tileheight", TileSide, std::nullopt);
+    tileset.Spacing = JsonNumber(file, o, "spacing", NotNegative, 0);
+    tileset.Margin = JsonNumber(file, o, "margin", NotNegative, 0);
+    tileset.TileCount = JsonNumber(file, o, "tilecount", Positive, -1);
+    tileset.Columns = JsonNumber(file, o, "columns", Positive, -1);
+    tileset.ImageSource = image.toString().toStdString();
+    tileset.ImageWidth = JsonNumber(file, o, "imagewidth", NotNegative, -1);
+    tileset.ImageHeight = JsonNumber(file, o, "imageheight", NotNegative, -1);
+    return tileset;
+}
+
+std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset)
+{
+    QByteArray data;
+    QXmlStreamWriter xml(&data);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(1);
+    xml.writeStartDocument();
+    xml.writeStartElement(QStringLiteral("tileset"));
+    xml.writeAttribute(QStringLiteral("name"), FromUtf8(tileset.Name));
+    xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(tileset.TileWidth));
+    xml.writeAttribute(QStringLiteral("tileheight"), QString::number(tileset.TileHeight));
+    xml.writeAttribute(QStringLiteral("spacing"), QString::number(tileset.Spacing));
+    xml.writeAttribute(QStringLiteral("margin"), QString::number(tileset.Margin));
+    if (tileset.TileCount >= 0)
+        xml.writeAttribute(QStringLiteral("tilecount"), QString::number(tileset.TileCount));
+    if (tileset.Columns >= 0)
+        xml.writeAttribute(QStringLiteral("columns"), QString::number(tileset.Columns));
+    xml.writeStartElement(QStringLiteral("image"));
+    xml.writeAttribute(QStringLiteral("source"), FromUtf8(tileset.ImageSource));
+    xml.writeAttribute(QStringLiteral("width"), QString::number(tileset.ImageWidth));
+    xml.writeAttribute(QStringLiteral("height"), QString::number(tileset.ImageHeight));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return AsBytes(data);
+}
+
+std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("type"), QStringLiteral("tileset"));
+    o.insert(QStringLiteral("name"), FromUtf8(tileset.Name));
+    o.insert(QStringLiteral("tilewidth"), tileset.TileWidth);
+    o.insert(QStringLiteral("tileheight"), tileset.TileHeight);
+    o.insert(QStringLiteral("spacing"), tileset.Spacing);
+    o.insert(QStringLiteral("margin"), tileset.Margin);
+    if (tileset.TileCount >= 0)
+        o.insert(QStringLiteral("tilecount"), tileset.TileCount);
+    if (tileset.Columns >= 0)
+        o.insert(QStringLiteral("columns"), tileset.Columns);
+    o.insert(QStringLiteral("image"), FromUtf8(tileset.ImageSource));
+    o.insert(QStringLiteral("imagewidth"), tileset.ImageWidth);
+    o.insert(QStringLiteral("imageheight"), tileset.ImageHeight);
+    return AsBytes(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+std::string TiledImagePath(const std::string& description, const TTiledTileset& tileset)
+{
+    const QString source = FromUtf8(tileset.ImageSource);
+    const std::string quoted = "\"" + tileset.ImageSource + "\"";
+    if (source.isEmpty())
+        Refuse(description, "the tileset's image has an empty path");
+    if (QDir::isAbsolutePath(source))
+        Refuse(description, "the picture's path " + quoted +
+                                " is absolute; the picture of a Tiled tileset must lie in the tileset's folder or below it");
+    const QString cleaned = QDir::cleanPath(source);
+    if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
+        Refuse(description, "the picture's path " + quoted +
+                                " leaves the tileset's folder; the picture of a Tiled tileset must lie in it or below it");
+    const QDir folder = QFileInfo(FromUtf8(description)).absoluteDir();
+    const QFileInfo picture(folder.filePath(cleaned));
+    if (!picture.exists())
+        Refuse(description, "its picture " + quoted + " does not exist");
+    // A symbolic link on the way may still lead out of the folder.
+    const QString root = folder.canonicalPath();
+    const QString real = picture.canonicalFilePath();
+    if (root.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
+        Refuse(description, "its picture " + quoted + " lies outside the tileset's folder through a symbolic link");
+    if (!picture.isFile())
+        Refuse(description, "its picture " + quoted + " is not a regular file");
+    if (!picture.isReadable())
+        Refuse(description, "its picture " + quoted + " cannot be read");
+    const QString suffix = picture.suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
+        Refuse(description, "its picture " + quoted + " is not a .png or .bmp file");
+    return picture.filePath().toStdString();
+}
+
+TTilesetGeometry TiledGrid(const TTiledTileset& t, const TBitmap& picture, const std::string& file)
+{
+    const std::int64_t width = picture.Width(), height = picture.Height();
+    if ((t.ImageWidth >= 0 && t.ImageWidth != width) || (t.ImageHeight >= 0 && t.ImageHeight != height))
+        Refuse(file, "the tileset gives its picture as " + std::to_string(t.ImageWidth) + " x " +
+                         std::to_string(t.ImageHeight) + " pixels, but \"" + t.ImageSource + "\" is " +
+                         std::to_string(width) + " x " + std::to_string(height));
+    const std::int64_t fitCols = WholeTiles(width, t.TileWidth, t), fitRows = WholeTiles(height, t.TileHeight, t);
+    const std::int64_t cols = t.Columns >= 0 ? t.Columns : fitCols;
+    if (cols < 1)
+        Refuse(file, "the picture \"" + t.ImageSource + "\" (" + std::to_string(width) + " pixels wide) holds no whole tile of " +
+                         std::to_string(t.TileWidth) + " pixels");
+    const std::int64_t count = t.TileCount >= 0 ? t.TileCount : cols * fitRows;
+    const std::int64_t rows = (count + cols - 1) / cols;
+    if (cols > fitCols || rows > fitRows || rows < 1)
+        Refuse(file, "the tileset's " + std::to_string(cols) + " columns and " + std::to_string(rows) + " rows of " +
+                         std::to_string(t.TileWidth) + " x " + std::to_string(t.TileHeight) + " tiles (spacing " +
+                         std::to_string(t.Spacing) + ", margin " + std::to_string(t.Margin) +
+                         ") do not fit its picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                         " pixels");
+    TTilesetGeometry grid;
+    grid.CellWidth = t.TileWidth;
+    grid.CellHeight = t.TileHeight;
+    grid.CellSize = std::max(t.TileWidth, t.TileHeight);
+    grid.Skip = t.Spacing;
+    grid.Cols = std::int32_t(cols);
+    grid.Rows = std::int32_t(rows);
+    grid.Margin = t.Margin;
+    return grid;
+}
+
+TTiledTileset TiledOf(const std::string& name, const TBitmap& picture, const TTilesetGeometry& grid,
+                      const std::string& imageSource)
+{
+    if (picture.Empty())
+        RaiseError("Cannot save an empty picture as a Tiled tileset");
+    if (grid.CellWidth < 1 || grid.CellHeight < 1 || grid.CellWidth > MaxTileSide || grid.CellHeight > MaxTileSide)
+        RaiseError("A Tiled tileset needs cells of 1 to " + std::to_string(MaxTileSide) + " pixels a side; the grid's are " +
+                   std::to_string(grid.CellWidth) + " x " + std::to_string(grid.CellHeight));
+    if (grid.Skip < 0 || grid.Margin < 0)
+        RaiseError("A Tiled tileset cannot have a negative skip or margin (skip " + std::to_string(grid.Skip) +
+                   ", margin " + std::to_string(grid.Margin) + ")");
+    TTiledTileset t;
+    t.Name = name;
+    t.TileWidth = grid.CellWidth;
+    t.TileHeight = grid.CellHeight;
+    t.Spacing = grid.Skip;
+    t.Margin = grid.Margin;
+    t.ImageSource = imageSource;
+    t.ImageWidth = picture.Width();
+    t.ImageHeight = picture.Height();
+    const std::int64_t cols = std::min<std::int64_t>(WholeTiles(t.ImageWidth, t.TileWidth, t), std::max(grid.Cols, 1));
+    const std::int64_t rows = std::min<std::int64_t>(WholeTiles(t.ImageHeight, t.TileHeight, t), std::max(grid.Rows, 1));
+    if (cols < 1 || rows < 1)
+        RaiseError("A Tiled tileset needs at least one whole cell: the picture of " + std::to_string(t.ImageWidth) +
+                   " x " + std::to_string(t.ImageHeight) + " pixels holds no cell of " +
+                   std::to_string(grid.CellWidth) + " x " + std::to_string(grid.CellHeight));
+    t.Columns = std::int32_t(cols);
+    t.TileCount = std::int32_t(std::min<std::int64_t>(cols * rows, std::numeric_limits<std::int32_t>::max()));
+    return t;
+}
+
+TTilesetPicture ReadTiledTileset(const std::string& path)
+{
+    const TFileBytes bytes = ReadFileContent(path);
+    const QString suffix = QFileInfo(FromUtf8(path)).suffix().toLower();
+    const TTiledTileset tileset =
+        suffix == QLatin1String("tsj") ? ParseTsj(bytes, path) : ParseTsx(bytes, path);
+    const std::string imagePath = TiledImagePath(path, tileset);
+    TTilesetPicture read;
+    try {
+        read.Picture = FormatForPath(imagePath).Read(ReadFileContent(imagePath)).Picture;
+    } catch (const ETessarel& e) {
+        Refuse(path, "its picture \"" + tileset.ImageSource + "\": " + e.what());
+    }
+    read.Grid = TiledGrid(tileset, read.Picture, path);
+    return read;
+}
+
+TTilesetPicture TTiledFormat::Read(std::span<const std::uint8_t>) const
+{
+    RaiseError("A Tiled tileset names its picture by a path beside it, so it is read from its file only");
+}
+
+std::vector<std::uint8_t> TTiledFormat::Write(const TBitmap&, const TTilesetGeometry&) const
+{
+    RaiseError("A Tiled tileset is written with its picture beside it, so it is saved to a file only");
+}
+
+TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
+{
+    return ReadTiledTileset(path);
+}
+
+void TTiledFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
+{
+    SaveAtLevel(path, picture, grid, TPngFormat::CompressionLevel);
+}
+
+void TTiledFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                               int compressionLevel) const
+{
+    const std::string picturePath = PicturePathBeside(path);
+    const QFileInfo info(FromUtf8(path));
+    const TTiledTileset tileset = TiledOf(info.completeBaseName().toStdString(), picture, grid,
+                                          QFileInfo(FromUtf8(picturePath)).fileName().toStdString());
+    const std::vector<std::uint8_t> description = json_ ? EncodeTsj(tileset) : EncodeTsx(tileset);
+    const std::vector<std::uint8_t> png = EncodePng(picture, compressionLevel);
+    const std::array<TFileToSave, 2> files = {TFileToSave{picturePath, png}, TFileToSave{path, description}};
+    SaveFilesAtomically(files);
+}
+
+std::string_view TTsxFormat::Name() const { return "Tiled Tileset"; }
+
+std::span<const std::string_view> TTsxFormat::Extensions() const
+{
+    static constexpr std::array<std::string_view, 1> extensions = {".tsx"};
+    return extensions;
+}
+
+std::string_view TTsjFormat::Name() const { return "Tiled JSON Tileset"; }
+
+std::span<const std::string_view> TTsjFormat::Extensions() const
+{
+    static constexpr std::array<std::string_view, 1> extensions = {".tsj"};
+    return extensions;
+}

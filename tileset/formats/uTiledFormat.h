@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/TBitmap.h"
+#include "tileset/TTilesetGeometry.h"
+#include "tileset/formats/TFileFormat.h"
+
+// Tiled tilesets: a description of the grid, as XML (.tsx) or JSON (.tsj),
+// that names its picture, a PNG or BMP file beside it.
+
+// What a description says. A value the file leaves out is -1 (the image's
+// width and height, the column and tile counts); the others default to 0.
+struct TTiledTileset {
+    std::string Name;
+    std::int32_t TileWidth = 0;
+    std::int32_t TileHeight = 0;
+    std::int32_t Spacing = 0;
+    std::int32_t Margin = 0;
+    std::int32_t TileCount = -1;
+    std::int32_t Columns = -1;
+    // As the file writes it: relative to the description's folder.
+    std::string ImageSource;
+    std::int32_t ImageWidth = -1;
+    std::int32_t ImageHeight = -1;
+};
+
+// The attribute form: <tileset name tilewidth tileheight spacing margin
+// tilecount columns> with an <image source width height/> inside, with or
+// without an XML declaration. Other elements and attributes are passed
+// over. Failures, each naming `file` (the description's path, for the
+// message) first:
+// - not well-formed XML: "malformed XML: " with the parser's words, line and
+//   column;
+// - the root is not <tileset>, or a number is missing, not a whole number or
+//   out of range (a tile side 1 to 10000, spacing, margin and the image's
+//   sides 0 or more, columns and the tile count 1 or more);
+// - no <image> of its own, with pictures in its tiles: "a collection of
+//   separate images", which this program does not open; with none at all,
+//   "names no image".
+TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& file);
+// The same keys in a JSON object ("image", "imagewidth", "imageheight"); a
+// "type" other than "tileset" is refused, malformed JSON reads "malformed
+// JSON: " with the parser's words and the offset.
+TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& file);
+
+// Every value of the description, attributes in the order above, the
+// image's width and height included; a column and tile count of -1 are
+// left out.
+std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset);
+std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset);
+
+// The path of the picture a description names, refusing every path that
+// could reach outside the description's folder: an absolute one, one whose
+// steps leave the folder through "..", or one that does so through a
+// symbolic link. The picture must be a regular, readable .png or .bmp file.
+// Each refusal names the description and the path as written.
+std::string TiledImagePath(const std::string& description, const TTiledTileset& tileset);
+
+// The grid a description gives: tile width and height, CellSize the larger
+// of them, spacing as Skip, margin as Margin, columns as Cols, and Rows the
+// tile count divided by the columns, rounded up (a last row that is not
+// full still counts). A missing column count is what fits the picture's
+// width; a missing tile count every whole cell that fits. Refused, naming
+// the file: image sizes in the description that differ from the picture's,
+// and columns or rows that do not fit the picture.
+TTilesetGeometry TiledGrid(const TTiledTileset& tileset, const TBitmap& picture, const std::string& file);
+
+// The description of a picture saved as `imageSource` with the grid: the
+// columns and rows of whole cells that fit the picture (at most the grid's
+// own columns and rows), so that every reader finds its tiles inside the
+// picture. A grid with no whole cell in the picture, a negative skip or
+// margin, or a picture that is empty, is refused.
+TTiledTileset TiledOf(const std::string& name, const TBitmap& picture, const TTilesetGeometry& grid,
+                      const std::string& imageSource);
+
+// Reads the description at `path` and the picture it names, as opening it
+// does; everything is checked before the result is returned.
+TTilesetPicture ReadTiledTileset(const std::string& path);
+
+// A Tiled tileset file: the description at its path and its picture, as PNG,
+// beside it under the description's name with the extension .png. Saved as
+// a pair (SaveFilesAtomically): the picture first.
+class TTiledFormat : public TFileFormat {
+public:
+    bool KeepsGrid() const override { return true; }
+    bool PictureApart() const override { return true; }
+    // A description names its picture by a path relative to its own, so it
+    // is read and written only as files: these two refuse.
+    TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
+    std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+    TTilesetPicture ReadFile(const std::string& path) const override;
+    void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const override;
+    bool TakesCompressionLevel() const override { return true; }
+    void SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                     int compressionLevel) const override;
+
+protected:
+    explicit TTiledFormat(bool json) : json_(json) {}
+
+private:
+    bool json_;
+};
+
+// .tsx
+class TTsxFormat final : public TTiledFormat {
+public:
+    TTsxFormat() : TTiledFormat(false) {}
+    std::string_view Name() const override;
+    std::span<const std::string_view> Extensions() const override;
+};
+
+// .tsj
+class TTsjFormat final : public TTiledFormat {
+public:
+    TTsjFormat() : TTiledFormat(true) {}
+    std::string_view Name() const override;
+    std::span<const std::string_view> Extensions() const override;
+};
