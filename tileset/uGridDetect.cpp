@@ -99,6 +99,9 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
 }
 
 constexpr int MaxPitch = 1024;
+// Nor narrower than MinPitch: a pattern that repeats every two or three
+// pixels is a dither or a texture, not cells.
+constexpr int MinPitch = 4;
 
 // The evidence, in standard errors, an axis needs when only grids with the
 // other axis's skip and margin are tried.
@@ -282,7 +285,7 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     double bestEvidence = 0;
     if (shared) {
         // Lines where cells begin: the margin, then every pitch.
-        for (int pitch = std::max(2, shared->Skip + 1); pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+        for (int pitch = std::max(MinPitch, shared->Skip + 1); pitch <= std::min(n / 2, MaxPitch); ++pitch) {
             const double evidence = judge(pitch, shared->Margin % pitch);
             if (evidence > bestEvidence) {
                 bestEvidence = evidence;
@@ -303,7 +306,7 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     }
     // Cells wider than MaxPitch are not looked for: the search costs the
     // axis's length for every pitch tried.
-    for (int pitch = 2; pitch <= std::min(n / 2, MaxPitch); ++pitch)
+    for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch)
         for (int offset = 0; offset < pitch; ++offset) {
             const double evidence = judge(pitch, offset);
             if (evidence > bestEvidence) {
@@ -488,5 +491,6 @@ TTilesetGeometry GeometryOf(const TDetectedGrid& grid)
     g.Skip = grid.Skip;
     g.Cols = grid.Cols;
     g.Rows = grid.Rows;
+    g.Margin = grid.Margin;
     return g;
 }

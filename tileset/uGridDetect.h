@@ -70,6 +70,6 @@ struct TDetectedGrid {
 //   photos, noise and single sprites give none.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
-// The grid as the six settings of a tileset (margin aside, which they do not
-// hold): the cell size the larger of width and height, as a packed sheet's.
+// The grid as the settings of a tileset: the cell size the larger of width
+// and height, as a packed sheet's.
 TTilesetGeometry GeometryOf(const TDetectedGrid& grid);

@@ -139,10 +139,10 @@ TEST(GridDetect, PicturesWithoutAGrid_GiveNone)
         EXPECT_FALSE(DetectGrid(c.picture).has_value()) << c.name;
 }
 
-TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize)
+TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize_AndKeepsTheMargin)
 {
-    const TTilesetGeometry g = GeometryOf({24, 32, 2, 5, 7, 0, 0.9});
-    EXPECT_EQ(g, (TTilesetGeometry{24, 32, 32, 2, 7, 5}));
+    const TTilesetGeometry g = GeometryOf({24, 32, 2, 5, 7, 3, 0.9});
+    EXPECT_EQ(g, (TTilesetGeometry{24, 32, 32, 2, 7, 5, 3}));
 }
 
 } // namespace
