@@ -28,8 +28,9 @@ inline std::uint32_t Difference(std::uint32_t a, std::uint32_t b)
 }
 
 // What one axis of the picture looks like: for each column (or row) whether
-// it is blank and in which colour, and for each boundary between two of
-// them (index x: between x-1 and x, 1..N-1) the edge energy.
+// it is blank and in which colour, how much of it is background, and for
+// each boundary between two of them (index x: between x-1 and x, 1..N-1)
+// the edge energy.
 struct TAxisProfile {
     int Length = 0;
     int Across = 0; // pixels in each column (row)
@@ -37,9 +38,9 @@ struct TAxisProfile {
     std::vector<std::uint32_t> BlankColour; // its first pixel, the blank colour when blank
     std::vector<int> Same;                  // its pixels of that colour
     std::vector<int> Empty;                 // its pixels of the background
+    std::vector<std::uint64_t> Energy;      // N+1 entries, 0 at both ends
     // Seven pixels in ten of one colour.
     bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
-    std::vector<std::uint64_t> Energy; // N+1 entries, 0 at both ends
 };
 
 void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& down)
@@ -98,9 +99,11 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
         across.Blank[std::size_t(x)] = char(across.Same[std::size_t(x)] == h);
 }
 
+// Cells (with their gap) wider than MaxPitch are not looked for, since the
+// search costs the axis's length for every pitch tried; nor narrower than
+// MinPitch: a pattern that repeats every two or three pixels is a dither or
+// a texture, not cells.
 constexpr int MaxPitch = 1024;
-// Nor narrower than MinPitch: a pattern that repeats every two or three
-// pixels is a dither or a texture, not cells.
 constexpr int MinPitch = 4;
 
 // The evidence, in standard errors, an axis needs when only grids with the
@@ -114,9 +117,7 @@ constexpr double SharedThreshold = 2.5;
 double Stronger(int hits, int lines, double q)
 {
     const double a = double(hits) / lines;
-    if (a <= q || q <= 0)
-        return 0;
-    if (q >= 1)
+    if (a <= q || q <= 0 || q >= 1)
         return 0;
     double divergence = a * std::log(a / q);
     if (a < 1)
@@ -304,8 +305,6 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
         fit.Count = n - fit.Margin >= fit.Cell ? (n - fit.Margin - fit.Cell) / bestPitch + 1 : 0;
         return fit.Count < 2 ? single : fit;
     }
-    // Cells wider than MaxPitch are not looked for: the search costs the
-    // axis's length for every pitch tried.
     for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch)
         for (int offset = 0; offset < pitch; ++offset) {
             const double evidence = judge(pitch, offset);
@@ -362,7 +361,8 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
             break;
     }
     if (start < 0) {
-        // Cells meet without a gap; only sharp edges placed the lines.
+        // Cells meet without a gap: edges or background placed the lines, and
+        // the edges must stand out from those of the picture at large.
         if (EdgeContrast(p, pitch, bestOffset) < 1.25)
             return single;
         fit.Margin = bestOffset;
