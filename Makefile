@@ -97,7 +97,7 @@ bench: deps bench-deps
 
 compare: deps bench-deps
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSAREL_TESTS=OFF -DTESSAREL_BENCH=ON
-	cmake --build build-bench -j $(JOBS) --target tessarel-cli tessarel_compare_pictures
+	cmake --build build-bench -j $(JOBS) --target tessarel-cli tessarel_compare_pictures tessarel_compare_error
 	bench/compare.sh build-bench
 
 install: release

@@ -127,8 +127,9 @@ void BM_RotateBitmapColors(benchmark::State& state)
 }
 BENCHMARK(BM_RotateBitmapColors)->Unit(benchmark::kMillisecond);
 
-const char* const ModeNames[] = {"None",      "Windows20", "Windows256", "WindowsGray",     "Monochrome",
-                                  "GrayScale", "Netscape",  "Quantize",   "QuantizeWindows", "Palette"};
+const char* const ModeNames[] = {"None",     "Windows20",       "Windows256", "WindowsGray",
+                                  "Monochrome", "GrayScale",     "Netscape",   "Quantize",
+                                  "QuantizeWindows", "Palette", "PaletteFile"};
 const char* const DitherNames[] = {"Nearest",    "FloydSteinberg", "Stucki", "Sierra",
                                    "JaJuNI",     "SteveArche",     "Burkes", "Ordered"};
 
@@ -151,6 +152,26 @@ void BM_ReduceBitmapColors(benchmark::State& state)
 }
 BENCHMARK(BM_ReduceBitmapColors)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 9, 1), benchmark::CreateDenseRange(0, 7, 1)})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
+
+// Reduction to a loaded palette with Floyd-Steinberg, exact nearest colour
+// by each metric, at 16, 64 and 256 colours (the octree's choice for the
+// picture, so every entry is in use).
+void BM_ReduceToPaletteFile(benchmark::State& state)
+{
+    const TBitmap& source = ReducePicture();
+    static const std::vector<TColor32> all = QuantizePalette(ReducePicture(), 256);
+    const std::vector<TColor32> palette = state.range(0) == 256 ? all : QuantizePalette(source, int(state.range(0)));
+    const auto metric = TColorMetric(state.range(1));
+    TBitmap result;
+    for (auto _ : state)
+        result = ReduceToPalette(source, palette, TDitherMode::FloydSteinberg, metric);
+    state.SetLabel(std::to_string(palette.size()) + (metric == TColorMetric::Rgb ? " colours/rgb" : " colours/oklab"));
+    state.counters["PSNR_dB"] = Psnr(source, result);
+}
+BENCHMARK(BM_ReduceToPaletteFile)
+    ->ArgsProduct({{16, 64, 256}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 

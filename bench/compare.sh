@@ -8,6 +8,7 @@ set -euo pipefail
 build=${1:-build-bench}
 cli=$(realpath "$build/tessarel-cli")
 pictures=$(realpath "$build/bench/tessarel_compare_pictures")
+error=$(realpath "$build/bench/tessarel_compare_error")
 runs=${RUNS:-5}
 # The distribution's ImageMagick itself, not a wrapper that may stand first
 # on the path.
@@ -77,3 +78,25 @@ row "Slice into 16 x 16 cells vs ImageMagick" \
     "$cli slice sheet.png ours --grid 16,16,16,0,128,128" \
     "$magick sheet.png -crop 16x16 +repage theirs/%d.png" \
     "rm -rf ours theirs; mkdir theirs"
+
+# Reduction to a palette file, each picture to its own 16 and 64 colours
+# with Floyd-Steinberg, by RGB distance (the default) and in OKLab; the
+# errors of both results against the original follow the timings.
+errors=()
+for picture in photo sheet; do
+    for colours in 16 64; do
+        palette=$picture$colours.png
+        for metric in rgb oklab; do
+            row "$picture, $colours colours, $metric vs ImageMagick -remap" \
+                "$cli reduce $picture.png a.png --palette $palette --dither floyd-steinberg --metric $metric" \
+                "$magick $picture.png -dither FloydSteinberg -remap $palette b.png"
+            errors+=("$(printf '| %-28s | %s | %s |' "$picture, $colours colours, $metric" \
+                "$("$error" $picture.png a.png)" "$("$error" $picture.png b.png)")")
+        done
+    done
+done
+echo
+echo "Mean squared error against the original (RGB per channel, 0-255; OKLab per component):"
+printf '| %-28s | %s | %s |\n' "Reduction" "ours: RGB OKLab" "ImageMagick: RGB OKLab"
+printf '|%s|%s|%s|\n' "------------------------------" "-----------------" "------------------------"
+printf '%s\n' "${errors[@]}"

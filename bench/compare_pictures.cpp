@@ -1,12 +1,14 @@
 // Writes the pictures the side-by-side comparison runs on, the same on every
 // run: a 4096 x 4096 photograph-like picture (smooth gradients, soft shapes
-// and grain) as BMP and PNG, and a 2048 x 2048 tileset of 16 x 16 cells.
+// and grain) as BMP and PNG, and a 2048 x 2048 tileset of 16 x 16 cells,
+// with palettes of 16 and 64 colours of each as PNG strips.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "colours/uPaletteFiles.h"
 #include "platform/EError.h"
 #include "tileset/formats/uFileFormats.h"
 
@@ -72,7 +74,14 @@ int main(int argc, char* argv[])
         const TBitmap photo = Photo(4096);
         WriteTilesetPicture(folder + "/photo.bmp", photo, {});
         WriteTilesetPicture(folder + "/photo.png", photo, {});
-        WriteTilesetPicture(folder + "/sheet.png", Tileset(2048, 16), {});
+        const TBitmap sheet = Tileset(2048, 16);
+        WriteTilesetPicture(folder + "/sheet.png", sheet, {});
+        // The palettes both tools reduce to: each picture's own 16 and 64
+        // colours, as PNG strips that both read.
+        for (const int colours : {16, 64}) {
+            SavePaletteFile(folder + "/photo" + std::to_string(colours) + ".png", ExtractPalette(photo, colours), "photo");
+            SavePaletteFile(folder + "/sheet" + std::to_string(colours) + ".png", ExtractPalette(sheet, colours), "sheet");
+        }
     } catch (const ETessarel& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,6 +1,7 @@
 #include "cli/uCliCommands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "cli/uCliSupport.h"
+#include "colours/uPaletteFiles.h"
 #include "effects/G32_WConvolution.h"
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
@@ -20,6 +22,7 @@
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
@@ -141,10 +144,25 @@ int PngLevel(const TArguments& args)
     return level;
 }
 
+// Writes a picture atomically in the format of `format`; with
+// --png-indexed a PNG of at most 256 colours is written indexed, in the
+// fewest bits that hold them.
+void SavePicture(const TArguments& args, const TFileFormat& format, const std::string& path, const TBitmap& picture,
+                 const TTilesetGeometry& grid)
+{
+    if (args.Has("--png-indexed") && format.Extensions().front() == ".png") {
+        if (const auto indexed = EncodeIndexedPng(picture, PngLevel(args))) {
+            SaveFileAtomically(path, *indexed);
+            return;
+        }
+    }
+    format.SaveAtLevel(path, picture, grid, PngLevel(args));
+}
+
 // Writes an output atomically in its format (OutputFormat).
 void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
-    OutputFormat(args, path).SaveAtLevel(path, picture, grid, PngLevel(args));
+    SavePicture(args, OutputFormat(args, path), path, picture, grid);
 }
 
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
@@ -254,7 +272,7 @@ int Slice(const TArguments& args)
         const int col = int(i) % size.Cols, row = int(i) / size.Cols;
         const TBitmap cell = SheetCell(read.Picture, grid, col, row);
         const std::string name = padded(row, size.Rows - 1) + "_" + padded(col, size.Cols - 1) + ".png";
-        WriteTilesetPicture((folder / name).string(), cell, grid, PngLevel(args));
+        SavePicture(args, FormatForPath(name), (folder / name).string(), cell, grid);
         progress.Step();
     });
     for (const auto& message : failed)
@@ -580,36 +598,50 @@ T Named(const std::string& option, const std::string& text, std::initializer_lis
 int Reduce(const TArguments& args)
 {
     args.ExpectPositional(2, "an input and an output file");
-    if (!args.Has("--mode") || !args.Has("--dither"))
-        throw EUsage("--mode and --dither are required");
-    const TColorReduction mode = Named<TColorReduction>(
-        "--mode", *args.Value("--mode"),
-        {{"none", TColorReduction::None}, {"windows20", TColorReduction::Windows20},
-         {"windows256", TColorReduction::Windows256}, {"windowsgray", TColorReduction::WindowsGray},
-         {"monochrome", TColorReduction::Monochrome}, {"grayscale", TColorReduction::GrayScale},
-         {"netscape", TColorReduction::Netscape}, {"quantize", TColorReduction::Quantize},
-         {"quantizewindows", TColorReduction::QuantizeWindows}, {"palette", TColorReduction::Palette}});
+    if (!args.Has("--dither") || args.Has("--mode") == args.Has("--palette"))
+        throw EUsage("--dither and one of --mode or --palette are required");
+    if (args.Has("--metric") && !args.Has("--palette"))
+        throw EUsage("--metric goes with --palette");
     const TDitherMode dither = Named<TDitherMode>(
         "--dither", *args.Value("--dither"),
         {{"nearest", TDitherMode::Nearest}, {"floyd-steinberg", TDitherMode::FloydSteinberg},
          {"stucki", TDitherMode::Stucki}, {"sierra", TDitherMode::Sierra}, {"jajuni", TDitherMode::JaJuNI},
          {"stevenson-arce", TDitherMode::SteveArche}, {"burkes", TDitherMode::Burkes},
          {"ordered", TDitherMode::Ordered}});
+    TColorReduction mode = TColorReduction::PaletteFile;
+    TColorMetric metric = TColorMetric::Rgb;
+    if (args.Has("--mode"))
+        mode = Named<TColorReduction>(
+            "--mode", *args.Value("--mode"),
+            {{"none", TColorReduction::None}, {"windows20", TColorReduction::Windows20},
+             {"windows256", TColorReduction::Windows256}, {"windowsgray", TColorReduction::WindowsGray},
+             {"monochrome", TColorReduction::Monochrome}, {"grayscale", TColorReduction::GrayScale},
+             {"netscape", TColorReduction::Netscape}, {"quantize", TColorReduction::Quantize},
+             {"quantizewindows", TColorReduction::QuantizeWindows}, {"palette", TColorReduction::Palette}});
+    if (args.Has("--metric"))
+        metric = Named<TColorMetric>("--metric", *args.Value("--metric"),
+                                     {{"rgb", TColorMetric::Rgb}, {"oklab", TColorMetric::OkLab}});
     const int bits = args.Integer("--bits", 8);
     if (!std::set<int>{1, 2, 4, 8, 15, 16, 24, 32}.contains(bits))
         throw EUsage("--bits takes 1, 2, 4, 8, 15, 16, 24 or 32");
     const std::optional<TGridOption> option = GridOption(args);
     const TFileFormat& format = OutputFormat(args, args.Positional()[1]);
+    // A bad palette file stops the command before the picture is read.
+    const std::vector<TColor32> palette =
+        args.Has("--palette") ? LoadPaletteFile(*args.Value("--palette")).Colours : std::vector<TColor32>();
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     TProgress progress("reduce", 100);
     int shown = 0;
+    const TReduceProgress report = [&](int percent) {
+        for (; shown < percent; ++shown)
+            progress.Step();
+        return true;
+    };
     const TBitmap reduced =
-        ReduceBitmapColors(read.Picture, mode, dither, bits, read.Picture.Palette(), [&](int percent) {
-            for (; shown < percent; ++shown)
-                progress.Step();
-            return true;
-        });
+        mode == TColorReduction::PaletteFile
+            ? ReduceToPalette(read.Picture, palette, dither, metric, report)
+            : ReduceBitmapColors(read.Picture, mode, dither, bits, read.Picture.Palette(), report);
     if (reduced.Empty())
         RaiseError(mode == TColorReduction::Palette
                        ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
@@ -618,7 +650,47 @@ int Reduce(const TArguments& args)
     // In the fewest bits that hold the table, as the editor's export packs
     // it; a bitmap, a PNG and a tileset file all keep the table (every
     // writer does, so this is the export's own save).
-    format.SaveAtLevel(args.Positional()[1], PackIndexedPicture(reduced), grid, PngLevel(args));
+    SavePicture(args, format, args.Positional()[1], PackIndexedPicture(reduced), grid);
+    return 0;
+}
+
+// Palette files are told from pictures by their extension.
+bool IsPaletteOnly(const std::string& path)
+{
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    for (const std::string_view known : PaletteReadExtensions())
+        if (ext == known && ext != ".png" && ext != ".bmp")
+            return true;
+    return false;
+}
+
+int Palette(const TArguments& args)
+{
+    args.ExpectPositional(2, "an input and an output file");
+    const int colours = args.Integer("--colors", int(MaxPaletteColours));
+    if (colours < 1 || colours > int(MaxPaletteColours))
+        throw EUsage("--colors takes 1 to 256");
+    const std::string& in = args.Positional()[0];
+    const std::string& out = args.Positional()[1];
+    // The output's format is checked before anything is read.
+    (void)EncodePaletteFile({0}, "", out);
+    TBitmap picture;
+    if (IsPaletteOnly(in)) {
+        // A palette file: its colours as a strip, one pixel each.
+        const std::vector<TColor32> read = LoadPaletteFile(in).Colours;
+        picture = TBitmap(int(read.size()), 1, 24);
+        for (std::size_t i = 0; i < read.size(); ++i)
+            picture.SetPixelRGB(int(i), 0, read[i]);
+    } else {
+        picture = ReadTilesetPicture(in).Picture;
+    }
+    bool quantised = false;
+    const std::vector<TColor32> palette = ExtractPalette(picture, colours, &quantised);
+    if (quantised && !args.Has("--colors"))
+        Warn(in + " has more than 256 colours: the palette holds 256 chosen by quantising");
+    SavePaletteFile(out, palette, std::filesystem::path(in).stem().string());
+    std::cout << out << ": " << Plural(palette.size(), "colour", "colours") << "\n";
     return 0;
 }
 
@@ -639,50 +711,67 @@ const std::vector<TCommand>& Commands()
          "  The formats follow the extensions: .sets, .bmp and .png; any other\n"
          "  name is refused unless --format (sets, bmp or png) names the format.\n"
          "  --grid sets the grid a tileset file keeps.",
-         {"--grid", "--png-level", "--format"}, {}, Convert},
+         {"--grid", "--png-level", "--format"}, {"--png-indexed"}, Convert},
         {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid GRID]\n"
          "  Writes each cell of the grid as OUTDIR/ROW_COL.png, each number padded\n"
          "  with zeros to the width of the largest (0_07.png), so that the names\n"
          "  sort in the order of the cells.",
-         {"--grid", "--png-level"}, {}, Slice},
+         {"--grid", "--png-level"}, {"--png-indexed"}, Slice},
         {"pack", "lay cell pictures out as a tileset", "pack OUT IN... --cols N [--skip S] [--background RRGGBB] [--format F]\n"
          "  Lays the pictures out row by row, N to a row, S pixels apart; gaps take\n"
          "  the background colour (default 000000). A tileset file keeps the grid.\n"
          "  When every name is ROW_COL.EXT (as slice writes them) the pictures go\n"
          "  in the order of those numbers, else in the order given.",
-         {"--cols", "--skip", "--background", "--png-level", "--format"}, {}, Pack},
+         {"--cols", "--skip", "--background", "--png-level", "--format"}, {"--png-indexed"}, Pack},
         {"dupes", "find cells with identical pixels", "dupes IN [--grid GRID] [--write OUT] [--format F]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"
          "  \"map:\" and each old index with its new one.",
-         {"--grid", "--write", "--png-level", "--format"}, {}, Dupes},
+         {"--grid", "--write", "--png-level", "--format"}, {"--png-indexed"}, Dupes},
         {"reduce", "reduce the colours of a picture",
-         "reduce IN OUT --mode M --dither D [--bits N] [--grid GRID]\n"
+         "reduce IN OUT (--mode M [--bits N] | --palette FILE [--metric rgb|oklab])\n"
+         "       --dither D [--grid GRID]\n"
          "  The editor's colour reduction. Modes: none, windows20, windows256,\n"
          "  windowsgray, monochrome, grayscale, netscape, quantize, quantizewindows,\n"
          "  palette. Dithers: nearest, floyd-steinberg, stucki, sierra, jajuni,\n"
          "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
-         "  default 8) sets how many colours quantize chooses. The output format\n"
-         "  follows its extension; a tileset file keeps the grid.",
-         {"--mode", "--dither", "--bits", "--grid", "--png-level", "--format"}, {}, Reduce},
+         "  default 8) sets how many colours quantize chooses.\n"
+         "  --palette reduces to the colours of a palette file (.gpl, .hex, .pal,\n"
+         "  .act, .txt, or a picture's distinct colours), each pixel taking the\n"
+         "  exact nearest colour: by RGB distance (--metric rgb, the default) or as\n"
+         "  seen, in the OKLab colour space (--metric oklab).\n"
+         "  Fully transparent pixels stay transparent. The output format follows\n"
+         "  its extension; a tileset file keeps the grid.",
+         {"--mode", "--dither", "--bits", "--palette", "--metric", "--grid", "--png-level", "--format"},
+         {"--png-indexed"}, Reduce},
+        {"palette", "write the palette of a picture or convert a palette file",
+         "palette IN OUT [--colors N]\n"
+         "  The distinct colours of the picture IN in reading order (fully\n"
+         "  transparent pixels left out), or N at most chosen by quantising when it\n"
+         "  has more (default 256). IN may also be a palette file (.gpl, .hex, .pal,\n"
+         "  .act, .txt). OUT is written as its extension says: .gpl, .hex, .pal\n"
+         "  (JASC), .act or .png (a strip, a pixel a colour).",
+         {"--colors"}, {}, Palette},
         {"convolve", "filter with a 5 x 5 kernel",
          "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
          "         [--per-cell] [--grid GRID]\n"
          "  The editor's 5 x 5 convolution on the whole picture, or with --per-cell on\n"
          "  each cell of the grid. A preset comes from the presets file beside the\n"
          "  editor (or FILE); a kernel is given row by row from the top.",
-         {"--preset", "--presets", "--kernel", "--divider", "--grid", "--png-level", "--format"}, {"--per-cell"},
+         {"--preset", "--presets", "--kernel", "--divider", "--grid", "--png-level", "--format"},
+         {"--per-cell", "--png-indexed"},
          Convolve},
         {"rotate-colours", "rotate the colour bits of every pixel",
          "rotate-colours IN OUT --amount N [--per-cell] [--grid GRID]\n"
          "  The editor's colour rotation by N bits (1 to 100).",
-         {"--amount", "--grid", "--png-level", "--format"}, {"--per-cell"}, RotateColours},
+         {"--amount", "--grid", "--png-level", "--format"}, {"--per-cell", "--png-indexed"}, RotateColours},
         {"transform", "invert, turn or flip",
          "transform IN OUT (--invert | --rotate 90|180|270 | --flip h|v) [--per-cell]\n"
          "          [--grid GRID]\n"
          "  The editor's whole-cell transforms on the whole picture, or with --per-cell\n"
          "  on each cell of the grid (a quarter turn of each cell needs square cells).",
-         {"--rotate", "--flip", "--grid", "--png-level", "--format"}, {"--invert", "--per-cell"}, Transform},
+         {"--rotate", "--flip", "--grid", "--png-level", "--format"}, {"--invert", "--per-cell", "--png-indexed"},
+         Transform},
     };
     return commands;
 }
@@ -697,7 +786,9 @@ void PrintOverview(std::ostream& out)
     }
     out << "\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
            "pictures writes them atomically, in the format their extension names; PNG files\n"
-           "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise.\n"
+           "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise,\n"
+           "and with --png-indexed a picture of at most 256 colours is written as an\n"
+           "indexed PNG in the fewest bits that hold them.\n"
            "An output whose extension names no format (.sets, .bmp, .png) is refused\n"
            "unless --format sets|bmp|png names one.\n"
            "\n"

@@ -390,10 +390,16 @@ std::string HexOf(TColor32 c)
 TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_view fileName)
 {
     const std::string ext = LowerExtension(fileName);
-    if (StartsWithBytes(bytes, "\x89PNG"))
-        return ReadPicture(DecodePng(bytes, TPngOpacity::Keep), fileName);
-    if (StartsWithBytes(bytes, "BM") && (ext == ".bmp" || ext.empty()))
-        return ReadPicture(DecodeBmp(bytes), fileName);
+    const bool png = StartsWithBytes(bytes, "\x89PNG");
+    if (png || (StartsWithBytes(bytes, "BM") && (ext == ".bmp" || ext.empty()))) {
+        TBitmap picture;
+        try {
+            picture = png ? DecodePng(bytes, TPngOpacity::Keep) : DecodeBmp(bytes);
+        } catch (const ETessarel& e) {
+            FailFile(fileName, e.what());
+        }
+        return ReadPicture(picture, fileName);
+    }
     if (StartsWithBytes(bytes, "RIFF"))
         return ReadRiff(bytes, fileName);
     if (ext == ".act")
@@ -475,11 +481,14 @@ void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colou
     SaveFileAtomically(path, EncodePaletteFile(colours, name, path));
 }
 
-std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours)
+std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours, bool* quantised)
 {
     const std::size_t limit = std::size_t(std::clamp(colours, 1, int(MaxPaletteColours)));
     std::vector<TColor32> distinct;
-    if (DistinctColours(picture, limit, distinct))
+    const bool few = DistinctColours(picture, limit, distinct);
+    if (quantised)
+        *quantised = !few;
+    if (few)
         return distinct;
     // Quantising leaves fully transparent pixels out too.
     return QuantizePalette(picture, int(limit));

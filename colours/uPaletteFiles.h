@@ -62,8 +62,10 @@ void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colou
 
 // The palette of a picture: its distinct colours in reading order when
 // there are at most `colours` (fully transparent pixels left out), else
-// `colours` colours chosen by octree quantisation. 1 to 256.
-std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours = int(MaxPaletteColours));
+// at most `colours` colours chosen by octree quantisation (which may choose
+// fewer); `quantised` tells which. `colours` is held to 1 to 256.
+std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours = int(MaxPaletteColours),
+                                     bool* quantised = nullptr);
 
 // The extensions read and written, with their dot, for file dialogs.
 std::span<const std::string_view> PaletteReadExtensions();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "colours/uPaletteFiles.h"
 #include "effects/G32_WConvolution.h"
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
@@ -98,7 +99,7 @@ TEST(BatchTool, UsageHelpAndExitStatus)
         {{QStringLiteral("pack"), QStringLiteral("o.sets"), QStringLiteral("a.png")}, 2, "", "--cols is required"},
         {{QStringLiteral("convert"), QStringLiteral("/no/such/file.bmp"), QStringLiteral("/tmp/x.png")}, 1, "",
          "Cannot open file /no/such/file.bmp"},
-        {{QStringLiteral("reduce"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli reduce IN OUT --mode M", ""},
+        {{QStringLiteral("reduce"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli reduce IN OUT (--mode M", ""},
         {{QStringLiteral("convolve"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli convolve IN OUT", ""},
         {{QStringLiteral("rotate-colours"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli rotate-colours", ""},
         {{QStringLiteral("transform"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli transform IN OUT", ""},
@@ -1037,6 +1038,148 @@ TEST(BatchTool, EveryMessageOnStderr_NamesTheToolAndTheCommand)
             }
         }
     }
+}
+
+// ---- palettes
+
+// The 4 x 3 sheet with its first column fully transparent.
+TBitmap SheetWithHoles()
+{
+    TBitmap sheet = Sheet(Distinct);
+    sheet.EnableAlpha();
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < 5; ++x)
+            sheet.SetOpacity(x, y, 0);
+    return sheet;
+}
+
+const std::vector<TColor32> FourColours = {0x000000, 0xFFFFFF, 0x904010, 0x2050C0};
+
+// The same palette in every format gives the same reduction, the exact one
+// the core gives, by each metric; transparent pixels stay transparent.
+TEST(BatchTool, Reduce_ToAPaletteFile_InEveryFormat_GivesTheSameResult)
+{
+    TTempDir dir;
+    const TBitmap sheet = SheetWithHoles();
+    WriteTilesetPicture(dir.Path("sheet.png"), sheet, {});
+    for (const char* metric : {"rgb", "oklab"}) {
+        const TBitmap expected = PackIndexedPicture(ReduceToPalette(
+            sheet, FourColours, TDitherMode::FloydSteinberg, metric == std::string("rgb") ? TColorMetric::Rgb : TColorMetric::OkLab));
+        for (const char* ext : {".gpl", ".hex", ".pal", ".act", ".png"}) {
+            SCOPED_TRACE(std::string(metric) + ext);
+            const std::string palette = dir.Path(std::string("four") + ext);
+            SavePaletteFile(palette, FourColours, "four");
+            const std::string out = dir.Path(std::string("out-") + metric + ext + ".png");
+            const TRun run = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.png")), Q(out), QStringLiteral("--palette"),
+                                  Q(palette), QStringLiteral("--dither"), QStringLiteral("floyd-steinberg"),
+                                  QStringLiteral("--metric"), QString::fromLatin1(metric)});
+            ASSERT_EQ(run.Status, 0) << run.Err;
+            EXPECT_EQ(ReadAll(out), EncodePng(expected, 6));
+            const TBitmap written = ReadTilesetPicture(out).Picture;
+            ASSERT_TRUE(written.HasAlpha());
+            for (int y = 0; y < sheet.Height(); ++y)
+                for (int x = 0; x < sheet.Width(); ++x) {
+                    ASSERT_EQ(written.Opacity(x, y), x < 5 ? 0 : 255) << x << "," << y;
+                    if (x >= 5) {
+                        ASSERT_NE(std::find(FourColours.begin(), FourColours.end(), written.PixelRGB(x, y)),
+                                  FourColours.end());
+                    }
+                }
+        }
+    }
+}
+
+TEST(BatchTool, Reduce_RefusesWhatDoesNotGoTogether_AndABadPaletteNamesItsLine)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("sheet.png"), Sheet(Distinct), {});
+    const std::string bad = "GIMP Palette\n1 2 3\n1 2 x\n";
+    WriteAll(dir.Path("bad.gpl"), std::vector<std::uint8_t>(bad.begin(), bad.end()));
+    SavePaletteFile(dir.Path("good.hex"), FourColours, "four");
+    const std::string sheet = dir.Path("sheet.png"), out = dir.Path("out.png");
+    const struct {
+        QStringList args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {{QStringLiteral("--mode"), QStringLiteral("quantize"), QStringLiteral("--palette"), Q(dir.Path("good.hex")),
+          QStringLiteral("--dither"), QStringLiteral("nearest")},
+         2, "one of --mode or --palette"},
+        {{QStringLiteral("--mode"), QStringLiteral("quantize"), QStringLiteral("--metric"), QStringLiteral("oklab"),
+          QStringLiteral("--dither"), QStringLiteral("nearest")},
+         2, "--metric goes with --palette"},
+        {{QStringLiteral("--palette"), Q(dir.Path("good.hex")), QStringLiteral("--metric"), QStringLiteral("lab"),
+          QStringLiteral("--dither"), QStringLiteral("nearest")},
+         2, "--metric takes one of rgb, oklab"},
+        {{QStringLiteral("--palette"), Q(dir.Path("bad.gpl")), QStringLiteral("--dither"), QStringLiteral("nearest")},
+         1, dir.Path("bad.gpl") + ", line 3: \"1 2 x\" is not a colour"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const TRun run = Cli(QStringList{QStringLiteral("reduce"), Q(sheet), Q(out)} + c.args);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+        EXPECT_FALSE(QFile::exists(Q(out)));
+    }
+}
+
+TEST(BatchTool, Palette_WritesThePicturesColoursOrConvertsAPaletteFile)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("sheet.bmp"), sheet, {});
+    const TRun all = Cli({QStringLiteral("palette"), Q(dir.Path("sheet.bmp")), Q(dir.Path("all.gpl"))});
+    ASSERT_EQ(all.Status, 0) << all.Err;
+    EXPECT_EQ(LoadPaletteFile(dir.Path("all.gpl")).Colours, ExtractPalette(sheet));
+    EXPECT_EQ(LoadPaletteFile(dir.Path("all.gpl")).Name, "sheet");
+
+    const TRun few = Cli({QStringLiteral("palette"), Q(dir.Path("sheet.bmp")), Q(dir.Path("few.act")),
+                          QStringLiteral("--colors"), QStringLiteral("4")});
+    ASSERT_EQ(few.Status, 0) << few.Err;
+    EXPECT_EQ(LoadPaletteFile(dir.Path("few.act")).Colours, ExtractPalette(sheet, 4));
+
+    const TRun converted = Cli({QStringLiteral("palette"), Q(dir.Path("all.gpl")), Q(dir.Path("all.hex"))});
+    ASSERT_EQ(converted.Status, 0) << converted.Err;
+    EXPECT_EQ(LoadPaletteFile(dir.Path("all.hex")).Colours, ExtractPalette(sheet));
+
+    const TRun jpeg = Cli({QStringLiteral("palette"), Q(dir.Path("sheet.bmp")), Q(dir.Path("p.jpg"))});
+    EXPECT_EQ(jpeg.Status, 1);
+    EXPECT_NE(jpeg.Err.find("the formats written are .gpl, .hex, .pal, .act, .png"), std::string::npos) << jpeg.Err;
+}
+
+// --png-indexed: a picture of few colours becomes a palette PNG of the
+// fewest bits, with the same pixels; one of many colours stays truecolour.
+TEST(BatchTool, PngIndexed_WritesFewColoursAsAPalettePng)
+{
+    TTempDir dir;
+    TBitmap three(9, 5, 24);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            three.SetPixelRGB(x, y, FourColours[std::size_t((x + y) % 3)]);
+    WriteTilesetPicture(dir.Path("three.bmp"), three, {});
+    TBitmap gradient(32, 32, 24);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            gradient.SetPixelRGB(x, y, TColor32(x * 8 + y * 2048));
+    WriteTilesetPicture(dir.Path("many.bmp"), gradient, {});
+    const TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("three.bmp")), Q(dir.Path("three.png")),
+                          QStringLiteral("--png-indexed")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Bytes png = ReadAll(dir.Path("three.png"));
+    EXPECT_EQ(png[24], 2) << "three colours: two bits";
+    EXPECT_EQ(png[25], 3) << "a palette image";
+    EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(dir.Path("three.png")).Picture, three));
+
+    const TRun many = Cli({QStringLiteral("convert"), Q(dir.Path("many.bmp")), Q(dir.Path("many.png")),
+                           QStringLiteral("--png-indexed")});
+    ASSERT_EQ(many.Status, 0) << many.Err;
+    EXPECT_EQ(ReadAll(dir.Path("many.png"))[25], 2) << "more than 256 colours: truecolour";
+
+    WriteTilesetPicture(dir.Path("sheet.bmp"), Sheet(Distinct), {});
+    const TRun slice = Cli({QStringLiteral("slice"), Q(dir.Path("sheet.bmp")), Q(dir.Path("cells")),
+                            QStringLiteral("--grid"), QStringLiteral("4x4"), QStringLiteral("--png-indexed")});
+    ASSERT_EQ(slice.Status, 0) << slice.Err;
+    EXPECT_EQ(ReadAll(dir.Path("cells/0_0.png"))[25], 3) << "a cell of 16 colours";
 }
 
 } // namespace
