@@ -27,8 +27,11 @@ namespace {
 
 constexpr std::array<std::uint8_t, 8> Magic = {'T', 'S', 'R', 'E', 'C', 'O', 'V', 0x1A};
 constexpr std::uint32_t Version = 1;
-// Starts the optional block of the cell's opacity after the picture.
+// Start the optional blocks after the picture, in this order: the cell's
+// opacity, and the grid's margin (4 bytes), written only when it is not 0 so
+// that a file without one is the file it always was.
 constexpr std::uint8_t OpacityTag = 1;
+constexpr std::uint8_t MarginTag = 2;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8;
 // No path comes near this; a longer name is a damaged length.
 constexpr std::uint32_t MaxFileNameBytes = std::uint32_t(1) << 20;
@@ -64,6 +67,7 @@ struct TRecoveryPieces {
     std::vector<std::uint8_t> pictureLength;
     std::vector<std::uint8_t> bmpHead;
     std::vector<std::uint8_t> opacity;
+    std::vector<std::uint8_t> margin;
     std::vector<std::span<const std::uint8_t>> pieces;
 
     explicit TRecoveryPieces(const TRecoveryState& state)
@@ -113,6 +117,11 @@ struct TRecoveryPieces {
                 opacity.insert(opacity.end(), line, line + state.Cell.Width());
             }
             pieces.push_back(opacity);
+        }
+        if (state.Grid.Margin != 0) {
+            margin.push_back(MarginTag);
+            AppendI32(margin, state.Grid.Margin);
+            pieces.push_back(margin);
         }
 
         std::uint64_t payload = 0;
@@ -225,16 +234,24 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
         }
         const std::uint64_t pictureLength = ReadU64(in);
         state.Picture = DecodeBmp(in.Take(pictureLength));
-        if (in.Remaining() != 0) {
+        // The tag of the next block, or -1 at the end.
+        int tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
+        if (tag == OpacityTag) {
             // Only a cell with pixels has an opacity block.
-            if (state.Cell.PixelCount() == 0 || in.Take(1)[0] != OpacityTag ||
-                in.Remaining() != state.Cell.PixelCount())
+            if (state.Cell.PixelCount() == 0 || in.Remaining() < state.Cell.PixelCount())
                 RaiseDamaged();
             const auto opacity = in.Take(state.Cell.PixelCount());
             for (int y = 0; y < cellHeight; ++y)
                 for (int x = 0; x < cellWidth; ++x)
                     state.Cell.SetOpacity(x, y, opacity[std::size_t(y) * std::size_t(cellWidth) + std::size_t(x)]);
+            tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
         }
+        if (tag == MarginTag) {
+            state.Grid.Margin = in.I32();
+            tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
+        }
+        if (tag != -1)
+            RaiseDamaged();
         return state;
     } catch (const ETessarel& e) {
         // The reader's "Stream read error" means a length inside points past

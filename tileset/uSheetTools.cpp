@@ -13,7 +13,11 @@ TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid)
 {
     if (grid.PitchX() <= 0 || grid.PitchY() <= 0)
         RaiseError("Division by zero");
-    return {int(sheet.Width() / grid.PitchX()), int(sheet.Height() / grid.PitchY())};
+    const auto count = [&](int side, std::int64_t pitch) {
+        return int(std::clamp<std::int64_t>((side - std::int64_t(grid.Margin) - ClosingMargin(grid)) / pitch, 0,
+                                            INT32_MAX));
+    };
+    return {count(sheet.Width(), grid.PitchX()), count(sheet.Height(), grid.PitchY())};
 }
 
 namespace {
@@ -60,6 +64,8 @@ std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid)
     if (std::int64_t(grid.CellWidth) * grid.CellHeight > TBitmap::MaxPixels)
         return "cells of " + Size(grid.CellWidth, grid.CellHeight) + " pixels are larger than any picture (at most " +
                std::to_string(TBitmap::MaxPixels) + " pixels)";
+    if (grid.Margin < 0)
+        return "margin must be at least 0; it is " + std::to_string(grid.Margin);
     return std::nullopt;
 }
 
@@ -104,7 +110,8 @@ TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, i
     return cell;
 }
 
-TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background, TTilesetGeometry& grid)
+TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background, TTilesetGeometry& grid,
+                  int margin)
 {
     if (cells.empty())
         RaiseError("There are no cells to pack");
@@ -116,12 +123,14 @@ TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor3
             RaiseError("Cells differ in size: " + std::to_string(cell.Width()) + " x " + std::to_string(cell.Height()) +
                        " against " + std::to_string(w) + " x " + std::to_string(h));
     const std::int64_t rows = (std::int64_t(cells.size()) + cols - 1) / cols;
-    TTilesetGeometry layout{w, h, std::max(w, h), skip, cols, int(std::min<std::int64_t>(rows, INT32_MAX))};
+    TTilesetGeometry layout{w, h, std::max(w, h), skip, cols, int(std::min<std::int64_t>(rows, INT32_MAX)), margin};
     if (const auto problem = SheetGridProblem(layout))
         RaiseError("The grid's " + *problem);
-    // The sheet ends after the last cell's gap.
+    // The sheet ends after the last cell's gap, and what the margin has
+    // beyond that gap.
     const TGridRect last = SheetCellRect(layout, cols - 1, rows - 1);
-    const std::int64_t width = last.Left + layout.PitchX(), height = last.Top + layout.PitchY();
+    const std::int64_t width = last.Left + layout.PitchX() + ClosingMargin(layout);
+    const std::int64_t height = last.Top + layout.PitchY() + ClosingMargin(layout);
     CheckBitmapSize(width, height);
     // With alpha only when some cell shows through somewhere, so that opaque
     // cells make the same sheet as ever; the gaps are opaque either way.

@@ -9,11 +9,13 @@
 
 // Whole-sheet operations for tools that work on many cells at once. A sheet
 // lays its cells out as SheetCellRect (tileset/uTilesetGrid.h) says: cell
-// (col, row) covers CellWidth x CellHeight pixels from (col x PitchX,
-// row x PitchY), and the Skip pixels after each cell are a gap.
+// (col, row) covers CellWidth x CellHeight pixels from (Margin + col x
+// PitchX, Margin + row x PitchY), and the Skip pixels after each cell are a
+// gap.
 
 // How many whole cells the sheet holds across and down: the picture's width
-// div PitchX and height div PitchY. A pitch of 0 or less fails with
+// less the margins (Margin and ClosingMargin, tileset/uTilesetGrid.h) div
+// PitchX, and its height likewise (0 when the margins take the whole side). A pitch of 0 or less fails with
 // "Division by zero", as cell selection does.
 struct TSheetSize {
     int Cols = 0;
@@ -24,7 +26,8 @@ TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid);
 
 // What keeps a grid from laying out any cell of any picture, or nothing when
 // it can: a width plus skip or height plus skip below 1, a cell width or
-// height below 1, or cells larger than any picture can be. The text
+// height below 1, cells larger than any picture can be, or a negative
+// margin. The text
 // completes "The grid's ..." or "--grid: ...".
 std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid);
 
@@ -42,14 +45,17 @@ TSheetSize SheetCells(const TBitmap& sheet, const TTilesetGeometry& grid);
 // allocated: no cell costs more than the sheet holds.
 TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, int row);
 
-// Lays cells out in `cols` columns, `skip` pixels apart, row by row; the
-// gaps and the unused cells of the last row take the background colour
-// (0x00RRGGBB). Every cell must have the size of the first; a 32-bit
+// Lays cells out in `cols` columns, `skip` pixels apart, row by row, with
+// `margin` pixels before the first column and above the first row; the
+// gaps, the margin and the unused cells of the last row take the background
+// colour (0x00RRGGBB). The sheet ends after the last cell's gap, as a sheet
+// without margin always has; with a margin larger than the skip, the rest
+// of the margin follows, so the margin stands on all four sides. Every cell must have the size of the first; a 32-bit
 // picture is made, with alpha when a cell has a pixel less than opaque
 // (each cell keeps its opacity, the gaps are opaque). `grid` receives the
 // layout's settings.
-TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background,
-                  TTilesetGeometry& grid);
+TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background, TTilesetGeometry& grid,
+                  int margin = 0);
 
 // Cells with identical pixels: each group lists the indices of equal cells
 // (row by row from 0), the first of each group first; cells without a twin

@@ -61,6 +61,11 @@ void WriteOpacity(TBitmap& picture, int left, int top, const TBitmap& levels)
 
 } // namespace
 
+std::int64_t ClosingMargin(const TTilesetGeometry& g)
+{
+    return std::max<std::int64_t>(std::int64_t(g.Margin) - std::max(g.Skip, 0), 0);
+}
+
 TRect HeldRect(const TGridRect& r)
 {
     return {Held(r.Left), Held(r.Top), Held(r.Right), Held(r.Bottom)};
@@ -85,20 +90,35 @@ TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int
     return {CellIndexAt(X, cols, PX), CellIndexAt(Y, rows, PY)};
 }
 
+TCellPos CellAtPoint(int X, int Y, int cols, int rows, const TTilesetGeometry& g)
+{
+    if (g.PitchX() == 0 || g.PitchY() == 0)
+        RaiseError("Division by zero");
+    return {CellIndexAt(std::int64_t(X) - g.Margin, cols, g.PitchX()),
+            CellIndexAt(std::int64_t(Y) - g.Margin, rows, g.PitchY())};
+}
+
 TGridPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY)
 {
     return {Index32(col) * PX, Index32(row) * PY};
 }
 
+TGridPoint CellOrigin(std::int64_t col, std::int64_t row, const TTilesetGeometry& g)
+{
+    const TGridPoint origin = CellOrigin(col, row, g.PitchX(), g.PitchY());
+    return {origin.X + g.Margin, origin.Y + g.Margin};
+}
+
 TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g)
 {
-    const TGridPoint origin = CellOrigin(cell.Col, cell.Row, g.PitchX(), g.PitchY());
+    const TGridPoint origin = CellOrigin(cell.Col, cell.Row, g);
     return HeldRect({origin.X - g.Skip, origin.Y - g.Skip, origin.X + g.CellSize, origin.Y + g.CellSize});
 }
 
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g)
 {
     cutter.SetPicture(picture);
+    cutter.SetMargins(g.Margin, ClosingMargin(g));
     cutter.SetCellWidth(g.PitchX());
     cutter.SetCellHeight(g.PitchY());
 }
@@ -109,15 +129,25 @@ TRect CutterCellRect(const TPicClip& cutter, std::int64_t index)
     if (index < 0 || index >= cols * rows)
         RaiseError("List index out of bounds (" + std::to_string(index) + ")");
     // Each cell lies inside the picture, so every value here fits an int.
-    const std::int64_t cw = cutter.Picture().Width() / cols, ch = cutter.Picture().Height() / rows;
-    const std::int64_t left = cw * (index % cols), top = ch * (index / cols);
+    const std::int64_t mx = cutter.MarginX(), my = cutter.MarginY();
+    const std::int64_t cw = cutter.InnerWidth() / cols, ch = cutter.InnerHeight() / rows;
+    const std::int64_t left = mx + cw * (index % cols), top = my + ch * (index / cols);
     return {int(left), int(top), int(left + cw), int(top + ch)};
 }
 
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y)
 {
     FitCutter(cutter, picture, g);
-    return CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g.PitchX(), g.PitchY());
+    TCellPos cell = CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g);
+    // A sheet with a margin has one at its right and bottom too: a point
+    // there belongs to the last column or row, the nearest cell, as a point
+    // in the margin before the first does to the first, rather than spilling
+    // into the next row as a point past an uneven division does without one.
+    if (g.Margin > 0) {
+        cell.Col = std::min<std::int64_t>(cell.Col, cutter.Cols() - 1);
+        cell.Row = std::min<std::int64_t>(cell.Row, cutter.Rows() - 1);
+    }
+    return cell;
 }
 
 TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
@@ -158,7 +188,7 @@ void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeomet
 
 TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row)
 {
-    const TGridPoint origin = CellOrigin(col, row, g.PitchX(), g.PitchY());
+    const TGridPoint origin = CellOrigin(col, row, g);
     return {origin.X, origin.Y, origin.X + std::max(g.CellWidth, 0), origin.Y + std::max(g.CellHeight, 0)};
 }
 
@@ -174,6 +204,11 @@ std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pi
     return a >= 0 && a <= count ? 1 : 0;
 }
 
+std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t margin)
+{
+    return GridLinesAt(coord - margin, count, pitch);
+}
+
 void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRect& area, TColor32* out,
                     int outStride)
 {
@@ -184,7 +219,7 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
     const int w = x2 - x1;
     std::vector<TColor32> columnMask(static_cast<std::size_t>(w));
     for (int x = x1; x < x2; ++x)
-        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX()) & 1) ? 0x00FFFFFFu : 0;
+        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
     for (int y = y1; y < y2; ++y) {
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         ReadPixels32(picture, x1, y, w, row);
@@ -196,7 +231,7 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
             for (int i = 0; i < w; ++i)
                 row[i] = OverChecker(row[i], opacity[4 * std::size_t(i)], x1 + i, y);
         }
-        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY()) & 1) ? 0x00FFFFFFu : 0;
+        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);
     }
@@ -227,7 +262,7 @@ void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int
     std::vector<TColor32> columnMask(static_cast<std::size_t>(x2 - x1));
     for (int x = x1; x < x2; ++x)
         columnMask[std::size_t(x - x1)] =
-            (x % zoom == 0 && (GridLinesAt(x / zoom, g.Cols, g.PitchX()) & 1)) ? 0x00FFFFFFu : 0;
+            (x % zoom == 0 && (GridLinesAt(x / zoom, g.Cols, g.PitchX(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
     int rowRead = -1;
     for (int y = y1; y < y2; ++y) {
         const int py = y / zoom;
@@ -240,7 +275,8 @@ void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int
             }
             rowRead = py;
         }
-        const TColor32 rowMask = (y % zoom == 0 && (GridLinesAt(py, g.Rows, g.PitchY()) & 1)) ? 0x00FFFFFFu : 0;
+        const TColor32 rowMask =
+            (y % zoom == 0 && (GridLinesAt(py, g.Rows, g.PitchY(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         for (int x = x1; x < x2; ++x)
             row[x - x1] = 0xFF000000u | ((pixels[std::size_t(x / zoom - px1)] ^ rowMask ^ columnMask[std::size_t(x - x1)]) &

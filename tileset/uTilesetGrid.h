@@ -8,6 +8,10 @@
 
 // Where a cell lies in the picture: every rule by which the editor, the
 // imports and the batch tool place a cell, one function for each meaning.
+// The grid's Margin moves the whole grid right and down: cell (col, row)
+// starts at (Margin + col x PitchX, Margin + row x PitchY), the lines, the
+// search, the cut and the cell rectangle all follow, and a margin of 0 is
+// the grid as it always was.
 //
 // Grid numbers are any 32-bit values: a file or a value being typed brings
 // them as they are. The rules form positions from them in 64 bits, where no
@@ -44,6 +48,12 @@ constexpr std::int64_t CoordinateLimit = (std::int64_t(1) << 30) - 1;
 static_assert(CoordinateLimit > 2 * TBitmap::MaxPixels);
 TRect HeldRect(const TGridRect& r);
 
+// The margin that closes a sheet at its right and bottom, past the last
+// cell's gap: as much of the margin as that gap does not already give
+// (Margin less a positive Skip, at least 0). A sheet laid out with the same
+// margin on all four sides ends there, and no cell is looked for in it.
+std::int64_t ClosingMargin(const TTilesetGeometry& g);
+
 // ----------------------------------------------------------------- cell search
 
 // The cell index k along one axis under coordinate v: the smallest k >= 0
@@ -52,10 +62,17 @@ TRect HeldRect(const TGridRect& r);
 // 0 fails with "Division by zero".
 std::int64_t CellIndexAt(std::int64_t v, std::int64_t count, std::int64_t pitch);
 TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int64_t PY);
+// The same for a grid with its margin: the point is taken relative to the
+// margin, so a point in the margin before the first column or row belongs to
+// that column or row, the nearest cell, as a point in the skip belongs to the
+// cell before it.
+TCellPos CellAtPoint(int X, int Y, int cols, int rows, const TTilesetGeometry& g);
 
 // The grid origin of cell (col, row): (col x PX, row x PY). Column and row
 // are taken within the 32-bit range, as every search and layout gives them.
 TGridPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY);
+// The same plus the margin: (Margin + col x PitchX, Margin + row x PitchY).
+TGridPoint CellOrigin(std::int64_t col, std::int64_t row, const TTilesetGeometry& g);
 
 // ------------------------------------------------- the editor's selected cell
 
@@ -68,21 +85,27 @@ TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g);
 
 // -------------------------------------------------- the cutter's equal division
 
-// Gives the cutter the picture and the pitch as cell width and height: Cols
-// becomes the picture's width div PitchX when that pitch is positive and at
-// least one column fits, else keeps its value; likewise Rows.
+// Gives the cutter the picture, the margins (Margin before, ClosingMargin
+// after) and the pitch as cell width and height: Cols becomes the picture's
+// width less both margins div PitchX when that pitch is positive and at
+// least one column fits, else keeps its value; likewise Rows. The cutter
+// holds the margins within the picture, so a negative margin divides from
+// the picture's edge.
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g);
 
 // The rectangle the editor cuts for cell k of the cutter's equal division:
-// the picture divided into Cols x Rows equal cells of (width div Cols) x
-// (height div Rows) pixels, counted row by row. Where the picture is not a
+// the picture between the cutter's margins divided into Cols x Rows equal
+// cells of (inner width div Cols) x (inner height div Rows) pixels, counted
+// row by row. Where the picture is not a
 // multiple of the pitch these cells are a little larger than it and drift
 // from the drawn grid towards the right and bottom. An index outside
 // 0..Cols*Rows-1 fails with "List index out of bounds (k)".
 TRect CutterCellRect(const TPicClip& cutter, std::int64_t index);
 
 // Cell selection up to finding the cell: fits the cutter and finds the
-// column and row under (X, Y). Fails before anything is changed.
+// column and row under (X, Y). With a margin, a point in it belongs to the
+// nearest cell: before the first column or row to the first, after the last
+// to the last. Fails before anything is changed.
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y);
 // The cutter's cell at (col, row), index col + row x Cols, so a column
 // beyond the last spills into the next row; every pixel with alpha byte 255.
@@ -104,16 +127,18 @@ void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeomet
 
 // The pixels of grid cell (col, row) as a sheet lays it out (every cell the
 // batch tool cuts, changes or packs): CellWidth x CellHeight
-// pixels (none across a negative size) from the cell's origin (col x
-// PitchX, row x PitchY); the Skip pixels after a cell are a gap, or, when
+// pixels (none across a negative size) from the cell's origin (Margin + col
+// x PitchX, Margin + row x PitchY); the Skip pixels after a cell are a gap, or, when
 // negative, an overlap with the next cell. Not clipped to any picture.
 TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row);
 
 // ----------------------------------------------------------------- grid lines
 
 // How many grid lines pass over row y (horizontal lines) or column x
-// (vertical lines): lines stand at a*pitch for a = 0..count.
+// (vertical lines): lines stand at a*pitch for a = 0..count, and with a
+// margin at margin + a*pitch.
 std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch);
+std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t margin);
 
 // The displayed tileset: the picture with its grid lines inverting the
 // pixels they cross (a crossing is inverted twice); a picture with alpha

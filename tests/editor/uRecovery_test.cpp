@@ -181,6 +181,20 @@ const std::vector<TRoundTrip>& RoundTrips()
          [] {
              return State(QStringLiteral(" "), TBitmap(), {16, 16, 16, 0, 0, 0}, {}, PatternedCell(16, 16));
          }},
+        {"GridWithMargin",
+         [] {
+             return State(QStringLiteral("m.sets"), Patterned(9, 4, 24), {3, 3, 3, 1, 2, 2, 1}, {0, 0, 4, 4},
+                          PatternedCell(4, 4));
+         }},
+        {"GridWithMargin_CellWithTransparentPixels",
+         [] {
+             TBitmap32 cell = PatternedCell(2, 3);
+             cell.SetOpacity(1, 2, 7);
+             return State(QStringLiteral("m.sets"), Patterned(9, 4, 32), {2, 3, 2, 0, 1, 4, Least}, {0, 0, 2, 3},
+                          std::move(cell));
+         }},
+        {"GridWithMargin_EmptyCell",
+         [] { return State({}, Patterned(5, 5, 8, 3), {2, 2, 2, 0, 2, 2, Most}, {}, {}); }},
     };
     return cases;
 }
@@ -244,6 +258,8 @@ struct TPayload {
     std::int64_t cellPixels = -1;
     Bytes picture;
     std::uint64_t pictureLength = std::numeric_limits<std::uint64_t>::max();
+    // The blocks after the picture.
+    Bytes tail;
 
     Bytes Get() const
     {
@@ -255,7 +271,7 @@ struct TPayload {
         out.Zeros(4 * std::size_t(cellPixels < 0 ? std::int64_t(cellWidth) * cellHeight : cellPixels));
         const std::uint64_t length =
             pictureLength == std::numeric_limits<std::uint64_t>::max() ? picture.size() : pictureLength;
-        out.U32(std::uint32_t(length)).U32(std::uint32_t(length >> 32)).Append(picture);
+        out.U32(std::uint32_t(length)).U32(std::uint32_t(length >> 32)).Append(picture).Append(tail);
         return out.Get();
     }
 };
@@ -427,6 +443,45 @@ const std::vector<TDamage>& Damages()
              TPayload p;
              p.picture = BmpHeader(2, 2, 24);
              p.picture.resize(30);
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        // The blocks after the picture: the cell's opacity (tag 1, a byte a
+        // pixel), then the margin (tag 2, four bytes), nothing else.
+        {"MarginCutShort",
+         [] {
+             TPayload p;
+             p.tail = {2, 1, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"BytesAfterTheMargin",
+         [] {
+             TPayload p;
+             p.tail = {2, 1, 0, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"MarginBeforeTheOpacity",
+         [] {
+             TPayload p;
+             p.cellWidth = 1;
+             p.cellHeight = 1;
+             p.tail = {2, 1, 0, 0, 0, 1, 0x80};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"UnknownBlock",
+         [] {
+             TPayload p;
+             p.tail = {3, 1, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"BlockTagZero",
+         [] {
+             TPayload p;
+             p.tail = {0};
              return WithHeader(p.Get());
          },
          Damaged},

@@ -322,3 +322,75 @@ TEST(SheetTools, DuplicateCells_OfASheetWithAlpha_IgnoreColoursNothingShows)
 }
 
 } // namespace
+
+// ---- Sheets with a margin ----------------------------------------------------------
+
+namespace {
+
+// Cells of 3 x 2 pixels, `skip` apart after `margin` pixels, in `cols` x
+// `rows`, with the margin closing the sheet as pack lays it out; cell k is
+// filled with colour k + 1, the rest is black.
+TBitmap MarginSheet(int cols, int rows, int skip, int margin)
+{
+    const int closing = std::max(margin - skip, 0);
+    TBitmap sheet(margin + cols * (3 + skip) + closing, margin + rows * (2 + skip) + closing, 32);
+    for (int k = 0; k < cols * rows; ++k)
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                sheet.SetPixelRGB(margin + (k % cols) * (3 + skip) + x, margin + (k / cols) * (2 + skip) + y,
+                                  TColor32(k + 1));
+    return sheet;
+}
+
+} // namespace
+
+TEST(SheetTools, Margin_CellsCountAndCutFromTheMarginOn)
+{
+    const struct {
+        const char* name;
+        int skip, margin;
+    } cases[] = {
+        {"one pixel of margin and of skip", 1, 1},
+        {"a margin without skip", 0, 2},
+        {"a margin wider than a cell", 1, 5},
+        {"a skip wider than the margin", 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TBitmap sheet = MarginSheet(4, 3, c.skip, c.margin);
+        TTilesetGeometry grid = Grid(3, 2, c.skip);
+        grid.Margin = c.margin;
+        const TSheetSize size = SheetCells(sheet, grid);
+        EXPECT_EQ(size.Cols, 4);
+        EXPECT_EQ(size.Rows, 3);
+        for (int k = 0; k < 12; ++k) {
+            const TBitmap cell = SheetCell(sheet, grid, k % 4, k / 4);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 3; ++x)
+                    ASSERT_EQ(cell.PixelRGB(x, y), TColor32(k + 1)) << k << " at " << x << "," << y;
+        }
+
+        // Pack lays the cells out again as the same sheet, margin and all.
+        std::vector<TBitmap> cells;
+        for (int k = 0; k < 12; ++k)
+            cells.push_back(SheetCell(sheet, grid, k % 4, k / 4));
+        TTilesetGeometry packed;
+        const TBitmap back = PackSheet(cells, 4, c.skip, 0, packed, c.margin);
+        EXPECT_TRUE(SamePixelRGB(back, sheet));
+        EXPECT_EQ(packed, (TTilesetGeometry{3, 2, 3, c.skip, 4, 3, c.margin}));
+    }
+}
+
+TEST(SheetTools, Margin_ThatTakesTheWholeSheetHoldsNoCell_AndANegativeOneIsRefused)
+{
+    TTilesetGeometry grid = Grid(3, 2, 1);
+    grid.Margin = 16;
+    EXPECT_EQ(SheetSize(NumberedSheet(), grid).Cols, 0);
+    EXPECT_EQ(SheetSize(NumberedSheet(), grid).Rows, 0);
+    grid.Margin = 15;
+    EXPECT_EQ(MessageOf([&] { (void)SheetCells(NumberedSheet(), grid); }), "The picture holds no whole cell");
+    grid.Margin = -1;
+    EXPECT_EQ(SheetGridProblem(grid), "margin must be at least 0; it is -1");
+    EXPECT_EQ(MessageOf([&] { (void)PackSheet({TBitmap(2, 2, 24)}, 1, 0, 0, grid, -2); }),
+              "The grid's margin must be at least 0; it is -2");
+}

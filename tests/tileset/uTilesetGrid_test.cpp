@@ -471,3 +471,137 @@ TEST(SheetCellRectangle, CellsStandAPitchApartWithoutTheirGap_ExactlyForAnyGridN
     for (const auto& c : cases)
         EXPECT_EQ(SheetCellRect(c.g, c.col, c.row), c.expected) << c.name;
 }
+
+// ---- The margin: the whole grid moved right and down ---------------------------
+
+TEST(Margin, CellsStartAtTheMarginPlusWholePitches)
+{
+    constexpr int L = int(CoordinateLimit);
+    const struct {
+        const char* name;
+        TTilesetGeometry g; // W, H, cell size, skip, columns, rows, margin
+        TCellPos cell;
+        TGridRect sheetCell;
+        TRect cellRect; // from the origin less the skip to the origin plus the cell size
+    } cases[] = {
+        {"one pixel of margin and of skip, first cell", {16, 16, 16, 1, 2, 4, 1}, {0, 0}, {1, 1, 17, 17}, {0, 0, 17, 17}},
+        {"one pixel of margin and of skip", {16, 16, 16, 1, 2, 4, 1}, {2, 1}, {35, 18, 51, 34}, {34, 17, 51, 34}},
+        {"no skip", {8, 4, 8, 0, 2, 3, 3}, {1, 2}, {11, 11, 19, 15}, {11, 11, 19, 19}},
+        {"a margin larger than a cell", {4, 4, 4, 2, 2, 4, 10}, {3, 1}, {28, 16, 32, 20}, {26, 14, 32, 20}},
+        {"a negative skip", {4, 4, 4, -1, 2, 4, 5}, {2, 2}, {11, 11, 15, 15}, {12, 12, 15, 15}},
+        {"the largest margin, held outside every picture",
+         {1, 1, 1, 0, 1, 1, INT32_MAX},
+         {1, 0},
+         {std::int64_t(INT32_MAX) + 1, INT32_MAX, std::int64_t(INT32_MAX) + 2, std::int64_t(INT32_MAX) + 1},
+         {L, L, L, L}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SheetCellRect(c.g, c.cell.Col, c.cell.Row), c.sheetCell) << c.name;
+        EXPECT_EQ(CellRectAt(c.cell, c.g), c.cellRect) << c.name;
+        const TGridPoint origin = CellOrigin(c.cell.Col, c.cell.Row, c.g);
+        EXPECT_EQ(origin.X, c.sheetCell.Left) << c.name;
+        EXPECT_EQ(origin.Y, c.sheetCell.Top) << c.name;
+    }
+}
+
+// A click finds the cell the way it does without a margin, from the margin
+// on: a point in the skip belongs to the cell before it, and a point in the
+// margin to the nearest cell (the first before the grid, the last after it).
+TEST(Margin, ClicksFindTheCellFromTheMarginOn_AndTheMarginGivesTheNearestCell)
+{
+    const struct {
+        const char* name;
+        TTilesetGeometry g;
+        int width, height; // of the picture
+        int x, y;
+        TCellPos expected;
+    } cases[] = {
+        // 4 x 2 cells of 16 with a pixel of margin around and a pixel between: 69 x 35.
+        {"the top-left corner, in the margin", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 0, 0, {0, 0}},
+        {"the first cell's first pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 1, 1, {0, 0}},
+        {"the first cell's last pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 16, 16, {0, 0}},
+        {"the skip after the first cell", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 17, 17, {0, 0}},
+        {"the boundary, on the second cell's first pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 18, 18, {0, 0}},
+        {"just past the boundary", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 19, 19, {1, 1}},
+        {"the bottom-right corner, in the margin", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 68, 34, {3, 1}},
+        // 3 x 2 cells of 8 with 2 pixels of margin around and none between: 28 x 20.
+        {"the margin before the first column", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 1, 12, {0, 1}},
+        {"the boundary belongs to the cell before", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 10, 10, {0, 0}},
+        {"just past the boundary without skip", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 11, 11, {1, 1}},
+        {"the margin after the last column and row", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 27, 19, {2, 1}},
+        // A margin wider than a cell: 2 x 1 cells of 4 after 10 pixels.
+        {"deep in a wide margin", {4, 4, 4, 0, 1, 2, 10}, 28, 24, 3, 3, {0, 0}},
+        {"the second cell after a wide margin", {4, 4, 4, 0, 1, 2, 10}, 28, 24, 15, 12, {1, 0}},
+    };
+    for (const auto& c : cases) {
+        TPicClip pc;
+        const TCellPos cell = LocateCell(pc, Gradient(c.width, c.height), c.g, c.x, c.y);
+        EXPECT_EQ(cell.Col, c.expected.Col) << c.name;
+        EXPECT_EQ(cell.Row, c.expected.Row) << c.name;
+    }
+}
+
+TEST(Margin, TheCutterDividesThePictureFromTheMarginOn)
+{
+    TPicClip pc;
+    FitCutter(pc, TBitmap(28, 28, 24), {8, 8, 8, 0, 1, 1, 2}); // 3 x 3 cells of 8 with 2 pixels around
+    EXPECT_EQ(pc.Cols(), 3);
+    EXPECT_EQ(pc.Rows(), 3);
+    EXPECT_EQ(CutterCellRect(pc, 0), (TRect{2, 2, 10, 10}));
+    EXPECT_EQ(CutterCellRect(pc, 5), (TRect{18, 10, 26, 18}));
+
+    // The margin is held within the picture: a negative one divides from
+    // its edge, one past it leaves cells of no pixels and keeps the counts.
+    TPicClip negative;
+    FitCutter(negative, TBitmap(28, 20, 24), {8, 8, 8, 0, 1, 1, -5});
+    EXPECT_EQ(CutterCellRect(negative, 0), (TRect{0, 0, 9, 10}));
+    TPicClip past;
+    FitCutter(past, TBitmap(28, 20, 24), {8, 8, 8, 0, 1, 1, 40});
+    EXPECT_EQ(past.Cols(), 30);
+    EXPECT_EQ(CutterCellRect(past, 0), (TRect{28, 20, 28, 20}));
+}
+
+TEST(Margin, AnUneditedCellWritesBackTheSameColoursAndTheCountsFollowTheMargin)
+{
+    const TTilesetGeometry g{8, 8, 8, 0, 1, 1, 2};
+    TBitmap picture = Gradient(28, 28);
+    const TBitmap before = picture;
+    TPicClip pc;
+    const TCellPos cell = LocateCell(pc, picture, g, 20, 14);
+    ASSERT_EQ(cell.Col, 2);
+    ASSERT_EQ(cell.Row, 1);
+    const TBitmap32 cut = CutCell(pc, cell);
+    ASSERT_EQ(cut.Width(), 8);
+    EXPECT_EQ(cut.Pixel(0, 0), Color32(18, 10, 100));
+    WriteCellBack(picture, cut, g, CellRectAt(cell, g));
+    EXPECT_TRUE(filetest::SameBytes(picture, before));
+}
+
+TEST(Margin, GridLinesStandAtTheMarginPlusWholePitches)
+{
+    EXPECT_EQ(GridLinesAt(0, 4, 17, 1), 0);
+    EXPECT_EQ(GridLinesAt(1, 4, 17, 1), 1);
+    EXPECT_EQ(GridLinesAt(18, 4, 17, 1), 1);
+    EXPECT_EQ(GridLinesAt(69, 4, 17, 1), 1);
+    EXPECT_EQ(GridLinesAt(86, 4, 17, 1), 0) << "past the last column's line";
+    EXPECT_EQ(GridLinesAt(-16, 4, 17, 1), 0);
+
+    const TBitmap picture = Gradient(30, 20);
+    const TTilesetGeometry g{5, 4, 5, 1, 3, 4, 2};
+    const TBitmap32 shown = RenderGrid(picture, g);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const bool vertical = x >= 2 && (x - 2) % 6 == 0 && (x - 2) / 6 <= 3;   // 3 columns
+            const bool horizontal = y >= 2 && (y - 2) % 5 == 0 && (y - 2) / 5 <= 4; // 4 rows
+            const TColor32 colour = 0xFF000000u | picture.PixelRGB(x, y);
+            ASSERT_EQ(shown.Pixel(x, y), vertical != horizontal ? InvertRGB(colour) : colour) << x << ", " << y;
+        }
+    for (const int zoom : {2, 3}) {
+        const int w = 30 * zoom, h = 20 * zoom;
+        TBitmap32 zoomed(w, h);
+        RenderZoomedGridArea(picture, g, zoom, {0, 0, w, h}, zoomed.Bits(), w);
+        for (int y = 0; y < h; y += zoom)
+            for (int x = 0; x < w; x += zoom)
+                ASSERT_EQ(zoomed.Pixel(x, y), shown.Pixel(x / zoom, y / zoom)) << zoom << ": " << x << ", " << y;
+    }
+}

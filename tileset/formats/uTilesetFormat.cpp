@@ -1,5 +1,6 @@
 #include "tileset/formats/uTilesetFormat.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/uSafeSave.h"
@@ -8,12 +9,18 @@
 
 namespace {
 
+// The margin block after the picture: its four letters, the length of what
+// follows (4), the margin. Only a margin other than 0 is written.
+constexpr std::array<std::uint8_t, 4> MarginTag = {'M', 'R', 'G', 'N'};
+constexpr std::int32_t MarginBlockLength = 4;
+
 // The file as pieces in order: `head` receives the grid values and the
 // picture's length, `bmpHead` the bitmap file's headers; the rest are the
-// picture's rows as they lie.
+// picture's rows as they lie, and `tail` the margin block, when there is one.
 std::vector<std::span<const std::uint8_t>> TilesetPieces(const TTilesetGeometry& grid, const TBitmap& picture,
                                                          std::vector<std::uint8_t>& head,
-                                                         std::vector<std::uint8_t>& bmpHead)
+                                                         std::vector<std::uint8_t>& bmpHead,
+                                                         std::vector<std::uint8_t>& tail)
 {
     std::vector<std::span<const std::uint8_t>> pieces = BmpPieces(picture, TBmpForm::KeepRunLength, bmpHead);
     std::size_t length = 0;
@@ -25,6 +32,13 @@ std::vector<std::span<const std::uint8_t>> TilesetPieces(const TTilesetGeometry&
         AppendI32(head, field);
     AppendI32(head, std::int32_t(length));
     pieces.insert(pieces.begin(), head);
+    tail.clear();
+    if (grid.Margin != 0) {
+        tail.assign(MarginTag.begin(), MarginTag.end());
+        AppendI32(tail, MarginBlockLength);
+        AppendI32(tail, grid.Margin);
+        pieces.push_back(tail);
+    }
     return pieces;
 }
 
@@ -32,8 +46,8 @@ std::vector<std::span<const std::uint8_t>> TilesetPieces(const TTilesetGeometry&
 
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture)
 {
-    std::vector<std::uint8_t> head, bmpHead;
-    const auto pieces = TilesetPieces(grid, picture, head, bmpHead);
+    std::vector<std::uint8_t> head, bmpHead, tail;
+    const auto pieces = TilesetPieces(grid, picture, head, bmpHead, tail);
     std::size_t total = 0;
     for (const auto& piece : pieces)
         total += piece.size();
@@ -58,13 +72,22 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
     if (length < 0)
         RaiseStreamReadError();
     result.Picture = DecodeBmp(in.Take(std::uint64_t(length)));
+    // Bytes after the picture that do not begin with the margin block are
+    // ignored, as they always were.
+    if (in.Remaining() >= MarginTag.size() &&
+        std::ranges::equal(bytes.subspan(in.Position(), MarginTag.size()), MarginTag)) {
+        in.Skip(MarginTag.size());
+        if (in.I32() != MarginBlockLength)
+            RaiseStreamReadError();
+        result.Grid.Margin = in.I32();
+    }
     return result;
 }
 
 void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture)
 {
-    std::vector<std::uint8_t> head, bmpHead;
-    SaveFileAtomically(path, TilesetPieces(grid, picture, head, bmpHead));
+    std::vector<std::uint8_t> head, bmpHead, tail;
+    SaveFileAtomically(path, TilesetPieces(grid, picture, head, bmpHead, tail));
 }
 
 TilesetFile LoadTilesetFile(const std::string& path)

@@ -20,11 +20,17 @@ struct TilesetFile {
 // the picture holds, so a picture with transparency carries its opacity in
 // a 32-bit bitmap with a BITMAPV4HEADER (uBmpFormat.h): a reader that knows
 // nothing of opacity takes that header's colour masks and gets the colours.
+// A margin other than 0 follows the picture as a block of 12 bytes: the
+// letters "MRGN", the length 4 and the margin (signed 32-bit), where a reader
+// of the six values stops before it; with margin 0 the file ends after the
+// picture, byte for byte the file it always was.
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture);
-// A buffer shorter than 28 bytes, or an N that is negative or larger than
-// what follows: "Stream read error". The picture's own failures as for
+// A buffer shorter than 28 bytes, an N that is negative or larger than what
+// follows, or a margin block cut short or of another length: "Stream read
+// error". Other bytes after the picture are ignored; without a margin block
+// the margin is 0. The picture's own failures as for
 // DecodeBmp.
-// The six grid numbers are taken as they stand, whatever they are: the
+// The grid numbers are taken as they stand, whatever they are: the
 // window writes any 32-bit value into each of them (the width and height as
 // typed, before their edits hold them to 0..10000; the cell size from New
 // Tileset; skip, columns and rows as typed), and every file it writes must

@@ -193,6 +193,20 @@ std::vector<BadFile> BadFiles()
         {"AlphaHeaderCutShort",
          TBytes().Append(Header(h, std::int32_t(cutAlphaHeader.size()))).Append(cutAlphaHeader).Get(),
          "Stream read error"},
+        // The margin block after the picture: "MRGN", its length 4, the margin.
+        {"MarginBlockLengthCutShort", TBytes().Append(Header(h, 62)).Append(bmp).U8({'M', 'R', 'G', 'N', 4, 0}).Get(),
+         "Stream read error"},
+        {"MarginBlockWithoutItsValue", TBytes().Append(Header(h, 62)).Append(bmp).U8({'M', 'R', 'G', 'N'}).I32(4).Get(),
+         "Stream read error"},
+        {"MarginBlockValueCutShort",
+         TBytes().Append(Header(h, 62)).Append(bmp).U8({'M', 'R', 'G', 'N'}).I32(4).U8({1, 0}).Get(),
+         "Stream read error"},
+        {"MarginBlockOfAnotherLength",
+         TBytes().Append(Header(h, 62)).Append(bmp).U8({'M', 'R', 'G', 'N'}).I32(8).I32(1).I32(1).Get(),
+         "Stream read error"},
+        {"MarginBlockOfNegativeLength",
+         TBytes().Append(Header(h, 62)).Append(bmp).U8({'M', 'R', 'G', 'N'}).I32(-4).I32(1).Get(),
+         "Stream read error"},
     };
 }
 
@@ -262,3 +276,106 @@ TEST(TilesetFormat, PictureWithTransparency_IsStoredAsItsBitmapFile_AndReadBack)
 }
 
 } // namespace
+
+// ---- The margin ------------------------------------------------------------------
+
+namespace {
+
+// A reader that knows the file as it was first laid out: the six grid
+// values, N and the bitmap, and nothing after it.
+TilesetFile ReadAsTheFirstLayout(const Bytes& file)
+{
+    TilesetFile result;
+    const auto at = [&](std::size_t i) {
+        return std::int32_t(std::uint32_t(file.at(i)) | std::uint32_t(file.at(i + 1)) << 8 |
+                            std::uint32_t(file.at(i + 2)) << 16 | std::uint32_t(file.at(i + 3)) << 24);
+    };
+    result.Grid.CellWidth = at(0);
+    result.Grid.CellHeight = at(4);
+    result.Grid.CellSize = at(8);
+    result.Grid.Skip = at(12);
+    result.Grid.Rows = at(16);
+    result.Grid.Cols = at(20);
+    const std::size_t n = std::size_t(at(24));
+    result.Picture = DecodeBmp(std::span(file).subspan(28, n));
+    return result;
+}
+
+TBitmap SmallPicture()
+{
+    TBitmap picture(3, 2, 24);
+    picture.SetPixelRGB(0, 0, 0x123456);
+    picture.SetPixelRGB(2, 1, 0xABCDEF);
+    return picture;
+}
+
+} // namespace
+
+// A margin other than 0 follows the picture as "MRGN", 4 and the margin;
+// the file opens with it again, and a reader of the first layout opens it
+// with everything but the margin.
+TEST(TilesetFormat, Margin_FollowsThePicture_IsReadBack_AndAStrictReaderLosesOnlyIt)
+{
+    const TBitmap picture = SmallPicture();
+    const Bytes bmp = EncodeBmp(picture);
+    for (const std::int32_t margin : {1, 2, 40, -3, INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(margin);
+        const TTilesetGeometry grid{8, 12, 10, 1, 7, 5, margin};
+        const Bytes file = EncodeTileset(grid, picture);
+        TTilesetGeometry six = grid;
+        six.Margin = 0;
+        EXPECT_EQ(file, TBytes()
+                            .Append(Header(six, std::int32_t(bmp.size())))
+                            .Append(bmp)
+                            .U8({'M', 'R', 'G', 'N'})
+                            .I32(4)
+                            .I32(margin)
+                            .Get());
+
+        TTempDir dir;
+        SaveTilesetFile(dir.Path("m.sets"), grid, picture);
+        EXPECT_EQ(ReadAll(dir.Path("m.sets")), file) << "the save writes the same bytes";
+        const TilesetFile back = LoadTilesetFile(dir.Path("m.sets"));
+        EXPECT_EQ(back.Grid, grid);
+        EXPECT_TRUE(SameBytes(back.Picture, picture));
+
+        const TilesetFile strict = ReadAsTheFirstLayout(file);
+        EXPECT_EQ(strict.Grid, six);
+        EXPECT_TRUE(SameBytes(strict.Picture, picture));
+    }
+}
+
+TEST(TilesetFormat, MarginZero_WritesTheFileAsItAlwaysWas)
+{
+    const TBitmap picture = SmallPicture();
+    const TTilesetGeometry grid{8, 12, 10, 1, 7, 5, 0};
+    const Bytes bmp = EncodeBmp(picture);
+    EXPECT_EQ(EncodeTileset(grid, picture), TBytes().Append(Header(grid, std::int32_t(bmp.size()))).Append(bmp).Get());
+    EXPECT_EQ(EncodeTileset(grid, TBitmap()), Header(grid, 0));
+    EXPECT_EQ(DecodeTileset(EncodeTileset(grid, picture)).Grid.Margin, 0);
+}
+
+// Bytes after the picture that are not a margin block are ignored, as they
+// always were; a margin block after an empty picture is read as well.
+TEST(TilesetFormat, Margin_OnlyABlockWithItsLettersCounts)
+{
+    const TTilesetGeometry grid{16, 16, 16, 0, 30, 16};
+    const struct {
+        const char* name;
+        Bytes tail;
+        std::int32_t margin;
+    } cases[] = {
+        {"three of the letters", TBytes().U8({'M', 'R', 'G'}).Get(), 0},
+        {"the letters in lower case", TBytes().U8({'m', 'r', 'g', 'n'}).I32(4).I32(9).Get(), 0},
+        {"another block", TBytes().U8({'A', 'B', 'C', 'D'}).I32(4).I32(9).Get(), 0},
+        {"a margin block", TBytes().U8({'M', 'R', 'G', 'N'}).I32(4).I32(9).Get(), 9},
+        {"a margin block and more", TBytes().U8({'M', 'R', 'G', 'N'}).I32(4).I32(9).U8({1, 2, 3}).Get(), 9},
+    };
+    for (const auto& c : cases) {
+        const TilesetFile read = DecodeTileset(TBytes().Append(Header(grid, 62)).Append(SmallBmp()).Append(c.tail).Get());
+        EXPECT_EQ(read.Grid.Margin, c.margin) << c.name;
+        EXPECT_EQ(read.Picture.Width(), 2) << c.name;
+        const TilesetFile empty = DecodeTileset(TBytes().Append(Header(grid, 0)).Append(c.tail).Get());
+        EXPECT_EQ(empty.Grid.Margin, c.margin) << c.name;
+    }
+}
