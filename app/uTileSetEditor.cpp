@@ -222,7 +222,7 @@ void TfrmTileSetEditor::seTWChange()
     if (showingGeometry_)
         return;
     document_.SetGeometry({ui_.seTW->Value(), ui_.seTH->Value(), ui_.seCell->Value(), ui_.Skip->Value(),
-                           ui_.seCols->Value(), ui_.seRows->Value()});
+                           ui_.seCols->Value(), ui_.seRows->Value(), ui_.Margin->Value()});
 }
 
 void TfrmTileSetEditor::ShowGeometry()
@@ -234,7 +234,8 @@ void TfrmTileSetEditor::ShowGeometry()
             TSpinEdit* edit;
             int value;
         } fields[] = {{ui_.seTW, g.CellWidth}, {ui_.seTH, g.CellHeight}, {ui_.seCell, g.CellSize},
-                      {ui_.Skip, g.Skip},      {ui_.seCols, g.Cols},     {ui_.seRows, g.Rows}};
+                      {ui_.Skip, g.Skip},      {ui_.seCols, g.Cols},     {ui_.seRows, g.Rows},
+                      {ui_.Margin, g.Margin}};
         // An edit that already shows the value keeps its text, also one the
         // user is typing.
         for (const auto& f : fields)
@@ -242,8 +243,8 @@ void TfrmTileSetEditor::ShowGeometry()
                 f.edit->SetValue(f.value);
         showingGeometry_ = false;
     }
-    // The width and height edits hold their values to their limits; the
-    // document takes what they show.
+    // The width, height and margin edits hold their values to their limits;
+    // the document takes what they show.
     seTWChange();
 }
 

@@ -92,7 +92,7 @@ void TfrmTileSetEditor::ConnectControls()
     for (QFrame* swatch : {ui_.pnlFore, ui_.pnlBack})
         swatch->setCursor(Qt::PointingHandCursor);
 
-    for (TSpinEdit* edit : {ui_.seTW, ui_.seTH, ui_.seCell, ui_.Skip, ui_.seCols, ui_.seRows})
+    for (TSpinEdit* edit : {ui_.seTW, ui_.seTH, ui_.seCell, ui_.Skip, ui_.seCols, ui_.seRows, ui_.Margin})
         connect(edit, &TSpinEdit::Changed, this, [this] { seTWChange(); });
     ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
                    [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });

@@ -249,6 +249,20 @@ QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
     const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &title, QStyle::SC_GroupBoxLabel, group);
     const int height = std::min(cboTileZoom->sizeHint().height(), 18);
     cboTileZoom->setGeometry(label.right() + 8, 0, cboTileZoom->sizeHint().width(), height);
+
+    // The margin, in the same band after the zoom: the row of settings has
+    // no room left for a seventh.
+    auto* marginCaption = new QLabel(QStringLiteral("Margin"), group);
+    marginCaption->setObjectName(QStringLiteral("lblMargin"));
+    Margin = new TSpinEdit(group);
+    Margin->setObjectName(QStringLiteral("Margin"));
+    Margin->setToolTip(QStringLiteral("Margin Value"));
+    Margin->SetLimits(0, 10000);
+    Margin->SetValue(0);
+    marginCaption->setBuddy(Margin);
+    const int captionX = cboTileZoom->geometry().right() + 16;
+    marginCaption->setGeometry(captionX, 0, marginCaption->sizeHint().width(), height);
+    Margin->setGeometry(marginCaption->geometry().right() + 4, 0, Margin->sizeHint().width(), height);
     return group;
 }
 

@@ -52,6 +52,7 @@ struct TTileSetEditorUi {
     TSpinEdit* Skip = nullptr;
     TSpinEdit* seCols = nullptr;
     TSpinEdit* seRows = nullptr;
+    TSpinEdit* Margin = nullptr;
     QScrollArea* sbTileSet = nullptr;
     TTilesetImage* Image1 = nullptr;
     // The tileset view's zoom, 100 % to 800 %, beside the group's title.

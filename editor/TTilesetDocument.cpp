@@ -260,6 +260,8 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     TTilesetGeometry grid = grid_;
     grid.CellSize = cellSize;
     grid.Skip = skip;
+    // The blank picture has its cells from its corner on.
+    grid.Margin = 0;
     ChangeGrid(grid);
     history_.ResetUndo(cell_);
     pictureModified_ = false;

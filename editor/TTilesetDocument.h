@@ -103,7 +103,7 @@ public:
     void ReplaceFromFile(const QString& path);
     // A blank picture in one colour (alpha 0) for a grid of cols x rows
     // cells; the cell size and skip are taken, the column and row counts
-    // are not, and the cell's history starts anew. The document has no file
+    // are not, the margin becomes 0, and the cell's history starts anew. The document has no file
     // name afterwards, also when the size cannot be held and the picture and
     // grid stay as they were.
     void NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background);

@@ -297,6 +297,64 @@ TEST_F(MainWindow, SelectingACellFollowsTheBoundaryRule)
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
 
+// The margin's spin edit stands in the band beside the group's title, after
+// the zoom, where nothing else is: the row of the six settings keeps its
+// controls as they were, and the window its size.
+TEST_F(MainWindow, MarginStandsBesideTheTitleWithoutMovingAnySetting)
+{
+    auto* margin = Control<TSpinEdit>("Margin");
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ(margin->Value(), 0);
+    EXPECT_EQ(margin->toolTip(), QStringLiteral("Margin Value"));
+    auto* caption = Control<QLabel>("lblMargin");
+    EXPECT_EQ(caption->text(), QStringLiteral("Margin"));
+    EXPECT_EQ(caption->buddy(), margin);
+    EXPECT_EQ(margin->parentWidget()->objectName(), QStringLiteral("gbTilesetOptions"));
+    const QRect zoom = Control<QComboBox>("cboTileZoom")->geometry();
+    EXPECT_GT(caption->x(), zoom.right());
+    EXPECT_GT(margin->x(), caption->geometry().right());
+    EXPECT_LE(margin->geometry().bottom(), zoom.bottom()) << "in the title's band";
+    for (const char* name : {"seTW", "seTH", "seCell", "Skip", "seCols", "seRows"}) {
+        SCOPED_TRACE(name);
+        auto* edit = Control<TSpinEdit>(name);
+        EXPECT_GT(edit->y(), margin->geometry().bottom()) << "the row lies below the band";
+        EXPECT_EQ(edit->width(), edit->sizeHint().width()) << "not squeezed";
+    }
+    EXPECT_EQ(window->size(), QSize(721, 589));
+}
+
+TEST_F(MainWindow, MarginMovesTheGridAndTheCellSelection)
+{
+    UsePicture(Gradient(150, 150)); // 9 x 9 cells of 16 with 3 pixels around them
+    QTest::keyClick(Control<TSpinEdit>("Margin"), Qt::Key_Up);
+    EXPECT_EQ(Doc().Geometry().Margin, 1);
+    Control<TSpinEdit>("Margin")->SetValue(3);
+    EXPECT_EQ(Doc().Geometry().Margin, 3);
+    const QImage shown = Shown();
+    const auto inverted = [&](int x, int y) {
+        return shown.pixel(x, y) == qRgb(255 - x, 255 - y, 255 - 100);
+    };
+    EXPECT_TRUE(inverted(3, 10)) << "the first vertical line after the margin";
+    EXPECT_TRUE(inverted(19, 10));
+    EXPECT_TRUE(inverted(10, 3)) << "the first horizontal line";
+    EXPECT_FALSE(inverted(0, 10)) << "no line at the picture's edge";
+    EXPECT_FALSE(inverted(16, 10));
+
+    // A click in the margin selects the first cell; past a boundary, the next.
+    for (const auto& [x, left] : {std::pair{1, 3}, std::pair{19, 3}, std::pair{20, 19}}) {
+        SCOPED_TRACE(x);
+        ClickTileset(x, 1);
+        EXPECT_EQ(Doc().CellRect(), (TRect{left, 3, left + 16, 19}));
+        EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), Color32(left, 3, 100));
+    }
+    EXPECT_TRUE(dialogs.Stops.isEmpty());
+
+    // The edit holds the margin to 0..10000, and the grid takes what it shows.
+    Control<TSpinEdit>("Margin")->SetValue(-4);
+    EXPECT_EQ(Control<TSpinEdit>("Margin")->Value(), 0);
+    EXPECT_EQ(Doc().Geometry().Margin, 0);
+}
+
 TEST_F(MainWindow, ZeroPitchReportsDivisionByZeroAndChangesNothing)
 {
     UsePicture(Gradient(64, 64));

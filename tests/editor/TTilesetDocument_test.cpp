@@ -210,6 +210,42 @@ TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
     EXPECT_EQ(seen.Grid, 1) << "an unchanged grid is not announced";
 }
 
+// A sheet of 3 x 2 cells of 8 with a pixel of margin around it and a pixel
+// between its cells: the cell is found and cut from the margin on, its
+// rectangle moves with the margin, and Replace Cell's counts leave the margin
+// out; the margin is a grid change like any other, and a tileset file keeps
+// it.
+TEST(TilesetDocument, Margin_CellsAreCutAndWrittenBackFromTheMarginOn_AndSavedWithTheGrid)
+{
+    TTempDir dir;
+    TTilesetDocument doc;
+    doc.SetTilesetImage(Gradient(1 + 3 * 9, 1 + 2 * 9));
+    const TSignals seen(doc);
+    doc.SetGeometry({8, 8, 8, 1, 30, 16, 1});
+    EXPECT_EQ(seen.Grid, 1);
+    doc.SelectCell(11, 12); // the second cell of the second row
+    EXPECT_EQ(doc.CellRect(), (TRect{9, 9, 18, 18}));
+    EXPECT_EQ(doc.CellSourceRect(), (TRect{10, 10, 19, 19}));
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(10, 10, 100));
+    doc.ReplaceCell();
+    EXPECT_EQ(doc.Geometry().Cols, 3);
+    EXPECT_EQ(doc.Geometry().Rows, 2);
+
+    const std::string path = dir.Path("framed.sets");
+    doc.SaveFile(Q(path));
+    TTilesetDocument reopened;
+    reopened.OpenFile(Q(path));
+    EXPECT_EQ(reopened.Geometry(), (TTilesetGeometry{8, 8, 8, 1, 3, 2, 1}));
+    reopened.SetCurrentFileName(Q(path));
+    EXPECT_FALSE(reopened.TilesetModified());
+    reopened.SetGeometry({8, 8, 8, 1, 3, 2, 0});
+    EXPECT_TRUE(reopened.TilesetModified()) << "the file holds another margin";
+
+    // A new tileset's cells start at its corner.
+    doc.NewTileset(16, 2, 3, 3, 0);
+    EXPECT_EQ(doc.Geometry(), (TTilesetGeometry{8, 8, 16, 2, 3, 2, 0}));
+}
+
 // The cutter's share of the picture must not make Replace Cell or an import
 // copy the whole picture before writing into it: the picture keeps its
 // pixel memory, and the cutter shares it again afterwards.
