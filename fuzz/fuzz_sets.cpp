@@ -106,8 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         fuzz::Require(fuzz::SamePicture(reread.Picture, file.Picture), "the picture reads back as written");
 
-    // Bytes after the picture: the reader ignores them; here they say where
-    // to click.
+    // Bytes after the picture (the margin block, when there is one, and
+    // whatever the reader ignores): here they say where to click.
     const std::size_t end = 28 + std::size_t(fuzz::U32(bytes, 24));
     SelectAndReplaceCells(file, end < size ? bytes.subspan(end) : fuzz::Bytes());
     return 0;
