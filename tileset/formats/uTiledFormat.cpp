@@ -117,6 +117,29 @@ QString FromUtf8(const std::string& text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The text without the characters XML 1.0 cannot hold (control characters
+// but tab, line feed and carriage return; unpaired surrogates; U+FFFE and
+// U+FFFF), which a name from a JSON file or a file name may carry: written
+// as they are, they would make a file no reader opens.
+QString XmlSafe(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r') || c.isSurrogate() || u == 0xFFFE || u == 0xFFFF)
+            continue;
+        out += c;
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> AsBytes(const QByteArray& data)
 {
     return {data.begin(), data.end()};
@@ -236,7 +259,7 @@ std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset)
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("tileset"));
-    xml.writeAttribute(QStringLiteral("name"), FromUtf8(tileset.Name));
+    xml.writeAttribute(QStringLiteral("name"), XmlSafe(FromUtf8(tileset.Name)));
     xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(tileset.TileWidth));
     xml.writeAttribute(QStringLiteral("tileheight"), QString::number(tileset.TileHeight));
     xml.writeAttribute(QStringLiteral("spacing"), QString::number(tileset.Spacing));
@@ -246,9 +269,11 @@ std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset)
     if (tileset.Columns >= 0)
         xml.writeAttribute(QStringLiteral("columns"), QString::number(tileset.Columns));
     xml.writeStartElement(QStringLiteral("image"));
-    xml.writeAttribute(QStringLiteral("source"), FromUtf8(tileset.ImageSource));
-    xml.writeAttribute(QStringLiteral("width"), QString::number(tileset.ImageWidth));
-    xml.writeAttribute(QStringLiteral("height"), QString::number(tileset.ImageHeight));
+    xml.writeAttribute(QStringLiteral("source"), XmlSafe(FromUtf8(tileset.ImageSource)));
+    if (tileset.ImageWidth >= 0)
+        xml.writeAttribute(QStringLiteral("width"), QString::number(tileset.ImageWidth));
+    if (tileset.ImageHeight >= 0)
+        xml.writeAttribute(QStringLiteral("height"), QString::number(tileset.ImageHeight));
     xml.writeEndElement();
     xml.writeEndElement();
     xml.writeEndDocument();
@@ -269,8 +294,10 @@ std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset)
     if (tileset.Columns >= 0)
         o.insert(QStringLiteral("columns"), tileset.Columns);
     o.insert(QStringLiteral("image"), FromUtf8(tileset.ImageSource));
-    o.insert(QStringLiteral("imagewidth"), tileset.ImageWidth);
-    o.insert(QStringLiteral("imageheight"), tileset.ImageHeight);
+    if (tileset.ImageWidth >= 0)
+        o.insert(QStringLiteral("imagewidth"), tileset.ImageWidth);
+    if (tileset.ImageHeight >= 0)
+        o.insert(QStringLiteral("imageheight"), tileset.ImageHeight);
     return AsBytes(QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 

@@ -48,8 +48,9 @@ TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& f
 TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& file);
 
 // Every value of the description, attributes in the order above, the
-// image's width and height included; a column and tile count of -1 are
-// left out.
+// image's width and height included; the values of -1 (not known) are left
+// out. The XML leaves out of the name and the path the characters XML
+// cannot hold.
 std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset);
 std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset);
 

@@ -117,6 +117,27 @@ TEST(TiledFormat, NameIsEscapedInXmlAndJson)
     EXPECT_EQ(ParseTsj(EncodeTsj(t), "t.tsj").Name, t.Name);
 }
 
+// A name from a JSON file or a file name may hold what XML cannot; values
+// not known are left out rather than written as -1.
+TEST(TiledFormat, XmlLeavesOutWhatItCannotHold_AndBothFormsLeaveOutUnknownValues)
+{
+    TTiledTileset t;
+    t.Name = "a\x01" "b\tc";
+    t.TileWidth = t.TileHeight = 2;
+    t.ImageSource = "p\x02.png";
+    const TTiledTileset fromXml = ParseTsx(EncodeTsx(t), "t.tsx");
+    EXPECT_EQ(fromXml.Name, "ab\tc");
+    EXPECT_EQ(fromXml.ImageSource, "p.png");
+    const TTiledTileset fromJson = ParseTsj(EncodeTsj(t), "t.tsj");
+    EXPECT_EQ(fromJson.Name, t.Name);
+    for (const TTiledTileset& back : {fromXml, fromJson}) {
+        EXPECT_EQ(back.ImageWidth, -1);
+        EXPECT_EQ(back.ImageHeight, -1);
+        EXPECT_EQ(back.Columns, -1);
+        EXPECT_EQ(back.TileCount, -1);
+    }
+}
+
 TEST(TiledFormat, GridsThatCannotBeDescribed_AreRefusedBeforeAnythingIsWritten)
 {
     const struct {
