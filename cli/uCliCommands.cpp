@@ -707,10 +707,12 @@ const std::vector<TCommand>& Commands()
          "  'detected: W,H,CELL,SKIP,ROWS,COLS,MARGIN CONFIDENCE' (confidence 0 to\n"
          "  1), or 'detected: none' when nothing convincing is found.",
          {"--grid"}, {"--detect-grid"}, Info},
-        {"convert", "convert between .sets, .bmp and .png", "convert IN OUT [--grid GRID] [--format F]\n"
-         "  The formats follow the extensions: .sets, .bmp and .png; any other\n"
-         "  name is refused unless --format (sets, bmp or png) names the format.\n"
-         "  --grid sets the grid a tileset file keeps.",
+        {"convert", "convert between .sets, .bmp, .png, .tsx and .tsj", "convert IN OUT [--grid GRID] [--format F]\n"
+         "  The formats follow the extensions: .sets, .bmp, .png and the Tiled\n"
+         "  tilesets .tsx (XML) and .tsj (JSON); any other name is refused unless\n"
+         "  --format (sets, bmp, png, tsx or tsj) names the format.\n"
+         "  --grid sets the grid a tileset file keeps. A Tiled tileset OUT.tsx is\n"
+         "  written with its picture as OUT.png beside it.",
          {"--grid", "--png-level", "--format"}, {"--png-indexed"}, Convert},
         {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid GRID]\n"
          "  Writes each cell of the grid as OUTDIR/ROW_COL.png, each number padded\n"
@@ -789,8 +791,16 @@ void PrintOverview(std::ostream& out)
            "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise,\n"
            "and with --png-indexed a picture of at most 256 colours is written as an\n"
            "indexed PNG in the fewest bits that hold them.\n"
-           "An output whose extension names no format (.sets, .bmp, .png) is refused\n"
-           "unless --format sets|bmp|png names one.\n"
+           "An output whose extension names no format (.sets, .bmp, .png, .tsx, .tsj) is\n"
+           "refused unless --format sets|bmp|png|tsx|tsj names one.\n"
+           "\n"
+           "Tiled tilesets: a .tsx (XML) or .tsj (JSON) file describes the grid (tile width\n"
+           "and height, spacing as SKIP, margin, columns, tile count) and names its\n"
+           "picture; it is written with the picture as a PNG of its own name beside it.\n"
+           "When read, the picture must lie in the description's folder or below it (an\n"
+           "absolute path, or one that leaves the folder through .. or a link, is\n"
+           "refused) and be a regular .png or .bmp file of the size described; a\n"
+           "collection of separate images is refused.\n"
            "\n"
            "GRID is one of:\n"
            "  W,H,CELL,SKIP,ROWS,COLS  the six values of a tileset file\n"

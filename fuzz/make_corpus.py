@@ -265,6 +265,33 @@ def palettes():
     }
 
 
+# --- Tiled tilesets -----------------------------------------------------------
+
+def tiled():
+    return {
+        "tsx.tsx": b"\0<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   b"<tileset version=\"1.10\" name=\"level\" tilewidth=\"16\" tileheight=\"16\" spacing=\"1\" "
+                   b"margin=\"2\" tilecount=\"12\" columns=\"4\">\n"
+                   b" <image source=\"level.png\" width=\"71\" height=\"55\"/>\n"
+                   b" <tile id=\"3\"><properties><property name=\"solid\" value=\"true\"/></properties></tile>\n"
+                   b"</tileset>\n",
+        "tsx_bare.tsx": b"\0<tileset tilewidth=\"8\" tileheight=\"4\"><image source=\"art/sheet.bmp\"/></tileset>",
+        "tsx_collection.tsx": b"\0<tileset name=\"c\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"2\" columns=\"0\">"
+                              b"<tile id=\"0\"><image source=\"a.png\" width=\"32\" height=\"32\"/></tile>"
+                              b"<tile id=\"1\"><image source=\"b.png\" width=\"16\" height=\"32\"/></tile></tileset>",
+        "tsx_entities.tsx": b"\0<tileset name=\"a&amp;b &#233;\" tilewidth=\"3\" tileheight=\"3\" tilecount=\"7\" columns=\"3\">"
+                            b"<image source=\"x &amp; y.png\" width=\"9\" height=\"9\"/></tileset>",
+        "tsj.tsj": b"\1{\"type\": \"tileset\", \"name\": \"level\", \"tilewidth\": 16, \"tileheight\": 16, "
+                   b"\"spacing\": 1, \"margin\": 2, \"tilecount\": 12, \"columns\": 4, \"image\": \"level.png\", "
+                   b"\"imagewidth\": 71, \"imageheight\": 55, \"tiles\": [{\"id\": 3}]}",
+        "tsj_bare.tsj": b"\1{\"tilewidth\": 8, \"tileheight\": 4, \"image\": \"sheet.png\"}",
+        "tsj_collection.tsj": b"\1{\"type\": \"tileset\", \"tilewidth\": 32, \"tileheight\": 32, \"columns\": 0, "
+                              b"\"tiles\": [{\"id\": 0, \"image\": \"a.png\"}]}",
+        "tsj_escapes.tsj": b"\1{\"name\": \"tab\\tq\\\"\\u0001\\ud83d\\ude00\", \"tilewidth\": 2, \"tileheight\": 2, "
+                           b"\"image\": \"a/../b.png\", \"imagewidth\": 4, \"imageheight\": 4}",
+    }
+
+
 def main():
     for name, data in bitmaps().items():
         write("bmp", name, data)
@@ -308,6 +335,9 @@ def main():
     # 4 .txt, 5 .png, 6 .bmp.
     for name, data in palettes().items():
         write("palette", name, data)
+    # The first byte chooses the reader: even XML, odd JSON.
+    for name, data in tiled().items():
+        write("tiled", name, data)
 
 
 if __name__ == "__main__":

@@ -40,6 +40,7 @@ enum class TFileKind {
     ColourSettings, // the colour settings file beside the program
     Presets,        // the convolution presets file beside the program
     PaletteFile,    // loaded with the palette picker's "Load Palette..."
+    TiledTileset,   // opened with File > Open beside its picture sheet.png (32 x 24)
 };
 
 struct MalformedCase {
@@ -47,7 +48,8 @@ struct MalformedCase {
     TFileKind kind;
     const char* fileName;
     Bytes bytes;
-    // The stop box's text (a palette file's after its path); none: the
+    // The stop box's text (a palette file's or a Tiled tileset's after its
+    // path); none: the
     // file opens (a tileset) or is read without a word (the colour settings
     // file).
     const char* message;
@@ -396,6 +398,41 @@ std::vector<MalformedCase> MalformedFileTable()
         {"PictureBadBmp", K::PaletteFile, "x.bmp", Bmp(Info40(1, 1, 0), Zeros(4)), ": Bitmap image is not valid"},
         {"UnknownKind", K::PaletteFile, "x.doc", Text("hello"),
          ": not a palette file (.gpl, .hex, .pal, .act, .txt, .png, .bmp)"},
+
+        // Tiled tilesets: the description's faults and its picture's.
+        {"TsxMalformed", K::TiledTileset, "t.tsx", Text("<tileset tilewidth=\"8\""),
+         ": malformed XML: Premature end of document. (line 1, column 22)"},
+        {"TsxNotATileset", K::TiledTileset, "t.tsx", Text("<?xml version=\"1.0\"?><map/>"),
+         ": not a Tiled tileset: its first element is <map>, not <tileset>"},
+        {"TsxCollection", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8" columns="0"><tile id="0"><image source="sheet.png"/></tile></tileset>)"),
+         ": a collection of separate images, which Tessarel cannot open; only a tileset of one picture opens"},
+        {"TsxPictureMissing", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8"><image source="gone.png"/></tileset>)"),
+         ": its picture \"gone.png\" does not exist"},
+        {"TsxPictureOutsideTheFolder", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8"><image source="../sheet.png"/></tileset>)"),
+         ": the picture's path \"../sheet.png\" leaves the tileset's folder; the picture of a Tiled tileset must lie "
+         "in it or below it"},
+        {"TsxPictureAbsolute", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8"><image source="/etc/passwd"/></tileset>)"),
+         ": the picture's path \"/etc/passwd\" is absolute; the picture of a Tiled tileset must lie in the tileset's "
+         "folder or below it"},
+        {"TsxSizeDisagrees", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8"><image source="sheet.png" width="32" height="25"/></tileset>)"),
+         ": the tileset gives its picture as 32 x 25 pixels, but \"sheet.png\" is 32 x 24"},
+        {"TsxTooManyTiles", K::TiledTileset, "t.tsx",
+         Text(R"(<tileset tilewidth="8" tileheight="8" columns="4" tilecount="13"><image source="sheet.png"/></tileset>)"),
+         ": the tileset's 4 columns and 4 rows of 8 x 8 tiles (spacing 0, margin 0) do not fit its picture of 32 x 24 "
+         "pixels"},
+        {"TsjMalformed", K::TiledTileset, "t.tsj", Text("{\"tilewidth\": }"),
+         ": malformed JSON: object is missing after a comma (at byte 15)"},
+        {"TsjNegativeMargin", K::TiledTileset, "t.tsj",
+         Text(R"({"tilewidth": 8, "tileheight": 8, "margin": -2, "image": "sheet.png"})"),
+         ": the tileset's margin is -2; it must be 0 or more"},
+        {"TsjPictureNotAPicture", K::TiledTileset, "t.tsj",
+         Text(R"({"tilewidth": 8, "tileheight": 8, "image": "t.tsj.png"})"),
+         ": its picture \"t.tsj.png\": Not a PNG file"},
     };
 }
 
@@ -495,6 +532,12 @@ protected:
 
         const QString path = TempPath(QString::fromLatin1(c.fileName));
         filetest::WriteAll(path.toStdString(), c.bytes);
+        std::string message = c.message ? c.message : "";
+        if (c.kind == TFileKind::TiledTileset) {
+            WriteTilesetPicture(TempPath(QStringLiteral("sheet.png")).toStdString(), Gradient(32, 24), {});
+            filetest::WriteAll(TempPath(QStringLiteral("t.tsj.png")).toStdString(), Text("not a picture"));
+            message = path.toStdString() + message;
+        }
         Open(path);
         if (!c.message) {
             EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
@@ -502,7 +545,7 @@ protected:
             return;
         }
         ASSERT_EQ(dialogs.Stops.size(), 1);
-        EXPECT_EQ(dialogs.Stops[0].toStdString(), c.message);
+        EXPECT_EQ(dialogs.Stops[0].toStdString(), message);
         EXPECT_TRUE(filetest::SameBytes(Doc().TilesetImage(), picture));
         EXPECT_EQ(Doc().Geometry(), grid);
         EXPECT_EQ(window->windowTitle(), caption);

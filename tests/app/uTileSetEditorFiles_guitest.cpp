@@ -62,10 +62,42 @@ TEST_F(Files, OpeningATilesetFileSetsTheGridCaptionTitleAndRecentList)
     ASSERT_NE(Control<QFileDialog>("dlgOpen"), nullptr);
     EXPECT_EQ(Control<QFileDialog>("dlgOpen")->windowTitle(), QStringLiteral("Load Tileset"));
     EXPECT_EQ(Control<QFileDialog>("dlgOpen")->nameFilters(),
-              (QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets)"),
+              (QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (*.bmp *.png *.sets *.tsj *.tsx)"),
                            QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
-                           QStringLiteral("Portable Network Graphic (*.png)")}));
+                           QStringLiteral("Portable Network Graphic (*.png)"), QStringLiteral("Tiled Tileset (*.tsx)"),
+                           QStringLiteral("Tiled JSON Tileset (*.tsj)")}));
     EXPECT_EQ(Control<QFileDialog>("dlgOpen")->fileMode(), QFileDialog::AnyFile) << "the typed file need not exist";
+}
+
+TEST_F(Files, TiledTilesets_OpenWithTheirGrid_AndSaveTheDescriptionWithItsPicture)
+{
+    const TBitmap picture = Gradient(32, 24);
+    const QString path = MakeFile(QStringLiteral("map.tsx"), picture, {8, 8, 8, 0, 4, 3, 0});
+    Open(path);
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(Doc().Geometry(), (TTilesetGeometry{8, 8, 8, 0, 4, 3, 0}));
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(31, 5), picture.PixelRGB(31, 5));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("map.tsx - Tessarel"));
+    EXPECT_EQ(Doc().CurrentFileName(), path);
+    EXPECT_FALSE(Doc().TilesetModified());
+
+    // The description keeps the grid, so a grid change is a change to save.
+    Doc().SetGeometry({16, 8, 16, 0, 2, 3, 0});
+    EXPECT_TRUE(Doc().TilesetModified());
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_FALSE(Doc().TilesetModified());
+    const TTilesetPicture saved = ReadTilesetPicture(path.toStdString());
+    EXPECT_EQ(saved.Grid, std::optional(TTilesetGeometry{16, 8, 16, 0, 2, 3, 0}));
+    EXPECT_EQ(saved.Picture.PixelRGB(31, 5), picture.PixelRGB(31, 5));
+
+    // Save As a .tsj writes it and its picture beside it.
+    dialogs.FileAnswers << TempPath(QStringLiteral("copy.tsj"));
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TempPath(QStringLiteral("copy.png"))));
+    EXPECT_EQ(ReadTilesetPicture(TempPath(QStringLiteral("copy.tsj")).toStdString()).Grid, saved.Grid);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("copy.tsj - Tessarel"));
 }
 
 TEST_F(Files, OpeningBitmapsAndPngsLeavesTheGridAloneWhateverTheCaseOfTheExtension)
@@ -120,7 +152,8 @@ TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat
     EXPECT_EQ(Control<QFileDialog>("dlgSave")->defaultSuffix(), QStringLiteral("sets"));
     EXPECT_EQ(Control<QFileDialog>("dlgSave")->nameFilters(),
               (QStringList{QStringLiteral("Tessarel Tileset (*.sets)"), QStringLiteral("Bitmap (*.bmp)"),
-                           QStringLiteral("Portable Network Graphic (*.png)")}));
+                           QStringLiteral("Portable Network Graphic (*.png)"), QStringLiteral("Tiled Tileset (*.tsx)"),
+                           QStringLiteral("Tiled JSON Tileset (*.tsj)")}));
 
     dialogs.FileAnswers << TempPath(QStringLiteral("notes.txt"));
     window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();

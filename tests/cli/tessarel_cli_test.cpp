@@ -24,6 +24,7 @@
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/formats/uTiledFormat.h"
 #include "tileset/formats/uTilesetFormat.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
@@ -950,14 +951,57 @@ TEST(BatchTool, SliceNamesSortAsTheCells_AndPackOrdersCellNamesByTheirNumbers)
                                        SheetCell(sheet, cell, 0, 0)));
 }
 
+TEST(BatchTool, TiledTilesets_AreWrittenWithTheirPictureAndReadWithTheirGrid)
+{
+    TTempDir dir;
+    const TBitmap sheet = SheetWithTransparency();
+    WriteTilesetPicture(dir.Path("a.png"), sheet, {});
+    // .png to .tsx to .tsj to .sets: the grid travels with the files.
+    const TTilesetGeometry grid{4, 4, 4, 1, 4, 3, 0};
+    TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("t.tsx")), QStringLiteral("--grid"),
+                    QStringLiteral("4x4+1")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{"a.png", "t.png", "t.tsx"}));
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("t.tsx")), Q(dir.Path("u.tsj"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("u.tsj")), Q(dir.Path("v.sets"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    for (const char* name : {"t.tsx", "u.tsj", "v.sets"}) {
+        const TTilesetPicture back = ReadTilesetPicture(dir.Path(name));
+        EXPECT_EQ(Pixels(back.Picture), Pixels(sheet)) << name;
+        EXPECT_EQ(back.Grid, std::optional(grid)) << name;
+    }
+    run = Cli({QStringLiteral("info"), Q(dir.Path("u.tsj"))});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_NE(run.Out.find("  grid: width 4, height 4, cell size 4, skip 1, rows 3, columns 4"), std::string::npos)
+        << run.Out;
+    // --format names the Tiled formats too.
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("w.desc")), QStringLiteral("--format"),
+               QStringLiteral("tsj"), QStringLiteral("--grid"), QStringLiteral("4x4+1")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ParseTsj(ReadAll(dir.Path("w.desc")), "w.desc").ImageSource, "w.png");
+
+    // A description whose picture lies outside its folder is refused with
+    // one message, and nothing is written.
+    QDir(Q(dir.Path(""))).mkpath(QStringLiteral("inner"));
+    const std::string text = R"(<tileset tilewidth="4" tileheight="4"><image source="../a.png"/></tileset>)";
+    WriteAll(dir.Path("inner/bad.tsx"), Bytes(text.begin(), text.end()));
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("inner/bad.tsx")), Q(dir.Path("inner/out.sets"))});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tessarel-cli: convert: " + dir.Path("inner/bad.tsx") +
+                           ": the picture's path \"../a.png\" leaves the tileset's folder; the picture of a Tiled "
+                           "tileset must lie in it or below it\n");
+    EXPECT_EQ(FilesIn(dir.Path("inner")), std::vector<std::string>{"bad.tsx"});
+}
+
 TEST(BatchTool, Outputs_WhoseExtensionNamesNoFormat_AreRefusedUnlessFormatNamesOne)
 {
     TTempDir dir;
     const TBitmap sheet = Sheet(Distinct);
     WriteTilesetPicture(dir.Path("a.sets"), sheet, SheetGrid());
     WriteTilesetPicture(dir.Path("c.png"), sheet, {});
-    const std::string list = " names no format this tool writes; it writes sets, bmp, png (by extension, or any "
-                             "name with --format)";
+    const std::string list = " names no format this tool writes; it writes sets, bmp, png, tsx, tsj (by extension, "
+                             "or any name with --format)";
     const QString in = Q(dir.Path("a.sets"));
     const struct {
         const char* name;
@@ -981,7 +1025,7 @@ TEST(BatchTool, Outputs_WhoseExtensionNamesNoFormat_AreRefusedUnlessFormatNamesO
          dir.Path("x.tif"), dir.Path("x.tif") + ": the extension .tif" + list},
         {"unknown format", {QStringLiteral("convert"), in, Q(dir.Path("x.gif")), QStringLiteral("--format"),
                             QStringLiteral("gif")},
-         dir.Path("x.gif"), "--format takes one of sets, bmp, png"},
+         dir.Path("x.gif"), "--format takes one of sets, bmp, png, tsx, tsj"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
