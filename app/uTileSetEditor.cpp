@@ -571,12 +571,20 @@ void TfrmTileSetEditor::RecoveryUnavailable(const QString& reason)
 // A chosen file that is there already is replaced only when the user says so.
 bool TfrmTileSetEditor::MayReplace(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return true;
-    return Dialogs().Confirm(this,
-                             QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                 .arg(QDir::toNativeSeparators(path)),
-                             QStringLiteral("&Replace"), QStringLiteral("&Cancel"), false);
+    // A Tiled tileset also writes its picture beside it: each file there is
+    // asked about.
+    for (const std::string& saved : FormatForPath(path.toStdString()).SavedPaths(path.toStdString())) {
+        const QString file = QString::fromStdString(saved);
+        if (QFileInfo::exists(file) &&
+            !Dialogs().Confirm(this,
+                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                   .arg(QDir::toNativeSeparators(file)),
+                               QStringLiteral("&Replace"), QStringLiteral("&Cancel"), false))
+            return false;
+    }
+    return true;
 }
 
 // Before unsaved work would go (Exit, the close box, New, Open, a recent or

@@ -37,6 +37,9 @@ public:
     // Tiled tileset): then only ReadFile and the saves work, and Read and
     // Write refuse.
     virtual bool PictureApart() const { return false; }
+    // Every file a save to `path` writes, so that a caller can ask before
+    // any of them is replaced: `path`, and for a Tiled tileset its picture.
+    virtual std::vector<std::string> SavedPaths(const std::string& path) const { return {path}; }
     // Whether the file keeps the grid settings; formats that do not ignore
     // `grid` when writing.
     virtual bool KeepsGrid() const { return false; }

@@ -427,6 +427,11 @@ TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
     return ReadTiledTileset(path);
 }
 
+std::vector<std::string> TTiledFormat::SavedPaths(const std::string& path) const
+{
+    return {PicturePathBeside(path), path};
+}
+
 void TTiledFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
 {
     SaveAtLevel(path, picture, grid, TPngFormat::CompressionLevel);

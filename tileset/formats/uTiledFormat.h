@@ -94,6 +94,8 @@ public:
     TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
     std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
     TTilesetPicture ReadFile(const std::string& path) const override;
+    // The picture beside the description first, as it is saved.
+    std::vector<std::string> SavedPaths(const std::string& path) const override;
     void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const override;
     bool TakesCompressionLevel() const override { return true; }
     void SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
