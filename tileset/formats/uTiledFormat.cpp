@@ -337,8 +337,9 @@ TTilesetGeometry TiledGrid(const TTiledTileset& t, const TBitmap& picture, const
 {
     const std::int64_t width = picture.Width(), height = picture.Height();
     if ((t.ImageWidth >= 0 && t.ImageWidth != width) || (t.ImageHeight >= 0 && t.ImageHeight != height))
-        Refuse(file, "the tileset gives its picture as " + std::to_string(t.ImageWidth) + " x " +
-                         std::to_string(t.ImageHeight) + " pixels, but \"" + t.ImageSource + "\" is " +
+        Refuse(file, "the tileset gives its picture as " + std::to_string(t.ImageWidth >= 0 ? t.ImageWidth : width) +
+                         " x " + std::to_string(t.ImageHeight >= 0 ? t.ImageHeight : height) + " pixels, but \"" +
+                         t.ImageSource + "\" is " +
                          std::to_string(width) + " x " + std::to_string(height));
     const std::int64_t fitCols = WholeTiles(width, t.TileWidth, t), fitRows = WholeTiles(height, t.TileHeight, t);
     const std::int64_t cols = t.Columns >= 0 ? t.Columns : fitCols;

@@ -312,6 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"BrokenPicture", "t.tsx", Tsx("broken.png"), "its picture \"broken.png\": Not a PNG file"},
         Bad{"SizeDisagrees", "t.tsx", Tsx("sheet.png").replace(Tsx("sheet.png").find("height=\"6\""), 10, "height=\"7\""),
             "the tileset gives its picture as 8 x 7 pixels, but \"sheet.png\" is 8 x 6"},
+        // A size left out is not compared.
+        Bad{"WidthDisagrees", "t.tsj", R"({"tilewidth": 2, "tileheight": 2, "image": "sheet.png", "imagewidth": 9})",
+            "the tileset gives its picture as 9 x 6 pixels, but \"sheet.png\" is 8 x 6"},
         Bad{"TooManyColumns", "t.tsx", Tsx("sheet.png").replace(Tsx("sheet.png").find("columns=\"4\""), 11, "columns=\"5\""),
             "the tileset's 5 columns and 2 rows of 2 x 3 tiles (spacing 0, margin 0) do not fit its picture of 8 x 6 "
             "pixels"},
