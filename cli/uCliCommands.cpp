@@ -67,7 +67,9 @@ std::string DetectedText(const TDetectedGrid& g)
 }
 
 // Says how many pixels a grid given on the command line leaves over at the
-// right and at the bottom of the picture, past its last whole cells.
+// right and at the bottom of the picture, past its last whole cells and the
+// margin that closes the sheet (as much of it as the last cell's gap does
+// not already give).
 void WarnLeftover(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
     if (SheetGridProblem(grid))
@@ -75,8 +77,11 @@ void WarnLeftover(const std::string& path, const TBitmap& picture, const TTilese
     const TSheetSize size = SheetSize(picture, grid);
     if (size.Cols < 1 || size.Rows < 1)
         return;
-    const std::int64_t right = picture.Width() - size.Cols * grid.PitchX();
-    const std::int64_t bottom = picture.Height() - size.Rows * grid.PitchY();
+    const std::int64_t closing = ClosingMargin(grid);
+    const std::int64_t right =
+        std::max<std::int64_t>(picture.Width() - grid.Margin - size.Cols * grid.PitchX() - closing, 0);
+    const std::int64_t bottom =
+        std::max<std::int64_t>(picture.Height() - grid.Margin - size.Rows * grid.PitchY() - closing, 0);
     if (right > 0 || bottom > 0)
         Warn("the grid leaves " + Plural(std::size_t(right), "pixel", "pixels") + " over at the right and " +
              std::to_string(bottom) + " at the bottom of " + path);
@@ -97,10 +102,6 @@ TTilesetGeometry GridFor(const std::optional<TGridOption>& option, const std::st
         const std::optional<TDetectedGrid> found = DetectGrid(read.Picture);
         if (!found)
             RaiseError(path + ": no grid found in the picture; give it with --grid");
-        if (found->Margin != 0)
-            RaiseError(path + ": the grid found (" + DetectedText(*found) + ", W,H,CELL,SKIP,ROWS,COLS,MARGIN) has " +
-                       Plural(std::size_t(found->Margin), "pixel", "pixels") +
-                       " of margin, which --grid cannot take yet; crop the picture or give the grid");
         grid = GeometryOf(*found);
     }
     WarnLeftover(path, read.Picture, grid);
@@ -189,7 +190,10 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
     if (grid) {
         const TTilesetGeometry& g = *grid;
         out << "  grid: width " << g.CellWidth << ", height " << g.CellHeight << ", cell size " << g.CellSize
-            << ", skip " << g.Skip << ", rows " << g.Rows << ", columns " << g.Cols << "\n";
+            << ", skip " << g.Skip << ", rows " << g.Rows << ", columns " << g.Cols;
+        if (g.Margin != 0)
+            out << ", margin " << g.Margin;
+        out << "\n";
         try {
             const TSheetSize size = SheetCells(p, g);
             out << "  cells: " << Plural(std::size_t(size.Cols), "column", "columns") << ", "
@@ -323,6 +327,7 @@ int Pack(const TArguments& args)
         throw EUsage("--cols is required");
     const int cols = args.Integer("--cols", 1);
     const int skip = args.Integer("--skip", 0);
+    const int margin = args.Integer("--margin", 0);
     const TColor32 background = args.Value("--background") ? ParseColour(*args.Value("--background")) : 0;
     const std::vector<std::string>& words = args.Positional();
     (void)OutputFormat(args, words[0]);
@@ -337,7 +342,7 @@ int Pack(const TArguments& args)
         if (failed[i])
             RaiseError(inputs[i] + ": " + *failed[i]);
     TTilesetGeometry grid;
-    const TBitmap sheet = PackSheet(cells, cols, skip, background, grid);
+    const TBitmap sheet = PackSheet(cells, cols, skip, background, grid, margin);
     WriteOutput(args, words[0], sheet, grid);
     return 0;
 }
@@ -375,7 +380,7 @@ int Dupes(const TArguments& args)
             kept.push_back(SheetCell(read.Picture, grid, i % size.Cols, i / size.Cols));
         }
     TTilesetGeometry packedGrid;
-    const TBitmap sheet = PackSheet(kept, size.Cols, grid.Skip, 0, packedGrid);
+    const TBitmap sheet = PackSheet(kept, size.Cols, grid.Skip, 0, packedGrid, grid.Margin);
     WriteOutput(args, *out, sheet, packedGrid);
     std::cout << "map:\n";
     for (int i = 0; i < size.Count(); ++i)
@@ -719,12 +724,15 @@ const std::vector<TCommand>& Commands()
          "  with zeros to the width of the largest (0_07.png), so that the names\n"
          "  sort in the order of the cells.",
          {"--grid", "--png-level"}, {"--png-indexed"}, Slice},
-        {"pack", "lay cell pictures out as a tileset", "pack OUT IN... --cols N [--skip S] [--background RRGGBB] [--format F]\n"
-         "  Lays the pictures out row by row, N to a row, S pixels apart; gaps take\n"
-         "  the background colour (default 000000). A tileset file keeps the grid.\n"
+        {"pack", "lay cell pictures out as a tileset",
+         "pack OUT IN... --cols N [--skip S] [--margin M] [--background RRGGBB] [--format F]\n"
+         "  Lays the pictures out row by row, N to a row, S pixels apart, after a\n"
+         "  margin of M pixels (default 0) that also closes the right and bottom;\n"
+         "  gaps and margin take the background colour (default 000000). A tileset\n"
+         "  file keeps the grid.\n"
          "  When every name is ROW_COL.EXT (as slice writes them) the pictures go\n"
          "  in the order of those numbers, else in the order given.",
-         {"--cols", "--skip", "--background", "--png-level", "--format"}, {"--png-indexed"}, Pack},
+         {"--cols", "--skip", "--margin", "--background", "--png-level", "--format"}, {"--png-indexed"}, Pack},
         {"dupes", "find cells with identical pixels", "dupes IN [--grid GRID] [--write OUT] [--format F]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"
@@ -804,9 +812,12 @@ void PrintOverview(std::ostream& out)
            "\n"
            "GRID is one of:\n"
            "  W,H,CELL,SKIP,ROWS,COLS  the six values of a tileset file\n"
+           "  W,H,CELL,SKIP,ROWS,COLS,MARGIN\n"
+           "                           the same with a margin: the pixels before the\n"
+           "                           first column and above the first row\n"
            "  WxH, WxH+SKIP            cells of W x H pixels, SKIP apart; the rows and\n"
            "                           columns fill the picture\n"
-           "  WxH+SKIP@MARGIN          the same after a margin (only 0 for now)\n"
+           "  WxH+SKIP@MARGIN          the same after a margin of MARGIN pixels\n"
            "  auto                     the grid the pixels show (see info --detect-grid);\n"
            "                           a picture without one is an error\n"
            "A grid that leaves pixels over at the right or bottom is used with a warning.\n"

@@ -96,10 +96,7 @@ TTilesetGeometry ParseShortGrid(const std::string& text)
     if (at != std::string::npos) {
         if (plus == std::string::npos || at < plus)
             throw EUsage("--grid: a margin follows the skip, as in WxH+SKIP@MARGIN");
-        const int margin = ParseInteger(part(at + 1, std::string::npos), "--grid");
-        if (margin != 0)
-            throw EUsage("--grid: a margin (here " + std::to_string(margin) +
-                         ") is not supported yet; crop the picture, or give 0");
+        grid.Margin = ParseInteger(part(at + 1, std::string::npos), "--grid");
     }
     for (const auto& [name, value] : {std::pair{"width", grid.CellWidth}, std::pair{"height", grid.CellHeight}})
         if (value < 1)
@@ -124,15 +121,16 @@ TGridOption ParseGrid(const std::string& text)
         grid = ParseShortGrid(text);
     } else {
         const std::vector<int> v = ParseIntegerList(text, "--grid");
-        if (v.size() != 6)
-            throw EUsage("--grid takes six values W,H,CELL,SKIP,ROWS,COLS, a short form WxH, WxH+SKIP or "
-                         "WxH+SKIP@MARGIN, or auto");
+        if (v.size() != 6 && v.size() != 7)
+            throw EUsage("--grid takes six values W,H,CELL,SKIP,ROWS,COLS and an optional MARGIN, a short form "
+                         "WxH, WxH+SKIP or WxH+SKIP@MARGIN, or auto");
         grid.CellWidth = v[0];
         grid.CellHeight = v[1];
         grid.CellSize = v[2];
         grid.Skip = v[3];
         grid.Rows = v[4];
         grid.Cols = v[5];
+        grid.Margin = v.size() == 7 ? v[6] : 0;
     }
     // A grid that can hold no cell of any picture is a mistake on the
     // command line, found before any file is read.

@@ -44,13 +44,14 @@ private:
 int ParseInteger(const std::string& text, const std::string& option);
 
 // A --grid as given:
-// - "W,H,CELL,SKIP,ROWS,COLS": the six values in the order a tileset file
-//   stores them (Six);
-// - "WxH", "WxH+SKIP" or "WxH+SKIP@MARGIN": cells of W x H pixels SKIP apart,
-//   the rows and columns filling the picture (Fill; CELL is the larger side);
-//   a margin other than 0 is refused, since a grid has none yet;
+// - "W,H,CELL,SKIP,ROWS,COLS[,MARGIN]": the six values in the order a
+//   tileset file stores them, and the margin (0 when left out) (Six);
+// - "WxH", "WxH+SKIP" or "WxH+SKIP@MARGIN": cells of W x H pixels SKIP apart
+//   after MARGIN pixels, the rows and columns filling the picture (Fill; CELL
+//   is the larger side);
 // - "auto": the grid the picture shows (uGridDetect), found per file.
-// A grid that holds no cell of any picture (SheetGridProblem) is refused,
+// A grid that holds no cell of any picture (SheetGridProblem, which also
+// refuses a negative margin) is refused,
 // a cell side of 0 or less naming the value.
 struct TGridOption {
     enum class TKind { Six, Fill, Auto };

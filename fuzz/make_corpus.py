@@ -309,6 +309,17 @@ def main():
     large_cells = sets((16384, 16384, 16384, -16383, 8, 8), bmp(info40(8, 8, 24), (b"", rows(8, 8, 24))))
     assert len(large_cells) == 274
     write("sets", "cells_larger_than_picture.sets", large_cells + struct.pack("<HHHH", 5, 5, 7, 7))
+    # The margin: a block after the picture, "MRGN", its length 4 and the
+    # margin; what follows it is clicks again.
+    framed = bmp(info40(10, 7, 24), (b"", rows(10, 7, 24)))
+    write("sets", "margin.sets",
+          sets((3, 2, 3, 1, 2, 2), framed) + b"MRGN" + struct.pack("<ii", 4, 1) + struct.pack("<HHHH", 0, 0, 9, 6))
+    write("sets", "margin_no_skip.sets", sets((4, 4, 4, 0, 2, 1), framed) + b"MRGN" + struct.pack("<ii", 4, 2))
+    write("sets", "margin_wider_than_picture.sets", sets((2, 2, 2, 0, 3, 3), framed) + b"MRGN" + struct.pack("<ii", 4, 40))
+    write("sets", "margin_negative.sets", sets((2, 2, 2, 1, 3, 3), framed) + b"MRGN" + struct.pack("<ii", 4, -3))
+    write("sets", "margin_largest.sets", sets((1, 1, 1, 0, 1, 1), framed) + b"MRGN" + struct.pack("<ii", 4, 2**31 - 1))
+    write("sets", "margin_cut_short.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<i", 4))
+    write("sets", "margin_other_length.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<iii", 8, 1, 1))
     for name, data in pngs().items():
         write("png", name, data)
     for name, data in alpha_pngs().items():

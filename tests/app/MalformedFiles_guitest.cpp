@@ -238,6 +238,19 @@ std::vector<MalformedCase> MalformedFileTable()
         {"SetsCellsLargerThanThePicture", K::Tileset, "t.sets",
          TBytes().I32(16384).I32(16384).I32(16384).I32(-16383).I32(8).I32(8).I32(246)
              .Append(Bmp(Info40(8, 8, 24), Zeros(192))).Get(), nullptr},
+        // The margin block after the picture: "MRGN", its length 4, the margin.
+        {"SetsMarginCutShort", K::Tileset, "t.sets", TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(4).Get(),
+         ReadError},
+        {"SetsMarginLengthCutShort", K::Tileset, "t.sets",
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).U8({4, 0}).Get(), ReadError},
+        {"SetsMarginOfAnotherLength", K::Tileset, "t.sets",
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(2).U16(1).Get(), ReadError},
+        {"SetsMarginNegativeLength", K::Tileset, "t.sets",
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(-1).I32(1).Get(), ReadError},
+        {"SetsMarginLargest", K::Tileset, "t.sets",
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(4).I32(INT_MAX).Get(), nullptr},
+        {"SetsMarginSmallest", K::Tileset, "t.sets",
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(4).I32(INT_MIN).Get(), nullptr},
 
         // Bitmap files.
         {"BmpOneByte", K::Tileset, "b.bmp", Text("B"), NotValid},

@@ -163,6 +163,31 @@ TEST_F(Files, SaveAsAddsTheDefaultExtensionAndOtherExtensionsGetTheTilesetFormat
     EXPECT_EQ(window->RecentFiles().Items().first(), TempPath(QStringLiteral("notes.txt")));
 }
 
+// A tileset file keeps the margin: opening one shows it in its edit, a save
+// writes what the edit shows, and a changed margin is unsaved work there.
+TEST_F(Files, TheMarginOpensFromATilesetFileAndIsSavedWithIt)
+{
+    const QString path = MakeFile(QStringLiteral("framed.sets"), Gradient(32, 32), {8, 8, 8, 1, 3, 3, 1});
+    Open(path);
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(Control<TSpinEdit>("Margin")->Value(), 1);
+    EXPECT_EQ(Doc().Geometry(), (TTilesetGeometry{8, 8, 8, 1, 3, 3, 1}));
+    EXPECT_FALSE(Doc().TilesetModified());
+
+    Control<TSpinEdit>("Margin")->SetValue(2);
+    EXPECT_TRUE(Doc().TilesetModified()) << "the file holds another margin";
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    EXPECT_FALSE(Doc().TilesetModified());
+    EXPECT_EQ(ReadTilesetPicture(path.toStdString()).Grid, (TTilesetGeometry{8, 8, 8, 1, 3, 3, 2}));
+
+    // A picture without a grid leaves the margin as it was.
+    Open(MakeFile(QStringLiteral("plain.png")));
+    EXPECT_EQ(Control<TSpinEdit>("Margin")->Value(), 2);
+    Control<TSpinEdit>("Margin")->SetValue(0);
+    Open(path);
+    EXPECT_EQ(Control<TSpinEdit>("Margin")->Value(), 2);
+}
+
 TEST_F(Files, AFailedSaveKeepsTheOldFileAndTheCaption)
 {
     dialogs.FileAnswers << TempPath(QStringLiteral("nowhere/x.sets"));

@@ -820,6 +820,12 @@ TEST(BatchTool, GridOption_ShortFormsFillThePicture_AndWarnOfPixelsLeftOver)
         {"4x4", {4, 4, 4, 0, 5, 3}, "the grid leaves 0 pixels over at the right and 3 at the bottom of "},
         {"6x5+1", {6, 5, 6, 1, 2, 2}, "the grid leaves 6 pixels over at the right and 3 at the bottom of "},
         {"3,3,3,0,1,1", {3, 3, 3, 0, 1, 1}, "the grid leaves 2 pixels over at the right and 0 at the bottom of "},
+        // A margin: the cells after it, and as much of it again closing the
+        // sheet as the skip does not give.
+        {"4x4+1@1", {4, 4, 4, 1, 3, 2, 1}, "the grid leaves 4 pixels over at the right and 4 at the bottom of "},
+        {"4x4+1@2", {4, 4, 4, 1, 3, 2, 2}, "the grid leaves 2 pixels over at the right and 2 at the bottom of "},
+        {"3,3,3,0,1,1,2", {3, 3, 3, 0, 1, 1, 2}, "the grid leaves 1 pixel over at the right and 2 at the bottom of "},
+        {"3,3,3,0,1,1,0", {3, 3, 3, 0, 1, 1}, "the grid leaves 2 pixels over at the right and 0 at the bottom of "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.grid);
@@ -838,13 +844,17 @@ TEST(BatchTool, GridOption_ShortFormsFillThePicture_AndWarnOfPixelsLeftOver)
     } refused[] = {
         {"0x16", "--grid: a cell width of 0 is no cell; it must be at least 1 pixel"},
         {"16x0+1", "--grid: a cell height of 0 is no cell; it must be at least 1 pixel"},
-        {"4x4+1@2", "--grid: a margin (here 2) is not supported yet; crop the picture, or give 0"},
+        {"4x4+1@-1", "--grid: the grid's margin must be at least 0; it is -1"},
+        {"4,4,4,1,3,3,-2", "--grid: the grid's margin must be at least 0; it is -2"},
+        {"4x4+1@", "--grid: '' is not a valid integer value"},
         {"4x4@0", "--grid: a margin follows the skip, as in WxH+SKIP@MARGIN"},
         {"4xa", "--grid: 'a' is not a valid integer value"},
         {"4x4+-4", "--grid: the grid's width plus skip and height plus skip must each be at least 1; they are 0 "
                    "and 0"},
-        {"1,2,3", "--grid takes six values W,H,CELL,SKIP,ROWS,COLS, a short form WxH, WxH+SKIP or WxH+SKIP@MARGIN, "
-                  "or auto"},
+        {"1,2,3", "--grid takes six values W,H,CELL,SKIP,ROWS,COLS and an optional MARGIN, a short form WxH, "
+                  "WxH+SKIP or WxH+SKIP@MARGIN, or auto"},
+        {"1,2,3,4,5,6,7,8", "--grid takes six values W,H,CELL,SKIP,ROWS,COLS and an optional MARGIN, a short form "
+                            "WxH, WxH+SKIP or WxH+SKIP@MARGIN, or auto"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.grid);
@@ -881,22 +891,94 @@ TEST(BatchTool, GridAuto_UsesTheGridThePixelsShow_AndRefusesWhatItCannotUse)
     ASSERT_EQ(convert.Status, 0) << convert.Err;
     EXPECT_EQ(ReadTilesetPicture(dir.Path("sheet.sets")).Grid, (TTilesetGeometry{8, 8, 8, 1, 8, 6}));
 
-    const struct {
-        const char* file;
-        std::string message;
-    } refused[] = {
-        {"framed.png", ": the grid found (8,8,8,1,6,8,1, W,H,CELL,SKIP,ROWS,COLS,MARGIN) has 1 pixel of margin, "
-                       "which --grid cannot take yet; crop the picture or give the grid\n"},
-        {"noise.png", ": no grid found in the picture; give it with --grid\n"},
-    };
-    for (const auto& c : refused) {
-        SCOPED_TRACE(c.file);
-        const TRun run = Cli({QStringLiteral("dupes"), Q(dir.Path(c.file)), QStringLiteral("--grid"),
-                              QStringLiteral("auto")});
-        EXPECT_EQ(run.Status, 1);
-        EXPECT_EQ(run.Err, "tessarel-cli: dupes: " + dir.Path(c.file) + c.message);
-        EXPECT_EQ(run.Out, "");
+    // A grid found with a margin is used with it; this sheet has the gap
+    // after its last cell besides the margin, a pixel more than the margin
+    // needs.
+    const TRun framed = Cli({QStringLiteral("convert"), Q(dir.Path("framed.png")), Q(dir.Path("framed.sets")),
+                             QStringLiteral("--grid"), QStringLiteral("auto")});
+    ASSERT_EQ(framed.Status, 0) << framed.Err;
+    EXPECT_EQ(ReadTilesetPicture(dir.Path("framed.sets")).Grid, (TTilesetGeometry{8, 8, 8, 1, 8, 6, 1}));
+    EXPECT_EQ(framed.Err, "tessarel-cli: convert: warning: the grid leaves 1 pixel over at the right and 1 at the "
+                          "bottom of " + dir.Path("framed.png") + "\n");
+    const TBitmap framedSheet = TileSheet(8, 6, 8, 1, 1);
+    const TRun framedCells = Cli({QStringLiteral("slice"), Q(dir.Path("framed.png")), Q(dir.Path("framed")),
+                                  QStringLiteral("--grid"), QStringLiteral("auto")});
+    ASSERT_EQ(framedCells.Status, 0) << framedCells.Err;
+    EXPECT_EQ(Files(dir.Path("framed")).size(), 48);
+    EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(dir.Path("framed/5_7.png")).Picture,
+                                       SheetCell(framedSheet, {8, 8, 8, 1, 8, 6, 1}, 7, 5)));
+    EXPECT_EQ(ReadTilesetPicture(dir.Path("framed/5_7.png")).Picture.PixelRGB(0, 0),
+              framedSheet.PixelRGB(1 + 7 * 9, 1 + 5 * 9));
+
+    const TRun run = Cli({QStringLiteral("dupes"), Q(dir.Path("noise.png")), QStringLiteral("--grid"),
+                          QStringLiteral("auto")});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tessarel-cli: dupes: " + dir.Path("noise.png") +
+                           ": no grid found in the picture; give it with --grid\n");
+    EXPECT_EQ(run.Out, "");
+}
+
+// A sheet with a pixel of margin around it and a pixel between its cells,
+// the usual layout: cells sliced from it and packed again with --margin give
+// it back, dupes keeps its margin, and info names it.
+TEST(BatchTool, Margin_SliceThenPackGivesTheSheetBack_DupesAndInfoKeepIt)
+{
+    TTempDir dir;
+    std::vector<TBitmap> tiles;
+    for (int k = 0; k < 6; ++k) {
+        TBitmap tile(4, 3, 32);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x)
+                tile.SetPixelRGB(x, y, TColor32(0x10000 * (k + 1) + 16 * y + x));
+        tiles.push_back(tile);
     }
+    tiles[4] = tiles[1]; // a duplicate
+    TTilesetGeometry layout;
+    const TBitmap sheet = PackSheet(tiles, 3, 1, 0x00FF00FFu, layout, 1);
+    ASSERT_EQ(sheet.Width(), 1 + 3 * 4 + 2 + 1);
+    ASSERT_EQ(sheet.Height(), 1 + 2 * 3 + 1 + 1);
+    ASSERT_EQ(sheet.PixelRGB(0, 0), 0xFF00FFu);
+    ASSERT_EQ(sheet.PixelRGB(1, 1), tiles[0].PixelRGB(0, 0));
+    WriteTilesetPicture(dir.Path("sheet.png"), sheet, {});
+
+    const TRun slice = Cli({QStringLiteral("slice"), Q(dir.Path("sheet.png")), Q(dir.Path("cells")),
+                            QStringLiteral("--grid"), QStringLiteral("4x3+1@1")});
+    ASSERT_EQ(slice.Status, 0) << slice.Err;
+    EXPECT_EQ(slice.Err, "") << "a sheet closed by its margin leaves nothing over";
+    ASSERT_EQ(Files(dir.Path("cells")).size(), 6);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_TRUE(filetest::SamePixelRGB(
+            ReadTilesetPicture(dir.Path("cells/" + std::to_string(k / 3) + "_" + std::to_string(k % 3) + ".png")).Picture,
+            tiles[std::size_t(k)]))
+            << k;
+
+    QStringList pack = {QStringLiteral("pack"), Q(dir.Path("packed.sets"))};
+    for (const QString& cell : Files(dir.Path("cells")))
+        pack << Q(dir.Path("cells/" + cell.toStdString()));
+    pack << QStringLiteral("--cols") << QStringLiteral("3") << QStringLiteral("--skip") << QStringLiteral("1")
+         << QStringLiteral("--margin") << QStringLiteral("1") << QStringLiteral("--background")
+         << QStringLiteral("FF00FF");
+    const TRun packed = Cli(pack);
+    ASSERT_EQ(packed.Status, 0) << packed.Err;
+    const TTilesetPicture back = ReadTilesetPicture(dir.Path("packed.sets"));
+    EXPECT_TRUE(filetest::SamePixelRGB(back.Picture, sheet));
+    EXPECT_EQ(back.Grid, (TTilesetGeometry{4, 3, 4, 1, 3, 2, 1}));
+
+    const TRun info = Cli({QStringLiteral("info"), Q(dir.Path("packed.sets"))});
+    ASSERT_EQ(info.Status, 0) << info.Err;
+    EXPECT_NE(info.Out.find("  grid: width 4, height 3, cell size 4, skip 1, rows 2, columns 3, margin 1\n"
+                            "  cells: 3 columns, 2 rows\n"),
+              std::string::npos)
+        << info.Out;
+
+    const TRun dupes = Cli({QStringLiteral("dupes"), Q(dir.Path("packed.sets")), QStringLiteral("--write"),
+                            Q(dir.Path("unique.sets"))});
+    ASSERT_EQ(dupes.Status, 0) << dupes.Err;
+    EXPECT_EQ(dupes.Out, "1 4\nmap:\n0 0\n1 1\n2 2\n3 3\n4 1\n5 4\n");
+    const TTilesetPicture unique = ReadTilesetPicture(dir.Path("unique.sets"));
+    EXPECT_EQ(unique.Grid->Margin, 1);
+    EXPECT_EQ(SheetSize(unique.Picture, *unique.Grid).Count(), 6) << "five cells in 3 x 2, the last one empty";
+    EXPECT_TRUE(filetest::SamePixelRGB(SheetCell(unique.Picture, *unique.Grid, 1, 1), tiles[5]));
 }
 
 // A shell sorts 0_10 before 0_2: slice pads the numbers so that its names
