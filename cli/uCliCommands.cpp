@@ -820,7 +820,10 @@ void PrintOverview(std::ostream& out)
            "  WxH+SKIP@MARGIN          the same after a margin of MARGIN pixels\n"
            "  auto                     the grid the pixels show (see info --detect-grid);\n"
            "                           a picture without one is an error\n"
-           "A grid that leaves pixels over at the right or bottom is used with a warning.\n"
+           "Cell (col, row) starts at (MARGIN + col x (W + SKIP), MARGIN + row x (H + SKIP));\n"
+           "a sheet is taken to end with the margin too, where the gap after its last\n"
+           "cell does not already give it. A grid that leaves pixels over at the right or\n"
+           "bottom beyond that is used with a warning.\n"
            "A tileset file brings its own grid. Messages on stderr begin with\n"
            "'tessarel-cli: COMMAND:'.\n";
 }
