@@ -6,8 +6,8 @@
 // Cols x Rows is how many cells the grid shows, and Margin is the pixels
 // before the first column and above the first row, so cell (col, row) starts
 // at (Margin + col * PitchX(), Margin + row * PitchY()). Signed 32-bit values
-// as the user types them: none of them is checked here. Margin comes last so
-// the six values of the tileset file still initialise the rest in file order.
+// as the user types them: none of them is checked here. Margin comes last, so
+// an initialiser of the first six leaves it 0.
 struct TTilesetGeometry {
     std::int32_t CellWidth = 16;
     std::int32_t CellHeight = 16;
