@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <vector>
 
+#include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uPngFormat.h"
 
 void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture)
 {
@@ -38,14 +42,24 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
     DrawBitmap32(tileset, x1, y1, staged);
 }
 
+TBitmap LoadImportPicture(const std::string& path)
+{
+    const TFileBytes file = ReadFileContent(path);
+    const std::span<const std::uint8_t> bytes = file;
+    constexpr std::uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof pngSignature && std::equal(std::begin(pngSignature), std::end(pngSignature), bytes.begin()))
+        return DecodePng(bytes, TPngOpacity::Keep);
+    return DecodeBmp(bytes);
+}
+
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)
 {
-    const TBitmap picture = LoadBmpFile(path);
+    const TBitmap picture = LoadImportPicture(path);
     StretchIntoRect(tileset, cellRect, picture);
 }
 
 void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)
 {
-    const TBitmap picture = LoadBmpFile(path);
+    const TBitmap picture = LoadImportPicture(path);
     DrawBitmap(tileset, cellRect.Left, cellRect.Top, picture);
 }

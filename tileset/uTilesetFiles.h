@@ -10,12 +10,16 @@
 // Clipped to the tileset; an empty or inverted rectangle draws nothing.
 void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture);
 
-// Add From File: reads the file as a bitmap file whatever its extension,
-// then stretches it over the cell rectangle. A failing read leaves the
-// tileset untouched.
+// The picture an import reads, told by its content whatever its extension:
+// a PNG file (with the opacity of its pixels), else a bitmap file, whose
+// reader refuses anything else ("Bitmap image is not valid").
+TBitmap LoadImportPicture(const std::string& path);
+
+// Add From File: reads the file (LoadImportPicture), then stretches it over
+// the cell rectangle. A failing read leaves the tileset untouched.
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path);
-// Replace From File: reads the file as a bitmap file whatever its extension
-// and draws it at its own size with its top-left corner at the cell
+// Replace From File: reads the file (LoadImportPicture) and draws it at its
+// own size with its top-left corner at the cell
 // rectangle's, clipped to the tileset. A failing read leaves the tileset
 // untouched.
 void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path);

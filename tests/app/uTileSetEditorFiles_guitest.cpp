@@ -307,9 +307,23 @@ TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
     EXPECT_EQ(Doc().TilesetImage().PixelRGB(39, 39), 0u) << "neighbouring cells overwritten";
     EXPECT_EQ(Doc().TilesetImage().PixelRGB(40, 40), Color32(40, 40, 100) & 0x00FFFFFFu);
 
+    // A PNG file is read as one.
+    ClickTileset(40, 40); // CellRect (32, 32, 48, 48)
     dialogs.FileAnswers << MakeFile(QStringLiteral("real.png"), red);
     window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
-    EXPECT_EQ(dialogs.Stops, QStringList{QStringLiteral("Bitmap image is not valid")}) << "read as a bitmap whatever the extension";
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(35, 35), 0x00FF0000u);
+    EXPECT_EQ(Doc().TilesetImage().PixelRGB(36, 36), 0u) << "at its own size, the black of the big one beside it";
+
+    // Anything that is neither is refused as the bitmap reader refuses it.
+    const QString notes = TempPath(QStringLiteral("notes.png"));
+    QFile file(notes);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    dialogs.FileAnswers << notes;
+    window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
+    EXPECT_EQ(dialogs.Stops, QStringList{QStringLiteral("Bitmap image is not valid")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
 }
 

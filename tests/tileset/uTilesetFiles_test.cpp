@@ -89,16 +89,35 @@ TEST(TilesetFiles, ReplaceFromFile_DrawsAtOwnSize_OverwritingNeighbours_Clipped)
     }
 }
 
+// A PNG file is read as one, by its content, whatever its name; a bitmap
+// file named .png still reads as a bitmap.
+TEST(TilesetFiles, Imports_ReadPngFilesByTheirContent)
+{
+    TTempDir dir;
+    WriteAll(dir.Path("cell.png"), EncodePng(Draw({"rg", "by"}), 9));
+    WriteAll(dir.Path("png-named.bmp"), EncodePng(Draw({"rg", "by"}), 9));
+    for (const char* name : {"cell.png", "png-named.bmp"}) {
+        SCOPED_TRACE(name);
+        TBitmap added = Draw({"....", "....", "...."});
+        AddFromFile(added, {1, 1, 3, 3}, dir.Path(name));
+        EXPECT_EQ(Art(added), (std::vector<std::string>{"....", ".rg.", ".by."}));
+        TBitmap replaced = Draw({"....", "....", "...."});
+        ReplaceFromFile(replaced, {2, 0, 4, 2}, dir.Path(name));
+        EXPECT_EQ(Art(replaced), (std::vector<std::string>{"..rg", "..by", "...."}));
+    }
+}
+
 TEST(TilesetFiles, Imports_FailingRead_LeaveTilesetUnchanged)
 {
     TTempDir dir;
-    WriteAll(dir.Path("real.png"), EncodePng(Draw({"rg"}), 9));
+    const std::string text = "not a picture";
+    WriteAll(dir.Path("notes.png"), std::vector<std::uint8_t>(text.begin(), text.end()));
     const TBitmap original = Draw({"gg", "gg"});
-    for (const char* name : {"real.png", "missing.bmp"}) {
+    for (const char* name : {"notes.png", "missing.bmp"}) {
         TBitmap tileset = original;
         const std::string path = dir.Path(name);
         const std::string expected =
-            std::string(name) == "real.png" ? "Bitmap image is not valid" : "Cannot open file " + path;
+            std::string(name) == "notes.png" ? "Bitmap image is not valid" : "Cannot open file " + path;
         EXPECT_EQ(MessageOf([&] { AddFromFile(tileset, {0, 0, 2, 2}, path); }), expected);
         EXPECT_EQ(MessageOf([&] { ReplaceFromFile(tileset, {0, 0, 2, 2}, path); }), expected);
         EXPECT_TRUE(SameBytes(tileset, original)) << name;
