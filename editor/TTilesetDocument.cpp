@@ -1,8 +1,8 @@
 #include "editor/TTilesetDocument.h"
 
 #include "editor/uClipboardImage.h"
+#include "effects/uBitmapEffects.h"
 #include "effects/uCellTransforms.h"
-#include "effects/uSpecialEffects.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uNewTileset.h"

@@ -15,10 +15,10 @@
 
 #include "colours/uPaletteFiles.h"
 #include "effects/G32_WConvolution.h"
+#include "effects/uBitmapEffects.h"
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
 #include "effects/uColorRotation.h"
-#include "effects/uSpecialEffects.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "effects/uSpecialEffects.h"
+#include "effects/uBitmapEffects.h"
 #include "tests/editor/AsciiPicture.h"
 
 namespace {

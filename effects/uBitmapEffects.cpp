@@ -1,4 +1,4 @@
-#include "effects/uSpecialEffects.h"
+#include "effects/uBitmapEffects.h"
 
 #include <cstddef>
 
