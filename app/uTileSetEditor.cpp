@@ -987,7 +987,7 @@ void TfrmTileSetEditor::ShowPickerItem()
 // nothing changes when it cannot be read.
 void TfrmTileSetEditor::LoadPalette(const QString& path)
 {
-    const TPaletteFile palette = OpenPaletteFile(path);
+    const TPaletteFile palette = LoadPaletteFile(path.toStdString());
     ShowPalette(path, palette);
 }
 

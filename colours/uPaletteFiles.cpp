@@ -390,7 +390,7 @@ std::string HexOf(TColor32 c)
 TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_view fileName)
 {
     const std::string ext = LowerExtension(fileName);
-    const bool png = StartsWithBytes(bytes, "\x89PNG");
+    const bool png = IsPngData(bytes);
     if (png || (StartsWithBytes(bytes, "BM") && (ext == ".bmp" || ext.empty()))) {
         TBitmap picture;
         try {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
-#include <span>
 #include <vector>
 
 #include "platform/uSafeSave.h"
@@ -45,11 +43,7 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
 TBitmap LoadImportPicture(const std::string& path)
 {
     const TFileBytes file = ReadFileContent(path);
-    const std::span<const std::uint8_t> bytes = file;
-    constexpr std::uint8_t pngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (bytes.size() >= sizeof pngSignature && std::equal(std::begin(pngSignature), std::end(pngSignature), bytes.begin()))
-        return DecodePng(bytes, TPngOpacity::Keep);
-    return DecodeBmp(bytes);
+    return IsPngData(file) ? DecodePng(file, TPngOpacity::Keep) : DecodeBmp(file);
 }
 
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)

@@ -407,8 +407,7 @@ TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& rea
 
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
 {
-    constexpr std::size_t SignatureSize = 8;
-    if (bytes.size() < SignatureSize || png_sig_cmp(bytes.data(), 0, SignatureSize) != 0)
+    if (!IsPngData(bytes))
         RaiseError("Not a PNG file");
     // A size too large to hold is refused in the same words as in every
     // other format, also when it lies beyond libpng's own limits, which
@@ -423,6 +422,12 @@ TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
     if (readAgain)
         picture = ReadPng(bytes, false, readAgain);
     return picture;
+}
+
+bool IsPngData(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t signatureSize = 8;
+    return bytes.size() >= signatureSize && png_sig_cmp(bytes.data(), 0, signatureSize) == 0;
 }
 
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity)

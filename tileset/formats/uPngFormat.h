@@ -33,6 +33,8 @@
 // that cannot be held -> the CheckBitmapSize message, before the pixels are
 // allocated.
 enum class TPngOpacity { Drop, Keep };
+// Whether the bytes start with the PNG signature.
+bool IsPngData(std::span<const std::uint8_t> bytes);
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
 // A missing or unreadable file: "Cannot open file <path>".
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity::Drop);

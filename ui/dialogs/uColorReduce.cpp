@@ -279,7 +279,7 @@ void TfrmEFFColorReduce::btnPaletteFileClick()
     const QString path = ChoosePaletteFileToOpen(this);
     if (path.isEmpty())
         return;
-    palette_ = OpenPaletteFile(path);
+    palette_ = LoadPaletteFile(path.toStdString());
     palettePath_ = path;
     paletteLoadedHere_ = true;
     ShowPaletteFile();

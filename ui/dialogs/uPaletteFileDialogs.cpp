@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "colours/uPaletteFiles.h"
-#include "platform/EError.h"
 #include "ui/uDialogs.h"
 
 namespace {
@@ -84,19 +83,6 @@ QString ChoosePaletteFileToOpen(QWidget* parent)
     dialog.setNameFilters(QStringList{QStringLiteral("All Palette Files (%1)").arg(all.join(QLatin1Char(' ')))} +
                           Filters(PaletteReadExtensions(), false) + QStringList{QStringLiteral("All Files (*)")});
     return Run(dialog);
-}
-
-TPaletteFile OpenPaletteFile(const QString& path)
-{
-    const std::string name = path.toStdString();
-    try {
-        return LoadPaletteFile(name);
-    } catch (const ETessarel& e) {
-        const std::string message = e.what();
-        if (message.find(name) != std::string::npos)
-            throw;
-        RaiseError(name + ": " + message);
-    }
 }
 
 QString ChoosePaletteFileToSave(QWidget* parent, const QString& suggested)

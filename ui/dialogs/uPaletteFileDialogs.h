@@ -7,15 +7,11 @@ class QWidget;
 
 // Palette files for the window and its dialogs: the file dialogs, run
 // through the dialog seam, each starting in the folder of the palette file
-// chosen last; and reading one.
+// chosen last.
 
 // "Load Palette": every kind of palette file read; the chosen path, or an
 // empty text when cancelled.
 QString ChoosePaletteFileToOpen(QWidget* parent);
-// Reads a palette file (LoadPaletteFile) for the window and its dialogs.
-// Every failure's message names the file: a picture reader's own message
-// ("IHDR: CRC error") gets the path in front.
-TPaletteFile OpenPaletteFile(const QString& path);
 
 // "Save Palette": the formats written, starting on `suggested`; a name
 // typed without extension gets ".gpl". An empty text when cancelled.
