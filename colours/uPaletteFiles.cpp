@@ -329,6 +329,10 @@ TPaletteFile ReadAdobeTable(std::span<const std::uint8_t> bytes, std::string_vie
 // pixels left out; stops at the first colour past `limit` and says so.
 bool DistinctColours(const TBitmap& picture, std::size_t limit, std::vector<TColor32>& colours)
 {
+    // A picture of no rows may still declare a huge width: no row buffer
+    // for it.
+    if (picture.Empty())
+        return true;
     std::unordered_set<TColor32> seen;
     std::vector<TColor32> line(std::size_t(picture.Width()));
     for (int y = 0; y < picture.Height(); ++y) {

@@ -238,6 +238,15 @@ INSTANTIATE_TEST_SUITE_P(
                      return EncodePng(b, 1);
                  }(),
                  "many.png: the picture has more than 256 colours"},
+        TBadCase{"PictureOfNoRows", "wide.bmp",
+                  [] {
+                      // A bitmap header declaring 2^27 columns and no rows.
+                      Bytes b = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 8,
+                                 0, 0, 0, 0, 1, 0, 24, 0};
+                      b.resize(54, 0);
+                      return b;
+                  }(),
+                  "wide.bmp: the picture has no opaque pixel to take a colour from"},
         TBadCase{"NotAPicture", "x.png", Text("GIMP Palette\n1 2 3\n"), "x.png: not a PNG picture"},
         TBadCase{"BinaryText", "x.hex", Bytes{'f', 0, 'f'}, "x.hex: not a text file"},
         TBadCase{"UnknownKind", "x.doc", Text("hello"), "x.doc: not a palette file (.gpl, .hex, .pal, .act, .txt, .png, .bmp)"}),
