@@ -148,6 +148,85 @@ TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor3
     return sheet;
 }
 
+namespace {
+
+// For each coordinate of an extruded sheet along one axis, the coordinate of
+// the source it shows: the margin as it was; then for each of `count` cells
+// the ring before it (the cell's first pixel), the cell, the ring after it
+// (its last pixel) and its gap; then the rest of the source.
+std::vector<int> ExtrusionMap(int sourceLength, int margin, int cell, int skip, int count, int extrusion)
+{
+    const std::int64_t pitch = std::int64_t(cell) + skip, extrudedPitch = pitch + 2 * extrusion;
+    std::vector<int> map(std::size_t(sourceLength + std::int64_t(count) * 2 * extrusion));
+    for (std::size_t i = 0; i < map.size(); ++i) {
+        const std::int64_t at = std::int64_t(i) - margin;
+        std::int64_t source;
+        if (at < 0) {
+            source = std::int64_t(i);
+        } else if (at >= count * extrudedPitch) {
+            source = margin + count * pitch + (at - count * extrudedPitch);
+        } else {
+            const std::int64_t k = at / extrudedPitch, offset = at % extrudedPitch - extrusion;
+            const std::int64_t start = margin + k * pitch;
+            if (offset < 0)
+                source = start;
+            else if (offset < cell)
+                source = start + offset;
+            else if (offset < std::int64_t(cell) + extrusion)
+                source = start + cell - 1;
+            else
+                source = start + offset - extrusion;
+        }
+        map[i] = int(std::clamp<std::int64_t>(source, 0, sourceLength - 1));
+    }
+    return map;
+}
+
+} // namespace
+
+TBitmap ExtrudeSheet(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion, TTilesetGeometry& extruded)
+{
+    if (extrusion < 0 || extrusion > MaxExtrusion)
+        RaiseError("The extrusion must be 0 to " + std::to_string(MaxExtrusion) + " pixels; it is " +
+                   std::to_string(extrusion));
+    const TSheetSize size = SheetCells(sheet, grid);
+    const std::int64_t width = sheet.Width() + std::int64_t(size.Cols) * 2 * extrusion;
+    const std::int64_t height = sheet.Height() + std::int64_t(size.Rows) * 2 * extrusion;
+    CheckBitmapSize(width, height);
+    const std::vector<int> xs =
+        ExtrusionMap(sheet.Width(), grid.Margin, grid.CellWidth, grid.Skip, size.Cols, extrusion);
+    const std::vector<int> ys =
+        ExtrusionMap(sheet.Height(), grid.Margin, grid.CellHeight, grid.Skip, size.Rows, extrusion);
+    TBitmap out = sheet.HasAlpha() ? TBitmap::Transparent(int(width), int(height))
+                                   : TBitmap(int(width), int(height), sheet.BitsPerPixel());
+    out.SetPalette(sheet.Palette());
+    if (sheet.BitsPerPixel() == 16 || sheet.BitsPerPixel() == 32)
+        out.SetMasks(sheet.Masks());
+    out.SetTransparentIndex(sheet.TransparentIndex());
+    const int bpp = sheet.BitsPerPixel();
+    for (int y = 0; y < out.Height(); ++y) {
+        const std::uint8_t* from = sheet.ScanLine(ys[std::size_t(y)]);
+        std::uint8_t* to = out.ScanLine(y);
+        if (bpp >= 8) {
+            const std::size_t bytes = std::size_t(bpp / 8);
+            for (int x = 0; x < out.Width(); ++x)
+                std::memcpy(to + std::size_t(x) * bytes, from + std::size_t(xs[std::size_t(x)]) * bytes, bytes);
+        } else {
+            // Indices packed from the high bits of each byte.
+            const int perByte = 8 / bpp, mask = (1 << bpp) - 1;
+            for (int x = 0; x < out.Width(); ++x) {
+                const int sx = xs[std::size_t(x)];
+                const int index = (from[sx / perByte] >> ((perByte - 1 - sx % perByte) * bpp)) & mask;
+                to[x / perByte] |= std::uint8_t(index << ((perByte - 1 - x % perByte) * bpp));
+            }
+        }
+    }
+    extruded = grid;
+    extruded.Skip = grid.Skip + 2 * extrusion;
+    extruded.Margin = grid.Margin + extrusion;
+    return out;
+}
+
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid)
 {
     const TSheetSize size = SheetCells(sheet, grid);

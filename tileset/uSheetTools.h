@@ -57,6 +57,22 @@ TBitmap SheetCell(const TBitmap& sheet, const TTilesetGeometry& grid, int col, i
 TBitmap PackSheet(const std::vector<TBitmap>& cells, int cols, int skip, TColor32 background, TTilesetGeometry& grid,
                   int margin = 0);
 
+// The largest extrusion ExtrudeSheet makes.
+constexpr int MaxExtrusion = 16;
+
+// The sheet with every whole cell (SheetCells) moved apart so that a ring
+// of `extrusion` pixels (0 to MaxExtrusion) surrounds it, the ring
+// repeating the cell's edge pixels outward (each corner of the ring the
+// cell's corner pixel), as atlases sampled with filtering need. Everything
+// else keeps its pixels: the margin before the first cell, the gaps between
+// cells (now between the rings) and whatever follows the last whole cell.
+// `extruded` receives the grid: Skip grows by twice the extrusion and Margin
+// by the extrusion. The picture keeps its pixel format, colour table and
+// opacity, and grows by twice the extrusion for every column and row.
+// Fails as SheetCells does, and with "The extrusion must be 0 to 16 pixels;
+// it is N".
+TBitmap ExtrudeSheet(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion, TTilesetGeometry& extruded);
+
 // Cells with identical pixels: each group lists the indices of equal cells
 // (row by row from 0), the first of each group first; cells without a twin
 // are not listed. In a sheet with alpha, pixels are equal when colour and

@@ -394,3 +394,111 @@ TEST(SheetTools, Margin_ThatTakesTheWholeSheetHoldsNoCell_AndANegativeOneIsRefus
     EXPECT_EQ(MessageOf([&] { (void)PackSheet({TBitmap(2, 2, 24)}, 1, 0, 0, grid, -2); }),
               "The grid's margin must be at least 0; it is -2");
 }
+
+namespace {
+
+// A picture drawn as rows of characters, each character a colour of its
+// own; with alpha '.' is transparent. At fewer than 8 bits per pixel the
+// colours are entries of a grey table, the characters taken modulo its size.
+TBitmap Drawn(const std::vector<std::string>& rows, int bpp, bool alpha)
+{
+    const int w = int(rows.front().size()), h = int(rows.size());
+    TBitmap picture = alpha ? TBitmap::Transparent(w, h) : TBitmap(w, h, bpp);
+    const int entries = bpp <= 8 ? 1 << bpp : 0;
+    if (entries) {
+        std::vector<TColor32> table;
+        for (int i = 0; i < entries; ++i)
+            table.push_back(TColor32(i * 0x010101));
+        picture.SetPalette(table);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char c = rows[std::size_t(y)][std::size_t(x)];
+            picture.SetPixelRGB(x, y, entries ? TColor32((c % entries) * 0x010101) : TColor32(c) * 0x0301u);
+            if (alpha)
+                picture.SetOpacity(x, y, c == '.' ? 0 : 255);
+        }
+    return picture;
+}
+
+} // namespace
+
+TEST(SheetTools, ExtrudeSheet_RepeatsEachCellsEdgesIntoARing_KeepingGapsMarginAndFormat)
+{
+    // 2 x 1 cells of 2 x 2 pixels, skip 1, margin 1; extruded by 1 the
+    // rings take the edges, the corners the corner pixels, and the gaps and
+    // margin move outward unchanged.
+    const std::vector<std::string> source = {
+        "+++++++",
+        "+ab-ef+",
+        "+cd-gh+",
+        "+++++++",
+    };
+    const std::vector<std::string> expected = {
+        "+++++++++++",
+        "+aabb-eeff+",
+        "+aabb-eeff+",
+        "+ccdd-gghh+",
+        "+ccdd-gghh+",
+        "+++++++++++",
+    };
+    TTilesetGeometry grid = Grid(2, 2, 1);
+    grid.Margin = 1;
+    const struct {
+        int bpp;
+        bool alpha;
+    } formats[] = {{1, false}, {4, false}, {8, false}, {24, false}, {32, false}, {32, true}};
+    for (const auto& f : formats) {
+        TTilesetGeometry extruded;
+        const TBitmap out = ExtrudeSheet(Drawn(source, f.bpp, f.alpha), grid, 1, extruded);
+        const TBitmap want = Drawn(expected, f.bpp, f.alpha);
+        ASSERT_EQ(out.Width(), want.Width()) << f.bpp;
+        ASSERT_EQ(out.Height(), want.Height()) << f.bpp;
+        EXPECT_EQ(out.BitsPerPixel(), f.bpp);
+        EXPECT_EQ(out.HasAlpha(), f.alpha);
+        EXPECT_EQ(out.Palette(), want.Palette());
+        for (int y = 0; y < out.Height(); ++y)
+            for (int x = 0; x < out.Width(); ++x) {
+                EXPECT_EQ(out.PixelRGB(x, y), want.PixelRGB(x, y)) << f.bpp << " at " << x << "," << y;
+                EXPECT_EQ(out.Opacity(x, y), want.Opacity(x, y)) << f.bpp << " at " << x << "," << y;
+            }
+        EXPECT_EQ(extruded.Skip, 3);
+        EXPECT_EQ(extruded.Margin, 2);
+        EXPECT_EQ(extruded.CellWidth, 2);
+        EXPECT_EQ(extruded.CellHeight, 2);
+    }
+}
+
+TEST(SheetTools, ExtrudeSheet_OfOnePixelCells_AndWhatFollowsTheLastWholeCell)
+{
+    // Cells of 1 x 1 without gaps become squares of their colour; the
+    // column and row left over past the last whole cell (a grid of 2 x 2
+    // cells on a 3 x 3 picture) follow unchanged.
+    TTilesetGeometry ones = Grid(1, 1, 0);
+    TTilesetGeometry extruded;
+    const TBitmap squares = ExtrudeSheet(Drawn({"ab", "cd"}, 32, false), ones, 2, extruded);
+    EXPECT_EQ(extruded.Skip, 4);
+    EXPECT_EQ(extruded.Margin, 2);
+    const TBitmap want = Drawn({"aaaaabbbbb", "aaaaabbbbb", "aaaaabbbbb", "aaaaabbbbb", "aaaaabbbbb",
+                                "cccccddddd", "cccccddddd", "cccccddddd", "cccccddddd", "cccccddddd"},
+                               32, false);
+    EXPECT_TRUE(SamePixelRGB(squares, want));
+
+    const TBitmap rest = ExtrudeSheet(Drawn({"abx", "cdx", "yyz"}, 32, false), Grid(2, 2, 0), 1, extruded);
+    const TBitmap wantRest = Drawn({"aabbx", "aabbx", "ccddx", "ccddx", "yyyyz"}, 32, false);
+    EXPECT_TRUE(SamePixelRGB(rest, wantRest));
+}
+
+TEST(SheetTools, ExtrudeSheet_OfNothing_KeepsThePicture_AndRefusesAnExtrusionOutOfRange)
+{
+    const TBitmap sheet = NumberedSheet();
+    TTilesetGeometry extruded;
+    const TBitmap same = ExtrudeSheet(sheet, Grid(3, 2, 1), 0, extruded);
+    EXPECT_TRUE(SameBytes(same, sheet));
+    EXPECT_EQ(extruded, Grid(3, 2, 1));
+    for (const int n : {-1, 17})
+        EXPECT_EQ(MessageOf([&] { (void)ExtrudeSheet(sheet, Grid(3, 2, 1), n, extruded); }),
+                  "The extrusion must be 0 to 16 pixels; it is " + std::to_string(n));
+    EXPECT_EQ(MessageOf([&] { (void)ExtrudeSheet(sheet, Grid(20, 2, 1), 1, extruded); }),
+              "The grid's cells of 20 x 2 pixels are larger than the picture (16 x 6 pixels)");
+}
