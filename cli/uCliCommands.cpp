@@ -241,13 +241,39 @@ int Info(const TArguments& args)
     return status;
 }
 
+// The --extrude value, checked before any file is read.
+int Extrusion(const TArguments& args)
+{
+    const int extrusion = args.Integer("--extrude", 0);
+    if (extrusion < 0 || extrusion > MaxExtrusion)
+        throw EUsage("--extrude takes 0 to " + std::to_string(MaxExtrusion));
+    return extrusion;
+}
+
+// Writes the sheet with each cell extruded by `extrusion` pixels (none:
+// as it is) and the grid that goes with it.
+void WriteExtruded(const TArguments& args, const std::string& path, const TBitmap& sheet,
+                   const TTilesetGeometry& grid, int extrusion)
+{
+    if (extrusion == 0) {
+        WriteOutput(args, path, sheet, grid);
+        return;
+    }
+    TTilesetGeometry extrudedGrid;
+    const TBitmap extruded = ExtrudeSheet(sheet, grid, extrusion, extrudedGrid);
+    WriteOutput(args, path, extruded, extrudedGrid);
+}
+
 int Convert(const TArguments& args)
 {
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TGridOption> option = GridOption(args);
+    const int extrusion = Extrusion(args);
     (void)OutputFormat(args, args.Positional()[1]);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
-    WriteOutput(args, args.Positional()[1], read.Picture, GridFor(option, args.Positional()[0], read));
+    if (extrusion > 0 && !option && !read.Grid)
+        RaiseError(args.Positional()[0] + " keeps no grid to extrude: give one with --grid");
+    WriteExtruded(args, args.Positional()[1], read.Picture, GridFor(option, args.Positional()[0], read), extrusion);
     return 0;
 }
 
@@ -328,6 +354,7 @@ int Pack(const TArguments& args)
     const int cols = args.Integer("--cols", 1);
     const int skip = args.Integer("--skip", 0);
     const int margin = args.Integer("--margin", 0);
+    const int extrusion = Extrusion(args);
     const TColor32 background = args.Value("--background") ? ParseColour(*args.Value("--background")) : 0;
     const std::vector<std::string>& words = args.Positional();
     (void)OutputFormat(args, words[0]);
@@ -343,7 +370,7 @@ int Pack(const TArguments& args)
             RaiseError(inputs[i] + ": " + *failed[i]);
     TTilesetGeometry grid;
     const TBitmap sheet = PackSheet(cells, cols, skip, background, grid, margin);
-    WriteOutput(args, words[0], sheet, grid);
+    WriteExtruded(args, words[0], sheet, grid, extrusion);
     return 0;
 }
 
@@ -712,27 +739,39 @@ const std::vector<TCommand>& Commands()
          "  'detected: W,H,CELL,SKIP,ROWS,COLS,MARGIN CONFIDENCE' (confidence 0 to\n"
          "  1), or 'detected: none' when nothing convincing is found.",
          {"--grid"}, {"--detect-grid"}, Info},
-        {"convert", "convert between .sets, .bmp, .png, .tsx and .tsj", "convert IN OUT [--grid GRID] [--format F]\n"
+        {"convert", "convert between .sets, .bmp, .png, .tsx and .tsj",
+         "convert IN OUT [--grid GRID] [--extrude N] [--format F]\n"
          "  The formats follow the extensions: .sets, .bmp, .png and the Tiled\n"
          "  tilesets .tsx (XML) and .tsj (JSON); any other name is refused unless\n"
          "  --format (sets, bmp, png, tsx or tsj) names the format.\n"
          "  --grid sets the grid a tileset file keeps. A Tiled tileset OUT.tsx is\n"
-         "  written with its picture as OUT.png beside it.",
-         {"--grid", "--png-level", "--format"}, {"--png-indexed"}, Convert},
+         "  written with its picture as OUT.png beside it.\n"
+         "  --extrude N (0 to 16) moves the cells apart and repeats each cell's edge\n"
+         "  pixels N pixels outward (corners: the corner pixel), so that a game\n"
+         "  engine sampling the sheet with filtering shows no seams; the skip grows\n"
+         "  by 2N and the margin by N, and a tileset file keeps that grid. The\n"
+         "  input needs a grid: its own, or --grid.",
+         {"--grid", "--extrude", "--png-level", "--format"}, {"--png-indexed"}, Convert},
         {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid GRID]\n"
          "  Writes each cell of the grid as OUTDIR/ROW_COL.png, each number padded\n"
          "  with zeros to the width of the largest (0_07.png), so that the names\n"
          "  sort in the order of the cells.",
          {"--grid", "--png-level"}, {"--png-indexed"}, Slice},
         {"pack", "lay cell pictures out as a tileset",
-         "pack OUT IN... --cols N [--skip S] [--margin M] [--background RRGGBB] [--format F]\n"
+         "pack OUT IN... --cols N [--skip S] [--margin M] [--extrude E] [--background RRGGBB]\n"
+         "     [--format F]\n"
          "  Lays the pictures out row by row, N to a row, S pixels apart, after a\n"
          "  margin of M pixels (default 0) that also closes the right and bottom;\n"
          "  gaps and margin take the background colour (default 000000). A tileset\n"
          "  file keeps the grid.\n"
          "  When every name is ROW_COL.EXT (as slice writes them) the pictures go\n"
-         "  in the order of those numbers, else in the order given.",
-         {"--cols", "--skip", "--margin", "--background", "--png-level", "--format"}, {"--png-indexed"}, Pack},
+         "  in the order of those numbers, else in the order given.\n"
+         "  --extrude E (0 to 16) then extrudes every cell as convert does: each\n"
+         "  cell's edge pixels repeated E pixels outward, the skip 2E and the margin\n"
+         "  E larger.",
+         {"--cols", "--skip", "--margin", "--extrude", "--background", "--png-level", "--format"},
+         {"--png-indexed"},
+         Pack},
         {"dupes", "find cells with identical pixels", "dupes IN [--grid GRID] [--write OUT] [--format F]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"

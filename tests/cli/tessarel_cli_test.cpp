@@ -1308,4 +1308,67 @@ TEST(BatchTool, PngIndexed_WritesFewColoursAsAPalettePng)
     EXPECT_EQ(ReadAll(dir.Path("cells/0_0.png"))[25], 3) << "a cell of 16 colours";
 }
 
+// --extrude writes the sheet and the grid ExtrudeSheet makes, to any
+// format that keeps a grid, after convert and after pack.
+TEST(BatchTool, Extrude_WritesTheExtrudedSheetAndItsGrid_AndRefusesWhatItCannotExtrude)
+{
+    TTempDir dir;
+    const TBitmap sheet = SheetWithTransparency();
+    WriteTilesetPicture(dir.Path("a.png"), sheet, {});
+    const TTilesetGeometry grid{4, 4, 4, 1, 4, 3, 0};
+    TTilesetGeometry extrudedGrid;
+    const TBitmap extruded = ExtrudeSheet(sheet, grid, 2, extrudedGrid);
+    ASSERT_EQ(extrudedGrid, (TTilesetGeometry{4, 4, 4, 5, 4, 3, 2}));
+    TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("t.tsx")), QStringLiteral("--grid"),
+                    QStringLiteral("4x4+1"), QStringLiteral("--extrude"), QStringLiteral("2")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const std::vector<std::uint8_t> tsx = ReadAll(dir.Path("t.tsx"));
+    EXPECT_NE(std::string(tsx.begin(), tsx.end()).find(R"(spacing="5" margin="2")"), std::string::npos);
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("t.tsx")), Q(dir.Path("t.sets"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    for (const char* name : {"t.tsx", "t.sets"}) {
+        const TTilesetPicture back = ReadTilesetPicture(dir.Path(name));
+        EXPECT_EQ(Pixels(back.Picture), Pixels(extruded)) << name;
+        EXPECT_EQ(back.Grid, std::optional(extrudedGrid)) << name;
+    }
+
+    // pack lays the cells out as given, then extrudes them.
+    QStringList pack = {QStringLiteral("pack"), Q(dir.Path("packed.sets"))};
+    std::vector<TBitmap> cells;
+    for (int k = 0; k < 12; ++k) {
+        cells.push_back(SheetCell(sheet, grid, k % 4, k / 4));
+        WriteTilesetPicture(dir.Path("cell" + std::to_string(k) + ".png"), cells.back(), {});
+        pack << Q(dir.Path("cell" + std::to_string(k) + ".png"));
+    }
+    pack << QStringLiteral("--cols") << QStringLiteral("4") << QStringLiteral("--skip") << QStringLiteral("2")
+         << QStringLiteral("--margin") << QStringLiteral("1") << QStringLiteral("--extrude") << QStringLiteral("3");
+    run = Cli(pack);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TTilesetGeometry packedGrid, packedExtrudedGrid;
+    const TBitmap packed = PackSheet(cells, 4, 2, 0, packedGrid, 1);
+    const TBitmap packedExtruded = ExtrudeSheet(packed, packedGrid, 3, packedExtrudedGrid);
+    const TTilesetPicture back = ReadTilesetPicture(dir.Path("packed.sets"));
+    EXPECT_EQ(Pixels(back.Picture), Pixels(packedExtruded));
+    EXPECT_EQ(back.Grid, std::optional(TTilesetGeometry{4, 4, 4, 8, 4, 3, 4}));
+
+    // Out of range, or nothing to extrude by: refused, nothing written.
+    const struct {
+        QStringList args;
+        std::string error;
+    } refused[] = {
+        {{QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("x.png")), QStringLiteral("--grid"),
+          QStringLiteral("4x4+1"), QStringLiteral("--extrude"), QStringLiteral("17")},
+         "--extrude takes 0 to 16"},
+        {{QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("x.png")), QStringLiteral("--extrude"),
+          QStringLiteral("1")},
+         dir.Path("a.png") + " keeps no grid to extrude: give one with --grid"},
+    };
+    for (const auto& r : refused) {
+        run = Cli(r.args);
+        EXPECT_NE(run.Status, 0);
+        EXPECT_NE(run.Err.find(r.error), std::string::npos) << run.Err;
+        EXPECT_FALSE(QFile::exists(Q(dir.Path("x.png"))));
+    }
+}
+
 } // namespace
