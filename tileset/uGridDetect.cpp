@@ -39,9 +39,15 @@ struct TAxisProfile {
     std::vector<int> Same;                  // its pixels of that colour
     std::vector<int> Empty;                 // its pixels of the background
     std::vector<std::uint64_t> Energy;      // N+1 entries, 0 at both ends
+    std::vector<int> Cross;                 // N+1 entries: pixel pairs a stroke continues across
+    int Samples = 1;                        // pixel pairs counted at each boundary
     // Seven pixels in ten of one colour.
     bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
 };
+
+// Neighbouring pixels closer than this in colour and opacity (summed over
+// the four channels) continue one stroke.
+constexpr std::uint32_t Continuous = 24;
 
 void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& down)
 {
@@ -49,10 +55,10 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
     const bool hasAlpha = picture.HasAlpha();
     across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
               std::vector<int>(std::size_t(w)), std::vector<int>(std::size_t(w)),
-              std::vector<std::uint64_t>(std::size_t(w) + 1)};
+              std::vector<std::uint64_t>(std::size_t(w) + 1), std::vector<int>(std::size_t(w) + 1), 0};
     down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
             std::vector<int>(std::size_t(h)), std::vector<int>(std::size_t(h)),
-            std::vector<std::uint64_t>(std::size_t(h) + 1)};
+            std::vector<std::uint64_t>(std::size_t(h) + 1), std::vector<int>(std::size_t(h) + 1), 0};
     // The background: full transparency in a picture with alpha, else the
     // colour of the top-left pixel, where sheets show their background.
     std::uint32_t background = 0;
@@ -81,12 +87,24 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
             across.Same[std::size_t(x)] += p == first[std::size_t(x)];
             across.Empty[std::size_t(x)] += p == background;
         }
-        if (y % rowStep == 0)
-            for (int x = 1; x < w; ++x)
-                across.Energy[std::size_t(x)] += Difference(row[std::size_t(x) - 1], row[std::size_t(x)]);
+        if (y % rowStep == 0) {
+            ++across.Samples;
+            for (int x = 1; x < w; ++x) {
+                const std::uint32_t a = row[std::size_t(x) - 1], b = row[std::size_t(x)];
+                const std::uint32_t d = Difference(a, b);
+                across.Energy[std::size_t(x)] += d;
+                across.Cross[std::size_t(x)] += a != background && b != background && d <= Continuous;
+            }
+        }
+        int rowCross = 0;
         if (y > 0)
-            for (int x = 0; x < w; x += colStep)
-                rowEnergy += Difference(previous[std::size_t(x)], row[std::size_t(x)]);
+            for (int x = 0; x < w; x += colStep) {
+                const std::uint32_t a = previous[std::size_t(x)], b = row[std::size_t(x)];
+                const std::uint32_t d = Difference(a, b);
+                rowEnergy += d;
+                rowCross += a != background && b != background && d <= Continuous;
+            }
+        down.Cross[std::size_t(y)] = rowCross;
         down.Same[std::size_t(y)] = rowSame;
         down.Empty[std::size_t(y)] = rowEmpty;
         down.Blank[std::size_t(y)] = char(rowSame == w);
@@ -97,6 +115,8 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
     }
     for (int x = 0; x < w; ++x)
         across.Blank[std::size_t(x)] = char(across.Same[std::size_t(x)] == h);
+    down.Samples = (w + colStep - 1) / colStep;
+    across.Samples = std::max(1, across.Samples);
 }
 
 // Cells (with their gap) wider than MaxPitch are not looked for, since the
@@ -158,6 +178,111 @@ struct TShared {
     int Skip = 0;
     int Margin = 0;
 };
+
+// How often strokes continue across the lines of (pitch, offset) between
+// low and high: the mean share of pixel pairs continued, and the lines.
+struct TLineCut {
+    double Continued = 0;
+    double Touching = 0; // share of the lines touching a blank column
+    int Lines = 0;
+};
+
+TLineCut CutOf(const TAxisProfile& p, int low, int high, int pitch, int offset, int exceptPitch = 0,
+               int exceptOffset = 0)
+{
+    TLineCut cut;
+    std::int64_t crossed = 0;
+    int touching = 0;
+    for (int x = offset == 0 ? pitch : offset; x < high; x += pitch) {
+        if (x <= low || (exceptPitch > 0 && (x - exceptOffset) % exceptPitch == 0))
+            continue;
+        crossed += p.Cross[std::size_t(x)];
+        touching += p.Blank[std::size_t(x) - 1] || p.Blank[std::size_t(x)];
+        ++cut.Lines;
+    }
+    if (cut.Lines > 0) {
+        cut.Continued = double(crossed) / (double(cut.Lines) * p.Samples);
+        cut.Touching = double(touching) / cut.Lines;
+    }
+    return cut;
+}
+
+// The lines between cells are where strokes end: sprites and tiles are
+// drawn within their cells, so a pixel pair across a line between cells
+// seldom continues one stroke, while inside a cell most do. A pitch found
+// by where lines suit can be a multiple of the true one (every second line
+// standing out less than the others) or a part of it (boundaries inside
+// the cells with sharp edges or much background, as texture or sprites
+// narrower than their cells give); this tells them apart: a part of the
+// pitch whose added lines are as clean as the old is taken, and so is a
+// multiple whose lines are clean while the other lines of the old pitch
+// are crossed nearly as often as any boundary.
+void RefinePitch(const TAxisProfile& p, int low, int high, int& pitch, int& offset)
+{
+    std::int64_t crossedAll = 0;
+    for (int x = low + 1; x < high; ++x)
+        crossedAll += p.Cross[std::size_t(x)];
+    const double all = double(crossedAll) / (double(std::max(1, high - low - 1)) * p.Samples);
+    // Parts first: the smallest pitch whose lines are all clean.
+    for (bool changed = true; changed;) {
+        changed = false;
+        const TLineCut current = CutOf(p, low, high, pitch, offset);
+        if (current.Lines < 3 || current.Continued > 0.5 * all)
+            break;
+        for (int k = 2; k <= 8 && pitch / k >= MinPitch; ++k) {
+            if (pitch % k != 0)
+                continue;
+            const int part = pitch / k;
+            const TLineCut added = CutOf(p, low, high, part, offset % part, pitch, offset);
+            if (added.Lines >= 3 && added.Continued <= current.Continued + 0.25 * (all - current.Continued) &&
+                added.Touching >= current.Touching - 0.25) {
+                pitch = part;
+                offset %= part;
+                // The lines found may stand a pixel or two beside the cleanest.
+                int cleanest = offset;
+                double least = CutOf(p, low, high, pitch, offset).Continued;
+                for (int shift = -2; shift <= 2; ++shift) {
+                    const int r = ((offset + shift) % pitch + pitch) % pitch;
+                    const TLineCut cut = CutOf(p, low, high, pitch, r);
+                    if (cut.Lines >= 1 && cut.Continued < least) {
+                        least = cut.Continued;
+                        cleanest = r;
+                    }
+                }
+                offset = cleanest;
+                changed = true;
+                break;
+            }
+        }
+    }
+    // Then multiples, the smallest first, each time from the pitch reached.
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (int k = 2; k * pitch <= std::min(MaxPitch, high - low); ++k) {
+            const int multiple = k * pitch;
+            int bestOffset = -1;
+            TLineCut best;
+            for (int r = 0; r < multiple; ++r) {
+                const TLineCut cut = CutOf(p, low, high, multiple, r);
+                if (cut.Lines >= 3 && (bestOffset < 0 || cut.Continued < best.Continued)) {
+                    best = cut;
+                    bestOffset = r;
+                }
+            }
+            if (bestOffset < 0)
+                continue;
+            const TLineCut rest = CutOf(p, low, high, pitch, offset, multiple, bestOffset);
+            if (rest.Lines >= 3 && best.Continued <= 0.75 * all &&
+                rest.Continued >= best.Continued + 0.5 * (all - best.Continued) &&
+                rest.Continued >= best.Continued + 0.05 && (rest.Touching < 0.5 || rest.Touching <= best.Touching - 0.25)) {
+                pitch = multiple;
+                offset = bestOffset;
+                changed = true;
+                break;
+            }
+        }
+    }
+}
 
 // Fits one axis on its own, or, given what the other axis found, only
 // grids with the same skip and margin: so few candidates that weaker
@@ -282,6 +407,29 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
         const auto part = [](double z) { return z > 0 ? z * z : 0.0; };
         return std::sqrt(part(byEnergy) + part(byClear) + part(byBlank));
     };
+    // How far the lines of (pitch, offset) are cleaner than boundaries at
+    // random, in standard errors: by the rank of how few strokes cross them.
+    std::vector<double> cleanRank(std::size_t(n) + 1, 0.5);
+    {
+        std::vector<int> sortedCross(p.Cross.begin() + 1, p.Cross.begin() + n);
+        std::sort(sortedCross.begin(), sortedCross.end());
+        for (int x = 1; x < n; ++x) {
+            const auto [lo, hi] = std::equal_range(sortedCross.begin(), sortedCross.end(), p.Cross[std::size_t(x)]);
+            // Fewer crossings rank higher.
+            cleanRank[std::size_t(x)] = 1 - (double(lo - sortedCross.begin()) + double(hi - lo) / 2) / double(n - 1);
+        }
+    }
+    const auto cleanness = [&](int pitch, int offset) {
+        int lines = 0;
+        double sum = 0;
+        for (int x = offset == 0 ? pitch : offset; x < high; x += pitch) {
+            if (x <= low)
+                continue;
+            ++lines;
+            sum += cleanRank[std::size_t(x)];
+        }
+        return lines < 3 ? 0.0 : (sum / lines - 0.5) / rankSpread * std::sqrt(double(lines));
+    };
     int bestPitch = 0, bestOffset = 0;
     double bestEvidence = 0;
     if (shared) {
@@ -321,6 +469,25 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     if (bestOffset != 0 && judge(bestPitch, 0) >= 0.8 * bestEvidence)
         bestOffset = 0;
 
+    {
+        const int foundPitch = bestPitch, foundOffset = bestOffset;
+        RefinePitch(p, low, high, bestPitch, bestOffset);
+        if (bestPitch != foundPitch || bestOffset != foundOffset) {
+            const double refined =
+                std::max(judge(bestPitch, bestOffset), std::min(bestEvidence, cleanness(bestPitch, bestOffset)));
+            // A grid the evidence hardly holds up stays as it was found; more
+            // lines, where some could be chance, need nearly all of it.
+            const double hardly = std::min(bestEvidence, SharedThreshold);
+            if (refined >= (bestPitch < foundPitch ? std::max(hardly, 0.8 * bestEvidence) : hardly)) {
+                bestEvidence = refined;
+            } else {
+                bestPitch = foundPitch;
+                bestOffset = foundOffset;
+            }
+        }
+        if (bestEvidence <= 0)
+            return single;
+    }
     const int pitch = bestPitch;
     // Residues where columns are blank in three periods of four, in the
     // colour of the first such column. Blank means all of one colour; when

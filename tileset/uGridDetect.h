@@ -36,6 +36,8 @@ struct TDetectedGrid {
 //   is the sum of the colour and opacity differences of their pixels; the
 //   background beside a boundary is how many pixels of its two columns are
 //   fully transparent (or, without alpha, of the top-left pixel's colour);
+//   the strokes across a boundary are the pixel pairs of its two columns
+//   that both hold content (not background) of nearly the same colour;
 // - a boundary suits a grid line when a blank column touches it, or when its
 //   energy or its background is higher than both neighbouring boundaries'
 //   (cells drawn apart meet in a sharper edge than the columns inside a
@@ -51,6 +53,17 @@ struct TDetectedGrid {
 //   columns (from the binomial's likelihood ratio, honest for rare blank
 //   columns), taken together as the length of that vector; lines at the
 //   picture's edge that do nearly as well are preferred;
+// - that pitch can be a multiple or a part of the true one, since lines may
+//   suit a boundary in the middle of cells too, or only every second line
+//   stand out; sprites and tiles are drawn within their cells, so few
+//   strokes cross the lines between cells while most boundaries inside a
+//   cell are crossed by many. A part of the pitch is taken when its added
+//   lines are crossed about as seldom as the lines found (and touch blank
+//   columns as often), a multiple when its lines are crossed far less than
+//   the other lines of the pitch found, which are crossed about as often as
+//   any boundary (and do not touch blank columns), the smallest first; the
+//   new grid keeps the evidence of its own lines (ranked by how few strokes
+//   cross them as well), and must keep most of the old evidence;
 // - columns blank in the same place in most periods, in one colour, with
 //   content right beside them in most periods, are the skip between cells
 //   and the cells begin after them, which gives the margin; where no column

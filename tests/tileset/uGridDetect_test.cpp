@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"NoisyTiles", 16, 16, 0, 0, 16, 12, TSheet::NoisyTiles, false, 0},
                       TSheet{"NoisyTilesWithLines", 32, 32, 1, 0, 8, 8, TSheet::NoisyTiles, false, 0},
                       TSheet{"SpritesOnTransparency", 24, 32, 0, 0, 12, 4, TSheet::Sprites, true, 0},
+                      TSheet{"TallSpritesMeetingWithoutGap", 32, 64, 0, 0, 16, 6, TSheet::Sprites, true, 0},
+                      TSheet{"WideSpritesMeetingWithoutGap", 64, 32, 0, 0, 8, 10, TSheet::Sprites, true, 0},
                       TSheet{"StripOfOneColumn", 32, 32, 0, 0, 1, 12, TSheet::Tiles, false, 0},
                       TSheet{"StripOfOneRowWithLines", 24, 24, 1, 1, 10, 1, TSheet::Tiles, false, 0x000000}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
