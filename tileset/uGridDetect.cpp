@@ -588,6 +588,9 @@ constexpr double Threshold = 5.0;
 // Evidence a strip of square cells gains: such strips are common, and a
 // chance pitch seldom equals the picture's other side.
 constexpr double StripBonus = 3.0;
+// Evidence a grid gains whose cells fill the picture exactly: a chance pitch
+// seldom divides the picture's sides.
+constexpr double FillBonus = 2.0;
 
 } // namespace
 
@@ -634,7 +637,13 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         return std::nullopt;
     // A strip of square cells: the one cell's side is the other axis's.
     const double square = (x.Single && x.Cell == y.Cell) || (y.Single && y.Cell == x.Cell) ? StripBonus : 0;
-    const double evidence = x.Evidence + y.Evidence + square;
+    // Cells that fill the picture exactly, from its first pixel to its last,
+    // across and down.
+    const auto fills = [](const TAxisFit& a, int length) {
+        return a.Margin == 0 && a.Count * a.Cell + (a.Count - 1) * a.Skip == length;
+    };
+    const double exact = fills(x, picture.Width()) && fills(y, picture.Height()) ? FillBonus : 0;
+    const double evidence = x.Evidence + y.Evidence + std::max(square, exact);
     const double threshold = Threshold;
     if (evidence < threshold)
         return std::nullopt;

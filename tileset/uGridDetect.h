@@ -80,7 +80,9 @@ struct TDetectedGrid {
 //   (a strip of frames), believed more readily when its cells come out
 //   square;
 // - the evidence of both axes together must pass a threshold set so that
-//   photos, noise and single sprites give none.
+//   photos, noise and single sprites give none; a grid whose cells fill the
+//   picture exactly from its first pixel to its last, across and down,
+//   gains some, since a chance pitch seldom divides the picture's sides.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width

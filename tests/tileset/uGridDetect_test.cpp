@@ -98,7 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"TallSpritesMeetingWithoutGap", 32, 64, 0, 0, 16, 6, TSheet::Sprites, true, 0},
                       TSheet{"WideSpritesMeetingWithoutGap", 64, 32, 0, 0, 8, 10, TSheet::Sprites, true, 0},
                       TSheet{"StripOfOneColumn", 32, 32, 0, 0, 1, 12, TSheet::Tiles, false, 0},
-                      TSheet{"StripOfOneRowWithLines", 24, 24, 1, 1, 10, 1, TSheet::Tiles, false, 0x000000}),
+                      TSheet{"StripOfOneRowWithLines", 24, 24, 1, 1, 10, 1, TSheet::Tiles, false, 0x000000},
+                      TSheet{"StripOfOneRowOfTallSprites", 32, 48, 0, 0, 16, 1, TSheet::Sprites, true, 0},
+                      TSheet{"StripOfOneRowOfWideTiles", 40, 24, 0, 0, 12, 1, TSheet::Tiles, false, 0}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
