@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tileset/uGridDetect.h"
+#include "tileset/uGridProposal.h"
+
+namespace {
+
+// 4 x 3 cells of 16 x 16 pixels in colour noise, a one-pixel black line
+// around and between them: skip 1, margin 1.
+TBitmap LinedSheet()
+{
+    TBitmap sheet(69, 52, 24);
+    std::mt19937 random(3);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            sheet.SetPixelRGB(x, y, x % 17 == 0 || y % 17 == 0 ? 0u : random() & 0x00FFFFFFu);
+    return sheet;
+}
+
+const TTilesetGeometry LinedSheetGrid{16, 16, 16, 1, 4, 3, 1};
+
+TEST(GridProposal, OffersTheGridFound_UnlessItIsTheGridInUse)
+{
+    const TBitmap sheet = LinedSheet();
+    EXPECT_EQ(ProposedGrid(sheet, TTilesetGeometry{}), LinedSheetGrid);
+    EXPECT_EQ(ProposedGrid(sheet, LinedSheetGrid), std::nullopt);
+    // Any one value in use that differs is enough to offer it.
+    TTilesetGeometry otherCellSize = LinedSheetGrid;
+    otherCellSize.CellSize = 8;
+    EXPECT_EQ(ProposedGrid(sheet, otherCellSize), LinedSheetGrid);
+
+    TBitmap plain(64, 64, 24);
+    EXPECT_EQ(ProposedGrid(plain, TTilesetGeometry{}), std::nullopt) << "nothing found, nothing offered";
+}
+
+TEST(GridProposal, IsOfferedForPicturesWithoutAGridOfTheirOwn)
+{
+    const struct {
+        const char* path;
+        bool offered;
+    } cases[] = {{"a/sheet.png", true},   {"a/sheet.BMP", true},    {"a/sheet.sets", false},
+                 {"a/sheet.tsx", false},  {"a/sheet.tsj", false},   {"a/sheet", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(OffersDetectedGrid(c.path), c.offered) << c.path;
+}
+
+TEST(GridProposal, TextNamesEveryValueAndLeavesOutAMarginOfZero)
+{
+    const struct {
+        TTilesetGeometry grid;
+        const char* text;
+    } cases[] = {
+        {{32, 32, 32, 1, 8, 4, 1}, "Grid found: 32 x 32 cells, skip 1, margin 1 (8 columns, 4 rows)"},
+        {{16, 24, 24, 0, 1, 1, 0}, "Grid found: 16 x 24 cells, skip 0 (1 column, 1 row)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GridProposalText(c.grid), QString::fromLatin1(c.text));
+}
+
+} // namespace

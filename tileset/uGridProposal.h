@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+#include <optional>
+#include <string>
+
+#include "platform/TBitmap.h"
+#include "tileset/TTilesetGeometry.h"
+
+// The grid a picture's own pixels show, offered to the user in place of the
+// grid in use (uGridDetect finds it).
+
+// Whether opening the file offers a grid from its pixels: a picture whose
+// format keeps no grid (PNG, BMP), not a tileset file that brings its own.
+bool OffersDetectedGrid(const std::string& path);
+
+// The grid DetectGrid finds in the picture, as tileset settings
+// (GeometryOf); nothing when it finds none or the grid is `inUse`, every
+// value alike.
+std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTilesetGeometry& inUse);
+
+// One line telling what was found: "Grid found: 32 x 32 cells, skip 1,
+// margin 1 (8 columns, 4 rows)"; a margin of 0 is left out.
+QString GridProposalText(const TTilesetGeometry& grid);
