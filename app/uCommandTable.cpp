@@ -148,6 +148,9 @@ std::span<const TMenuRow> TCommandTable::Menus()
                 Separator(),
                 Item("Save1", "&Save", "Ctrl+S", RUN(btnSaveClick)),
                 Item("SaveAs1", "Save &As...", "F12", RUN(btnSaveAsClick)),
+                // The picture and grid with every cell extruded, in a format
+                // a game engine reads; the tileset stays as it is.
+                Item("ExportforGameEngine1", "Export for Game Engine...", "", RUN(ExportforGameEngine1Click)),
                 // The colours of the loaded palette or of the tileset.
                 Item("SavePalette1", "Save Palette...", "", RUN(SavePalette1Click)),
                 Separator(),
@@ -168,6 +171,8 @@ std::span<const TMenuRow> TCommandTable::Menus()
             End(),
             Menu("Editing1", "E&diting"),
                 Item("ReplaceCell1", "&Replace Cell", "Ctrl+U", RUN(btnUpdateClick)),
+                // The grid the picture's pixels show, into the settings.
+                Item("DetectGrid1", "&Detect Grid", "", RUN(DetectGrid1Click)),
                 Separator(),
                 Item("ZoomIn1", "Zoom In", "Ctrl+I", RUN(btnZoomInClick)),
                 Item("ZoomOut1", "Zoom Out", "Ctrl+O", RUN(btnZoomOutClick)),

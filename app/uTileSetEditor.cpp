@@ -37,6 +37,9 @@
 #include "resources/uCursors.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/uExportSheet.h"
+#include "tileset/uGridDetect.h"
+#include "tileset/uGridProposal.h"
 #include "ui/dialogs/uAbout.h"
 #include "ui/dialogs/uAddText.h"
 #include "ui/dialogs/uColorReduce.h"
@@ -203,6 +206,8 @@ void TfrmTileSetEditor::RestoreSettings()
     recentPalettes_.Load(LoadRecentPalettes());
     FillPaletteList();
     const TViewSettings view = LoadViewSettings();
+    lastExport_.Format = view.ExportFormat;
+    lastExport_.Extrusion = view.ExportExtrusion;
     ui_.imgView->SetPixelGrid(view.PixelGrid);
     findChild<QAction*>(QStringLiteral("PixelGrid1"))->setChecked(view.PixelGrid);
 }
@@ -211,6 +216,8 @@ void TfrmTileSetEditor::SaveSettings()
 {
     TViewSettings view;
     view.PixelGrid = ui_.imgView->PixelGrid();
+    view.ExportFormat = lastExport_.Format;
+    view.ExportExtrusion = lastExport_.Extrusion;
     SaveWindowSettings(*this, recentFiles_->Files(), view, recentPalettes_.Items());
 }
 
@@ -223,6 +230,61 @@ void TfrmTileSetEditor::seTWChange()
         return;
     document_.SetGeometry({ui_.seTW->Value(), ui_.seTH->Value(), ui_.seCell->Value(), ui_.Skip->Value(),
                            ui_.seCols->Value(), ui_.seRows->Value(), ui_.Margin->Value()});
+}
+
+// A grid spin edit changed by the user, not by the window showing the
+// document's grid: a grid offered from the picture is withdrawn.
+void TfrmTileSetEditor::GridEditedByUser()
+{
+    if (!showingGeometry_)
+        WithdrawGridProposal();
+}
+
+// After a file is opened: a picture that brings no grid of its own is
+// searched for one, which is offered beside the settings when it is not
+// the grid in use. Nothing changes until the user takes it.
+void TfrmTileSetEditor::OfferDetectedGrid(const QString& path)
+{
+    WithdrawGridProposal();
+    if (!OffersDetectedGrid(path.toStdString()))
+        return;
+    const TBusyCursor busy;
+    proposedGrid_ = ProposedGrid(document_.TilesetImage(), document_.Geometry());
+    if (proposedGrid_)
+        ui_.ShowDetectedGrid(GridProposalText(*proposedGrid_));
+}
+
+void TfrmTileSetEditor::WithdrawGridProposal()
+{
+    proposedGrid_.reset();
+    ui_.ShowDetectedGrid(QString());
+}
+
+// The Use button beside a grid found: the settings take it, as the spin
+// edits give it to the document.
+void TfrmTileSetEditor::btnUseDetectedGridClick()
+{
+    if (!proposedGrid_)
+        return;
+    const TTilesetGeometry grid = *proposedGrid_;
+    WithdrawGridProposal();
+    document_.SetGeometry(grid);
+}
+
+// Editing > Detect Grid
+void TfrmTileSetEditor::DetectGrid1Click()
+{
+    std::optional<TDetectedGrid> found;
+    {
+        const TBusyCursor busy;
+        found = DetectGrid(document_.TilesetImage());
+    }
+    if (!found) {
+        Dialogs().MessageBox(this, QStringLiteral("No grid was found in the picture."));
+        return;
+    }
+    WithdrawGridProposal();
+    document_.SetGeometry(GeometryOf(*found));
 }
 
 void TfrmTileSetEditor::ShowGeometry()
@@ -444,6 +506,7 @@ void TfrmTileSetEditor::OpenTileset(const QString& path)
     const QString name = QFileInfo(path).fileName();
     SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
     recentFiles_->Add(path);
+    OfferDetectedGrid(path);
 }
 
 void TfrmTileSetEditor::SaveTileset(const QString& path)
@@ -640,6 +703,24 @@ void TfrmTileSetEditor::btnSaveAsClick()
     SaveTileset(path);
 }
 
+// File > Export for Game Engine...: the tileset's picture and grid, every
+// cell extruded, written in the format chosen; the document stays as it is.
+void TfrmTileSetEditor::ExportforGameEngine1Click()
+{
+    TExportChoice initial = lastExport_;
+    initial.FileName = document_.CurrentFileName();
+    TfrmExportGameEngine dialog(initial, this);
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return;
+    const TExportChoice choice = dialog.Choice();
+    lastExport_ = {choice.Format, choice.Extrusion, {}};
+    if (choice.FileName.isEmpty() || !MayReplace(choice.FileName))
+        return;
+    const std::string path = choice.FileName.toStdString();
+    const TBusyCursor busy;
+    ExportSheet(FormatForPath(path), path, document_.TilesetImage(), document_.Geometry(), choice.Extrusion);
+}
+
 void TfrmTileSetEditor::btnAddTileFromFileClick()
 {
     const QString path = ChooseOpenFile();
@@ -663,6 +744,7 @@ void TfrmTileSetEditor::btnNewClick()
         TfrmNewTileSet dialog(this);
         if (Dialogs().Exec(dialog) == QDialog::Accepted) {
             document_.NewTileset(dialog.Settings());
+            WithdrawGridProposal();
             SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
             return;
         }

@@ -12,6 +12,7 @@
 #include "editor/uStrokeEngine.h"
 #include "platform/TColor32.h"
 #include "platform/TMRUList.h"
+#include "ui/dialogs/uExportGameEngine.h"
 
 class QFileDialog;
 class QFrame;
@@ -73,6 +74,11 @@ private:
 
     // Grid and cells.
     void seTWChange();
+    void GridEditedByUser();
+    void OfferDetectedGrid(const QString& path);
+    void WithdrawGridProposal();
+    void btnUseDetectedGridClick();
+    void DetectGrid1Click();
     void Image1MouseDown(Qt::MouseButton button, QPoint pos);
     void btnUpdateClick();
     void RedrawGrid();
@@ -116,6 +122,7 @@ private:
     void btnOpenClick();
     void btnSaveClick();
     void btnSaveAsClick();
+    void ExportforGameEngine1Click();
     void btnAddTileFromFileClick();
     void ToolButton14Click();
     void btnNewClick();
@@ -194,6 +201,12 @@ private:
     // Grid values shown by the spin edits while the document's are copied
     // into them: the edits must not write a half-copied grid back.
     bool showingGeometry_ = false;
+    // The grid found in the picture opened last and offered beside the
+    // settings until the user takes it, changes the grid or opens another.
+    std::optional<TTilesetGeometry> proposedGrid_;
+    // The format and extrusion of the last export, offered again (the file
+    // name follows the tileset's).
+    TExportChoice lastExport_{QStringLiteral(".tsx"), 0, {}};
     // Ctrl + wheel over the tileset: angle not yet a whole notch.
     int tilesetWheelRemainder_ = 0;
     bool shownOnce_ = false;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollArea>
 
 #include "app/uCommandTable.h"
@@ -93,7 +94,11 @@ void TfrmTileSetEditor::ConnectControls()
         swatch->setCursor(Qt::PointingHandCursor);
 
     for (TSpinEdit* edit : {ui_.seTW, ui_.seTH, ui_.seCell, ui_.Skip, ui_.seCols, ui_.seRows, ui_.Margin})
-        connect(edit, &TSpinEdit::Changed, this, [this] { seTWChange(); });
+        connect(edit, &TSpinEdit::Changed, this, [this] {
+            GridEditedByUser();
+            seTWChange();
+        });
+    ConnectGuarded(ui_.btnUseDetectedGrid, &QPushButton::clicked, this, [this] { btnUseDetectedGridClick(); });
     ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
                    [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });
     ConnectGuarded(ui_.cboTileZoom, &QComboBox::currentIndexChanged, this,

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStyle>
@@ -263,7 +264,36 @@ QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
     const int captionX = cboTileZoom->geometry().right() + 16;
     marginCaption->setGeometry(captionX, 0, marginCaption->sizeHint().width(), height);
     Margin->setGeometry(marginCaption->geometry().right() + 4, 0, Margin->sizeHint().width(), height);
+
+    // A grid found in the picture, offered after the margin in the rest of
+    // the band: shown, it moves nothing, and the row and the tileset keep
+    // their room.
+    lblDetectedGrid = ReadoutLabel(QStringLiteral("lblDetectedGrid"), QString(), group);
+    lblDetectedGrid->setToolTip(QStringLiteral("A Grid Found In The Picture"));
+    lblDetectedGrid->setGeometry(Margin->geometry().right() + 16, 0, 0, height);
+    lblDetectedGrid->hide();
+    btnUseDetectedGrid = new QPushButton(QStringLiteral("Use"), group);
+    btnUseDetectedGrid->setObjectName(QStringLiteral("btnUseDetectedGrid"));
+    btnUseDetectedGrid->setToolTip(QStringLiteral("Use The Grid Found"));
+    btnUseDetectedGrid->setAutoDefault(false);
+    btnUseDetectedGrid->hide();
     return group;
+}
+
+void TTileSetEditorUi::ShowDetectedGrid(const QString& text)
+{
+    lblDetectedGrid->setText(text);
+    lblDetectedGrid->setVisible(!text.isEmpty());
+    btnUseDetectedGrid->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        return;
+    // As wide as the text, as far as the group leaves room for the button
+    // after it; a text wider than that is drawn smaller.
+    const QRect line = lblDetectedGrid->geometry();
+    const int buttonWidth = btnUseDetectedGrid->fontMetrics().horizontalAdvance(btnUseDetectedGrid->text()) + 16;
+    const int room = lblDetectedGrid->parentWidget()->width() - 4 - buttonWidth - 6 - line.left();
+    lblDetectedGrid->resize(std::max(std::min(lblDetectedGrid->sizeHint().width(), room), 0), line.height());
+    btnUseDetectedGrid->setGeometry(lblDetectedGrid->geometry().right() + 6, 0, buttonWidth, line.height());
 }
 
 void TTileSetEditorUi::AddZoomLabel()

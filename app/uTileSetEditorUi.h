@@ -1,5 +1,7 @@
 #pragma once
 
+class QString;
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -7,6 +9,7 @@ class QFrame;
 class QGridLayout;
 class QLabel;
 class QMainWindow;
+class QPushButton;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -53,6 +56,10 @@ struct TTileSetEditorUi {
     TSpinEdit* seCols = nullptr;
     TSpinEdit* seRows = nullptr;
     TSpinEdit* Margin = nullptr;
+    // The grid found in an opened picture's pixels, offered in the same
+    // band after the margin; hidden until there is one (ShowDetectedGrid).
+    QLabel* lblDetectedGrid = nullptr;
+    QPushButton* btnUseDetectedGrid = nullptr;
     QScrollArea* sbTileSet = nullptr;
     TTilesetImage* Image1 = nullptr;
     // The tileset view's zoom, 100 % to 800 %, beside the group's title.
@@ -60,6 +67,10 @@ struct TTileSetEditorUi {
     // The cell editor's zoom as a percentage; placed on the tool bar after
     // the commands' buttons (AddZoomLabel).
     QLabel* lblZoom = nullptr;
+
+    // Shows the line about a grid found, with its Use button; an empty text
+    // hides both.
+    void ShowDetectedGrid(const QString& text);
 
     // Puts lblZoom at the end of the tool bar, once its buttons are there.
     void AddZoomLabel();

@@ -20,6 +20,8 @@ namespace {
 
 const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
 const QString PixelGridKey = QStringLiteral("Settings/PixelGrid");
+const QString ExportFormatKey = QStringLiteral("Settings/ExportFormat");
+const QString ExportExtrusionKey = QStringLiteral("Settings/ExportExtrusion");
 const QString RecentPalettesGroup = QStringLiteral("RecentPalettes");
 
 int PixelsPerInch(const QMainWindow& window)
@@ -48,7 +50,10 @@ void RestoreWindowPlacement(QMainWindow& window)
 TViewSettings LoadViewSettings()
 {
     TViewSettings view;
-    view.PixelGrid = QSettings().value(PixelGridKey, true).toBool();
+    const QSettings settings;
+    view.PixelGrid = settings.value(PixelGridKey, true).toBool();
+    view.ExportFormat = settings.value(ExportFormatKey, view.ExportFormat).toString();
+    view.ExportExtrusion = settings.value(ExportExtrusionKey, view.ExportExtrusion).toInt();
     return view;
 }
 
@@ -90,6 +95,8 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, 
         SavePlacement(settings, placement);
         SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
         settings.setValue(PixelGridKey, view.PixelGrid);
+        settings.setValue(ExportFormatKey, view.ExportFormat);
+        settings.setValue(ExportExtrusionKey, view.ExportExtrusion);
         SaveRecentFiles(settings, RecentPalettesGroup, recentPalettes);
         settings.sync();
         if (settings.status() != QSettings::NoError)

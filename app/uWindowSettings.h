@@ -13,10 +13,14 @@ class QMenu;
 // What the main window keeps in the per-user settings store between runs:
 // its placement and the recent-files list.
 
-// How the window shows the work, kept beside the placement: "PixelGrid" in
-// the group "Settings" (true when never stored).
+// How the window shows the work, kept beside the placement in the group
+// "Settings": "PixelGrid" (true when never stored); and what the last
+// export for a game engine chose, offered again: "ExportFormat", the
+// format's extension (".tsx" when never stored), and "ExportExtrusion" (0).
 struct TViewSettings {
     bool PixelGrid = true;
+    QString ExportFormat = QStringLiteral(".tsx");
+    int ExportExtrusion = 0;
 };
 
 // Moves and sizes the window as it was stored (when stored for a screen of

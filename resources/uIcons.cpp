@@ -30,6 +30,7 @@ constexpr TCommandIcon CommandIcons[] = {
     {"Open1", "open"},
     {"Save1", "save"},
     {"SaveAs1", "save-as"},
+    {"ExportforGameEngine1", "export-game"},
     {"SavePalette1", "save-palette"},
     {"RecentFiles1", "recent-files"},
     {"Clear1", "clear"},
@@ -41,6 +42,7 @@ constexpr TCommandIcon CommandIcons[] = {
     {"Paste1", "paste"},
 
     {"ReplaceCell1", "replace-cell"},
+    {"DetectGrid1", "detect-grid"},
     {"ZoomIn1", "zoom-in"},
     {"ZoomOut1", "zoom-out"},
     {"ActualSize1", "actual-size"},

@@ -110,12 +110,13 @@ TEST_F(MainWindow, EditingAGridSettingRedrawsTheGridAtOnce)
 TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
 {
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("File1Menu"))),
-              QStringLiteral("New1 - Open1 - Save1 SaveAs1 SavePalette1 - RecentFiles1 - Exit1"));
+              QStringLiteral("New1 - Open1 - Save1 SaveAs1 ExportforGameEngine1 SavePalette1 - RecentFiles1 - Exit1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("RecentFiles1Menu"))), QStringLiteral("Clear1 -"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Edit1Menu"))),
               QStringLiteral("Undo1 Redo1 - Copy1 Paste1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Editing1Menu"))),
-              QStringLiteral("ReplaceCell1 - ZoomIn1 ZoomOut1 ActualSize1 PixelGrid1 - AddfromFile1 Add1 - ColorReduce1"));
+              QStringLiteral("ReplaceCell1 DetectGrid1 - ZoomIn1 ZoomOut1 ActualSize1 PixelGrid1 - AddfromFile1 Add1 - "
+                             "ColorReduce1"));
     EXPECT_EQ(Entries(window->findChild<QMenu*>(QStringLiteral("Tools1Menu"))),
               QStringLiteral("Cursor1 Pen1 Line1 Rectangle1 Fill1 Spray1 Ellipsde1 - Gradients1 - MirrorPen1 "
                              "EyeDropper1 Other1 Eraser1 Text1"));
@@ -147,6 +148,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"Open1", "&Open...", "Ctrl+O", "btnOpenClick", true},
         {"Save1", "&Save", "Ctrl+S", "btnSaveClick", true},
         {"SaveAs1", "Save &As...", "F12", "btnSaveAsClick", true},
+        {"ExportforGameEngine1", "Export for Game Engine...", "", "ExportforGameEngine1Click", true},
         {"SavePalette1", "Save Palette...", "", "SavePalette1Click", true},
         {"RecentFiles1", "&Recent Files", "", "", true},
         {"Clear1", "&Clear", "", "Clear1Click", true},
@@ -156,6 +158,7 @@ TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
         {"Copy1", "&Copy", "Ctrl+C", "Copy1Click", true},
         {"Paste1", "&Paste", "Ctrl+V", "Paste1Click", true},
         {"ReplaceCell1", "&Replace Cell", "Ctrl+U", "btnUpdateClick", true},
+        {"DetectGrid1", "&Detect Grid", "", "DetectGrid1Click", true},
         {"ZoomIn1", "Zoom In", "Ctrl+I", "btnZoomInClick", true},
         {"ZoomOut1", "Zoom Out", "", "btnZoomOutClick", true},        // Ctrl+O stays with Open
         {"ActualSize1", "Actual Size", "", "btnActualSizeClick", true}, // Shift+Ctrl+Z stays with Redo

@@ -1,0 +1,205 @@
+// The grid found in a picture's pixels: offered beside the settings after a
+// PNG or BMP is opened, taken only with "Use", and put into the settings at
+// any time by Editing > Detect Grid.
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <functional>
+#include <map>
+#include <random>
+
+#include "tests/app/MainWindowFixture.h"
+#include "tileset/formats/uFileFormats.h"
+#include "tileset/uGridProposal.h"
+#include "ui/widgets/TSpinEdit.h"
+
+namespace {
+
+// 4 x 3 cells of 16 x 16 pixels in colour noise, a one-pixel black line
+// around and between them.
+TBitmap LinedSheet()
+{
+    TBitmap sheet(69, 52, 24);
+    std::mt19937 random(5);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x)
+            sheet.SetPixelRGB(x, y, x % 17 == 0 || y % 17 == 0 ? 0u : random() & 0x00FFFFFFu);
+    return sheet;
+}
+
+const TTilesetGeometry LinedSheetGrid{16, 16, 16, 1, 4, 3, 1};
+
+TBitmap Noise()
+{
+    TBitmap picture(96, 80, 24);
+    std::mt19937 random(11);
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x)
+            picture.SetPixelRGB(x, y, random() & 0x00FFFFFFu);
+    return picture;
+}
+
+// One round sprite on a plain background.
+TBitmap OneSprite()
+{
+    TBitmap picture(64, 64, 24);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int dx = x - 30, dy = y - 34;
+            picture.SetPixelRGB(x, y, dx * dx + dy * dy < 400 ? TColor32(0x203040 + x * 0x020100) : 0x00FFFFFFu);
+        }
+    return picture;
+}
+
+class DetectedGrid : public MainWindowTest {
+protected:
+    QString Write(const QString& name, const TBitmap& picture, const TTilesetGeometry& grid = {})
+    {
+        const QString path = TempPath(name);
+        WriteTilesetPicture(path.toStdString(), picture, grid);
+        return path;
+    }
+
+    void Open(const QString& path)
+    {
+        dialogs.FileAnswers << path;
+        window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
+    }
+
+    void Trigger(const char* name) { Control<QAction>(name)->trigger(); }
+
+    bool Offered() const
+    {
+        return Control<QLabel>("lblDetectedGrid")->isVisible() &&
+               Control<QPushButton>("btnUseDetectedGrid")->isVisible();
+    }
+
+    // The seven values the spin edits show.
+    TTilesetGeometry Shown() const
+    {
+        return {Control<TSpinEdit>("seTW")->Value(),   Control<TSpinEdit>("seTH")->Value(),
+                Control<TSpinEdit>("seCell")->Value(), Control<TSpinEdit>("Skip")->Value(),
+                Control<TSpinEdit>("seCols")->Value(), Control<TSpinEdit>("seRows")->Value(),
+                Control<TSpinEdit>("Margin")->Value()};
+    }
+};
+
+TEST_F(DetectedGrid, OpeningASheetOffersItsGrid_AndOnlyUseChangesTheSettings)
+{
+    const TTilesetGeometry before = Shown();
+    ASSERT_NE(before, LinedSheetGrid);
+    Open(Write(QStringLiteral("sheet.png"), LinedSheet()));
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(),
+              QStringLiteral("Grid found: 16 x 16 cells, skip 1, margin 1 (4 columns, 3 rows)"));
+    EXPECT_EQ(Shown(), before) << "nothing changes before Use";
+    EXPECT_EQ(Doc().Geometry(), before);
+    EXPECT_FALSE(Doc().TilesetModified());
+
+    QTest::mouseClick(Control<QPushButton>("btnUseDetectedGrid"), Qt::LeftButton);
+    EXPECT_EQ(Shown(), LinedSheetGrid);
+    EXPECT_EQ(Doc().Geometry(), LinedSheetGrid);
+    EXPECT_FALSE(Offered()) << "the line goes once used";
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+TEST_F(DetectedGrid, OnlyPicturesWithoutAGridOfTheirOwnAndWithAGridFoundAreOffered)
+{
+    const struct {
+        const char* name;
+        TBitmap picture;
+        bool offered;
+    } cases[] = {
+        {"sheet.bmp", LinedSheet(), true},
+        {"noise.png", Noise(), false},
+        {"sprite.png", OneSprite(), false},
+        // A tileset file brings its own grid, even one that differs.
+        {"sheet.sets", LinedSheet(), false},
+        {"sheet.tsx", LinedSheet(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(Write(QString::fromLatin1(c.name), c.picture, {8, 8, 8, 0, 2, 2}));
+        EXPECT_EQ(Offered(), c.offered);
+    }
+    // A sheet whose grid is already the one in use offers nothing.
+    Doc().SetGeometry(LinedSheetGrid);
+    Open(Write(QStringLiteral("again.png"), LinedSheet()));
+    EXPECT_FALSE(Offered());
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+TEST_F(DetectedGrid, TheOfferGoesWhenTheUserChangesTheGridOrStartsAfresh)
+{
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a skip typed", [this] { QTest::keyClick(Control<TSpinEdit>("Skip"), Qt::Key_Up); }},
+        {"another file opened", [this] { Open(Write(QStringLiteral("noise.png"), Noise())); }},
+        {"a new tileset",
+         [this] {
+             dialogs.OnExec = [](QDialog&) { return int(QDialog::Accepted); };
+             Trigger("New1");
+             dialogs.OnExec = nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc().SetGeometry({});
+        Open(Write(QStringLiteral("sheet.png"), LinedSheet()));
+        ASSERT_TRUE(Offered());
+        c.act();
+        EXPECT_FALSE(Offered());
+        EXPECT_NE(Doc().Geometry(), LinedSheetGrid) << "the grid found was not taken";
+    }
+}
+
+TEST_F(DetectedGrid, DetectGridFillsTheSettings_OrSaysNoneWasFoundAndChangesNothing)
+{
+    UsePicture(LinedSheet());
+    Trigger("DetectGrid1");
+    EXPECT_EQ(Shown(), LinedSheetGrid);
+    EXPECT_EQ(Doc().Geometry(), LinedSheetGrid);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    UsePicture(Noise());
+    Trigger("DetectGrid1");
+    EXPECT_EQ(dialogs.Messages, QStringList{QStringLiteral("No grid was found in the picture.")});
+    EXPECT_EQ(Shown(), LinedSheetGrid);
+    EXPECT_EQ(Doc().Geometry(), LinedSheetGrid);
+}
+
+TEST_F(DetectedGrid, ShowingTheOfferMovesNoOtherControl)
+{
+    const auto places = [this] {
+        std::map<QString, QRect> rects;
+        for (const QWidget* w : window->findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && w->isVisible())
+                rects[w->objectName()] = QRect(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+        return rects;
+    };
+    // Shown, then taken: the same picture with and without the line.
+    Open(Write(QStringLiteral("sheet.png"), LinedSheet()));
+    ASSERT_TRUE(Offered());
+    std::map<QString, QRect> shown = places();
+    const QRect line = shown.at(QStringLiteral("lblDetectedGrid"));
+    const QRect use = shown.at(QStringLiteral("btnUseDetectedGrid"));
+    shown.erase(QStringLiteral("lblDetectedGrid"));
+    shown.erase(QStringLiteral("btnUseDetectedGrid"));
+    QTest::mouseClick(Control<QPushButton>("btnUseDetectedGrid"), Qt::LeftButton);
+    const std::map<QString, QRect> before = places();
+    EXPECT_EQ(shown, before);
+
+    // The whole line shows, in the band beside the title, clear of the margin.
+    const QRect margin = before.at(QStringLiteral("Margin"));
+    const QRect group = before.at(QStringLiteral("gbTilesetOptions"));
+    EXPECT_GT(line.left(), margin.right());
+    EXPECT_GT(use.left(), line.right());
+    EXPECT_LE(use.right(), group.right());
+    EXPECT_EQ(line.top(), margin.top());
+    EXPECT_LE(line.bottom(), margin.bottom());
+    EXPECT_GE(line.width(), Control<QLabel>("lblDetectedGrid")->sizeHint().width()) << "in its own font";
+}
+
+} // namespace
