@@ -16,7 +16,10 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QEvent>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/uSystemColors.h"
 #include "ui/widgets/TFitLabel.h"
@@ -42,6 +45,26 @@ QLabel* ReadoutLabel(const QString& name, const QString& text, QWidget* parent)
     label->setObjectName(name);
     return label;
 }
+
+// Runs a function after every resize of the widget it watches (its parent).
+class TOnResize : public QObject {
+public:
+    TOnResize(QWidget& watched, std::function<void()> resized) : QObject(&watched), resized_(std::move(resized))
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            resized_();
+        return false;
+    }
+
+private:
+    std::function<void()> resized_;
+};
 
 void UseWorkspaceBackground(QWidget* widget)
 {
@@ -277,6 +300,8 @@ QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
     btnUseDetectedGrid->setToolTip(QStringLiteral("Use The Grid Found"));
     btnUseDetectedGrid->setAutoDefault(false);
     btnUseDetectedGrid->hide();
+    // The room the line has follows the group's width.
+    new TOnResize(*group, [this] { PlaceDetectedGrid(); });
     return group;
 }
 
@@ -285,7 +310,12 @@ void TTileSetEditorUi::ShowDetectedGrid(const QString& text)
     lblDetectedGrid->setText(text);
     lblDetectedGrid->setVisible(!text.isEmpty());
     btnUseDetectedGrid->setVisible(!text.isEmpty());
-    if (text.isEmpty())
+    PlaceDetectedGrid();
+}
+
+void TTileSetEditorUi::PlaceDetectedGrid()
+{
+    if (lblDetectedGrid->isHidden())
         return;
     // As wide as the text, as far as the group leaves room for the button
     // after it; a text wider than that is drawn smaller.

@@ -79,4 +79,5 @@ private:
     QWidget* ToolPalette(QWidget* parent);
     QWidget* RightColumn(QWidget* parent);
     QWidget* TilesetOptions(QWidget* parent);
+    void PlaceDetectedGrid();
 };

@@ -3,15 +3,6 @@
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uGridDetect.h"
 
-namespace {
-
-QString Count(int n, const QString& one, const QString& many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
-}
-
-} // namespace
-
 bool OffersDetectedGrid(const std::string& path)
 {
     return !FormatForPath(path).KeepsGrid();
@@ -31,9 +22,8 @@ std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTile
 QString GridProposalText(const TTilesetGeometry& grid)
 {
     QString text =
-        QStringLiteral("Grid found: %1 x %2 cells, skip %3").arg(grid.CellWidth).arg(grid.CellHeight).arg(grid.Skip);
+        QStringLiteral("Grid found: %1 x %2 pixels, skip %3").arg(grid.CellWidth).arg(grid.CellHeight).arg(grid.Skip);
     if (grid.Margin != 0)
         text += QStringLiteral(", margin %1").arg(grid.Margin);
-    return text + QStringLiteral(" (%1, %2)").arg(Count(grid.Cols, QStringLiteral("column"), QStringLiteral("columns")),
-                                                 Count(grid.Rows, QStringLiteral("row"), QStringLiteral("rows")));
+    return text + QStringLiteral(", %1 x %2 cells").arg(grid.Cols).arg(grid.Rows);
 }

@@ -18,6 +18,7 @@ bool OffersDetectedGrid(const std::string& path);
 // value alike.
 std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTilesetGeometry& inUse);
 
-// One line telling what was found: "Grid found: 32 x 32 cells, skip 1,
-// margin 1 (8 columns, 4 rows)"; a margin of 0 is left out.
+// One line telling what was found, short enough for the band it shows in:
+// "Grid found: 32 x 32 pixels, skip 1, margin 1, 8 x 4 cells" (the cell
+// size, then columns x rows); a margin of 0 is left out.
 QString GridProposalText(const TTilesetGeometry& grid);

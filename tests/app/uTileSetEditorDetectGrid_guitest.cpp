@@ -91,7 +91,7 @@ TEST_F(DetectedGrid, OpeningASheetOffersItsGrid_AndOnlyUseChangesTheSettings)
     Open(Write(QStringLiteral("sheet.png"), LinedSheet()));
     ASSERT_TRUE(Offered());
     EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(),
-              QStringLiteral("Grid found: 16 x 16 cells, skip 1, margin 1 (4 columns, 3 rows)"));
+              QStringLiteral("Grid found: 16 x 16 pixels, skip 1, margin 1, 4 x 3 cells"));
     EXPECT_EQ(Shown(), before) << "nothing changes before Use";
     EXPECT_EQ(Doc().Geometry(), before);
     EXPECT_FALSE(Doc().TilesetModified());
@@ -184,6 +184,7 @@ TEST_F(DetectedGrid, ShowingTheOfferMovesNoOtherControl)
     ASSERT_TRUE(Offered());
     std::map<QString, QRect> shown = places();
     const QRect line = shown.at(QStringLiteral("lblDetectedGrid"));
+    EXPECT_GE(line.width(), Control<QLabel>("lblDetectedGrid")->sizeHint().width()) << "in its own font";
     const QRect use = shown.at(QStringLiteral("btnUseDetectedGrid"));
     shown.erase(QStringLiteral("lblDetectedGrid"));
     shown.erase(QStringLiteral("btnUseDetectedGrid"));
@@ -199,7 +200,17 @@ TEST_F(DetectedGrid, ShowingTheOfferMovesNoOtherControl)
     EXPECT_LE(use.right(), group.right());
     EXPECT_EQ(line.top(), margin.top());
     EXPECT_LE(line.bottom(), margin.bottom());
-    EXPECT_GE(line.width(), Control<QLabel>("lblDetectedGrid")->sizeHint().width()) << "in its own font";
+}
+
+TEST_F(DetectedGrid, AFileNamedOnTheCommandLineIsOfferedItsGridInFull)
+{
+    // Opened before the window is first shown and laid out.
+    window = MakeWindow({Write(QStringLiteral("sheet.png"), LinedSheet())});
+    ASSERT_TRUE(Offered());
+    const auto* line = Control<QLabel>("lblDetectedGrid");
+    EXPECT_EQ(line->text(), GridProposalText(LinedSheetGrid));
+    EXPECT_GE(line->width(), line->sizeHint().width());
+    EXPECT_LE(Control<QPushButton>("btnUseDetectedGrid")->geometry().right(), line->parentWidget()->width());
 }
 
 } // namespace

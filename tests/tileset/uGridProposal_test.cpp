@@ -52,8 +52,8 @@ TEST(GridProposal, TextNamesEveryValueAndLeavesOutAMarginOfZero)
         TTilesetGeometry grid;
         const char* text;
     } cases[] = {
-        {{32, 32, 32, 1, 8, 4, 1}, "Grid found: 32 x 32 cells, skip 1, margin 1 (8 columns, 4 rows)"},
-        {{16, 24, 24, 0, 1, 1, 0}, "Grid found: 16 x 24 cells, skip 0 (1 column, 1 row)"},
+        {{32, 32, 32, 1, 8, 4, 1}, "Grid found: 32 x 32 pixels, skip 1, margin 1, 8 x 4 cells"},
+        {{16, 24, 24, 0, 1, 1, 0}, "Grid found: 16 x 24 pixels, skip 0, 1 x 1 cells"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridProposalText(c.grid), QString::fromLatin1(c.text));
