@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "tileset/formats/TFileFormat.h"
 #include "tileset/uExportSheet.h"
@@ -109,7 +110,10 @@ TfrmExportGameEngine::TfrmExportGameEngine(const TExportChoice& initial, QWidget
 
 TExportChoice TfrmExportGameEngine::Choice() const
 {
-    return {Extension(Format()), seExtrusion->Value(), WithExtension(edtFileName->text().trimmed(), Format())};
+    // A value typed past the limits is held to them, as leaving the edit
+    // would (Enter presses OK without leaving it).
+    const int extrusion = std::clamp(seExtrusion->Value(), 0, MaxExtrusion);
+    return {Extension(Format()), extrusion, WithExtension(edtFileName->text().trimmed(), Format())};
 }
 
 const TFileFormat& TfrmExportGameEngine::Format() const

@@ -42,6 +42,11 @@ TEST(ExportGameEngineDialog, StartsOnTheChoiceGiven_TheNameInTheFormatsExtension
     EXPECT_EQ(fresh.Choice().Extrusion, 16);
     EXPECT_EQ(fresh.Choice().FileName, QString());
     EXPECT_FALSE(Child<QPushButton>(fresh, "btnOK")->isEnabled()) << "nothing to write without a name";
+
+    // Typed past the limit and not left: held to it all the same.
+    TfrmExportGameEngine typed({QStringLiteral(".png"), 0, QStringLiteral("a.png")});
+    Child<TSpinEdit>(typed, "seExtrusion")->findChild<QLineEdit*>()->setText(QStringLiteral("40"));
+    EXPECT_EQ(typed.Choice().Extrusion, 16);
 }
 
 TEST(ExportGameEngineDialog, ChangingTheFormatChangesTheNamesExtension)
