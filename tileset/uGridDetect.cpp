@@ -40,6 +40,7 @@ struct TAxisProfile {
     std::vector<int> Empty;                 // its pixels of the background
     std::vector<std::uint64_t> Energy;      // N+1 entries, 0 at both ends
     std::vector<int> Cross;                 // N+1 entries: pixel pairs a stroke continues across
+    std::vector<int> Touch;                 // N+1 entries: pixel pairs both holding content
     int Samples = 1;                        // pixel pairs counted at each boundary
     // Seven pixels in ten of one colour.
     bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
@@ -55,10 +56,12 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
     const bool hasAlpha = picture.HasAlpha();
     across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
               std::vector<int>(std::size_t(w)), std::vector<int>(std::size_t(w)),
-              std::vector<std::uint64_t>(std::size_t(w) + 1), std::vector<int>(std::size_t(w) + 1), 0};
+              std::vector<std::uint64_t>(std::size_t(w) + 1), std::vector<int>(std::size_t(w) + 1),
+              std::vector<int>(std::size_t(w) + 1), 0};
     down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
             std::vector<int>(std::size_t(h)), std::vector<int>(std::size_t(h)),
-            std::vector<std::uint64_t>(std::size_t(h) + 1), std::vector<int>(std::size_t(h) + 1), 0};
+            std::vector<std::uint64_t>(std::size_t(h) + 1), std::vector<int>(std::size_t(h) + 1),
+            std::vector<int>(std::size_t(h) + 1), 0};
     // The background: full transparency in a picture with alpha, else the
     // colour of the top-left pixel, where sheets show their background.
     std::uint32_t background = 0;
@@ -92,19 +95,24 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
             for (int x = 1; x < w; ++x) {
                 const std::uint32_t a = row[std::size_t(x) - 1], b = row[std::size_t(x)];
                 const std::uint32_t d = Difference(a, b);
+                const bool both = a != background && b != background;
                 across.Energy[std::size_t(x)] += d;
-                across.Cross[std::size_t(x)] += a != background && b != background && d <= Continuous;
+                across.Cross[std::size_t(x)] += both && d <= Continuous;
+                across.Touch[std::size_t(x)] += both;
             }
         }
-        int rowCross = 0;
+        int rowCross = 0, rowTouch = 0;
         if (y > 0)
             for (int x = 0; x < w; x += colStep) {
                 const std::uint32_t a = previous[std::size_t(x)], b = row[std::size_t(x)];
                 const std::uint32_t d = Difference(a, b);
+                const bool both = a != background && b != background;
                 rowEnergy += d;
-                rowCross += a != background && b != background && d <= Continuous;
+                rowCross += both && d <= Continuous;
+                rowTouch += both;
             }
         down.Cross[std::size_t(y)] = rowCross;
+        down.Touch[std::size_t(y)] = rowTouch;
         down.Same[std::size_t(y)] = rowSame;
         down.Empty[std::size_t(y)] = rowEmpty;
         down.Blank[std::size_t(y)] = char(rowSame == w);
@@ -154,6 +162,7 @@ struct TAxisFit {
     int Count = 0;
     double Evidence = 0; // how far the lines stand out, in standard errors
     bool Single = true;  // no period: the whole axis is one cell
+    bool Loose = false;  // a pitch a pixel longer or shorter fits as well
 };
 
 // Mean edge energy on the lines of (pitch, offset) against the mean of all
@@ -582,6 +591,98 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     return fit;
 }
 
+// Sprites drawn apart on a background, few of them or widely spaced (a strip
+// of frames, the first cells of a sheet filled), give too few lines for the
+// profiles to stand out; but sprites sit within their cells, so no sprite
+// reaches across a line between cells. Tried only for pitches that divide
+// the axis exactly, as the cells of a packed strip do, so few that lines
+// no content crosses are strong evidence: the pitch kept is the one whose
+// lines within the content are all untouched, with content in three periods
+// in four, and that stands out most from boundaries at random (in standard
+// errors, from how many boundaries within the content no content crosses).
+// Lines in a stretch of background wider than the pitch say nothing.
+TAxisFit FitBySpriteGaps(const TAxisProfile& p)
+{
+    TAxisFit single;
+    const int n = p.Length;
+    single.Pitch = single.Cell = n;
+    single.Count = 1;
+    const auto holds = [&](int x) { return p.Empty[std::size_t(x)] < p.Across; };
+    int low = 0, high = n;
+    while (low < n && !holds(low))
+        ++low;
+    while (high > low && !holds(high - 1))
+        --high;
+    if (high - low < 2 * MinPitch)
+        return single;
+    // The width of the stretch of background each boundary touches.
+    std::vector<int> run(std::size_t(n) + 1, 0), emptyRun(std::size_t(n), 0);
+    for (int x = 0; x < n;) {
+        int end = x;
+        while (end < n && !holds(end))
+            ++end;
+        for (int i = x; i < end; ++i)
+            emptyRun[std::size_t(i)] = end - x;
+        x = end == x ? x + 1 : end;
+    }
+    for (int x = 1; x < n; ++x)
+        run[std::size_t(x)] = std::max(emptyRun[std::size_t(x) - 1], emptyRun[std::size_t(x)]);
+    std::vector<int> content(std::size_t(n) + 1, 0);
+    for (int x = 0; x < n; ++x)
+        content[std::size_t(x) + 1] = content[std::size_t(x)] + (holds(x) ? 1 : 0);
+    TAxisFit best = single;
+    for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+        if (n % pitch != 0)
+            continue;
+        // The lines of a pitch within the content, and whether all are untouched.
+        const auto clear = [&](int step, int& lines) {
+            lines = 0;
+            for (int x = step; x < high; x += step) {
+                if (x <= low || run[std::size_t(x)] >= pitch)
+                    continue;
+                ++lines;
+                if (p.Touch[std::size_t(x)] > 0)
+                    return false;
+            }
+            return true;
+        };
+        int lines = 0, nearLines = 0;
+        if (!clear(pitch, lines) || lines < 2)
+            continue;
+        // Sprites spaced so widely that a pitch a pixel longer or shorter
+        // misses them as well do not pin the pitch down.
+        // Sprites spaced so widely that a pitch a pixel longer or shorter
+        // misses them as well pin the pitch down only by dividing the axis.
+        const bool loose = clear(pitch - 1, nearLines) || clear(pitch + 1, nearLines);
+        int periods = 0, filled = 0;
+        for (int start = 0; start < n; start += pitch) {
+            if (start + pitch <= low || start >= high)
+                continue;
+            ++periods;
+            filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
+        }
+        if (periods < 2 || filled * 4 < periods * 3)
+            continue;
+        int boundaries = 0, untouched = 0;
+        for (int x = low + 1; x < high; ++x) {
+            if (run[std::size_t(x)] >= pitch)
+                continue;
+            ++boundaries;
+            untouched += p.Touch[std::size_t(x)] == 0;
+        }
+        const double evidence = boundaries > 0 ? Stronger(lines, lines, double(untouched) / boundaries) : 0;
+        if (evidence > best.Evidence) {
+            best.Single = false;
+            best.Pitch = best.Cell = pitch;
+            best.Count = n / pitch;
+            best.Skip = best.Margin = 0;
+            best.Evidence = evidence;
+            best.Loose = loose;
+        }
+    }
+    return best;
+}
+
 // The evidence, in standard errors summed over both axes, below which a grid
 // is not believed: set so that photos, noise and single sprites give none.
 constexpr double Threshold = 5.0;
@@ -594,12 +695,11 @@ constexpr double FillBonus = 2.0;
 
 } // namespace
 
-std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
+namespace {
+
+// The grid the profiles of both axes show, or nothing.
+std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
 {
-    if (picture.Width() < 4 || picture.Height() < 4)
-        return std::nullopt;
-    TAxisProfile across, down;
-    MakeProfiles(picture, across, down);
     TAxisFit x = FitAxis(across), y = FitAxis(down);
     // One axis found, the other not, or not in agreement: the other tried
     // again with the found one's skip and margin.
@@ -655,6 +755,95 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     grid.Cols = x.Count;
     grid.Rows = y.Count;
     grid.Confidence = evidence / (evidence + threshold);
+    return grid;
+}
+
+// The grid of sprites drawn apart, from the lines no sprite crosses; or
+// nothing. An axis without such lines is one cell.
+std::optional<TDetectedGrid> FitSpriteGrid(const TBitmap& picture, const TAxisProfile& across,
+                                           const TAxisProfile& down)
+{
+    const TAxisFit x = FitBySpriteGaps(across), y = FitBySpriteGaps(down);
+    if (x.Single && y.Single)
+        return std::nullopt;
+    // A strip's cells are seldom more than twice as long as wide: a longer
+    // one cell is more likely rows that this view does not part.
+    if ((x.Single && picture.Width() > 2 * y.Cell) || (y.Single && picture.Height() > 2 * x.Cell))
+        return std::nullopt;
+    // A strip of square cells gains as a strip does; cells that fill the
+    // picture exactly, as these do, only when that did not decide the pitch.
+    const bool square = (x.Single && picture.Width() == y.Cell) || (y.Single && picture.Height() == x.Cell);
+    const double evidence = x.Evidence + y.Evidence + (square ? StripBonus : x.Loose || y.Loose ? 0 : FillBonus);
+    if (evidence < Threshold)
+        return std::nullopt;
+    TDetectedGrid grid;
+    grid.CellWidth = x.Cell;
+    grid.CellHeight = y.Cell;
+    grid.Cols = x.Count;
+    grid.Rows = y.Count;
+    grid.Confidence = evidence / (evidence + Threshold);
+    return grid;
+}
+
+// Whether the lines of a grid along one axis are crossed by content about
+// as much as any boundary is (at least half as much): sprites sit within
+// their cells, so such a grid is wrong when another grid's lines are
+// crossed by none.
+bool CutThrough(const TAxisProfile& p, int cell, int skip, int margin)
+{
+    std::int64_t all = 0, onLines = 0;
+    int boundaries = 0, lines = 0;
+    for (int x = 1; x < p.Length; ++x) {
+        if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
+            continue;
+        ++boundaries;
+        all += p.Touch[std::size_t(x)];
+        if (x > margin && (x - margin) % (cell + skip) == 0) {
+            ++lines;
+            onLines += p.Touch[std::size_t(x)];
+        }
+    }
+    return lines > 0 && all > 0 && double(onLines) / lines >= 0.5 * double(all) / boundaries;
+}
+
+// A strip found by the profiles may be rows (or columns) of sprites whose
+// few lines between them did not stand out; lines that no sprite crosses
+// part it, with the other axis's pitch known already so that weaker
+// evidence serves.
+void PartStrip(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
+{
+    if (grid.Skip != 0 || grid.Margin != 0 || (grid.Rows > 1 && grid.Cols > 1))
+        return;
+    const bool oneRow = grid.Rows == 1;
+    const TAxisFit fit = FitBySpriteGaps(oneRow ? down : across);
+    // Square cells are common, and a chance pitch seldom equals the other's.
+    const bool square = fit.Cell == (oneRow ? grid.CellWidth : grid.CellHeight);
+    if (fit.Single || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
+        return;
+    if (oneRow && grid.CellHeight == picture.Height()) {
+        grid.CellHeight = fit.Cell;
+        grid.Rows = fit.Count;
+    } else if (!oneRow && grid.CellWidth == picture.Width()) {
+        grid.CellWidth = fit.Cell;
+        grid.Cols = fit.Count;
+    }
+}
+
+} // namespace
+
+std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
+{
+    if (picture.Width() < 4 || picture.Height() < 4)
+        return std::nullopt;
+    TAxisProfile across, down;
+    MakeProfiles(picture, across, down);
+    auto grid = FitGrid(picture, across, down);
+    auto sprites = FitSpriteGrid(picture, across, down);
+    if (!grid || (sprites && *sprites != *grid &&
+                  (CutThrough(across, grid->CellWidth, grid->Skip, grid->Margin) ||
+                   CutThrough(down, grid->CellHeight, grid->Skip, grid->Margin))))
+        return sprites;
+    PartStrip(*grid, picture, across, down);
     return grid;
 }
 

@@ -82,7 +82,21 @@ struct TDetectedGrid {
 // - the evidence of both axes together must pass a threshold set so that
 //   photos, noise and single sprites give none; a grid whose cells fill the
 //   picture exactly from its first pixel to its last, across and down,
-//   gains some, since a chance pitch seldom divides the picture's sides.
+//   gains some, since a chance pitch seldom divides the picture's sides;
+// - sprites drawn apart on a background sit within their cells, so no
+//   content reaches across a line between cells (the content pixel pairs
+//   across each boundary are counted too). For pitches that divide the
+//   axis exactly, the lines within the content must all be untouched, with
+//   content in three periods in four; the evidence is how unlikely that is
+//   for boundaries at random (from the share of untouched boundaries within
+//   the content), without the bonus for filling the picture when a pitch
+//   a pixel longer or shorter misses the sprites as well. This grid is
+//   taken when the profiles find none, or one whose lines content crosses
+//   about as much as any boundary; an axis without such lines is one cell,
+//   believed only when that cell is at most twice as long as wide. A strip
+//   the profiles found is parted into rows (columns) by such lines when the
+//   evidence reaches the lower threshold of an axis whose partner is known
+//   (square cells gaining as strips do).
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width

@@ -15,7 +15,9 @@ namespace {
 struct TSheet {
     const char* Name;
     int CellWidth, CellHeight, Skip, Margin, Cols, Rows;
-    enum TKind { Tiles, NoisyTiles, Sprites } Kind;
+    // FewSprites: small sprites, each well inside its cell, in the first
+    // third of the cells only (a strip whose later frames are still empty).
+    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites } Kind;
     bool Transparent;         // the background fully transparent
     std::uint32_t Background; // else its colour
 };
@@ -42,10 +44,13 @@ TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
             const int r = Random(random, 256), g = Random(random, 256), b = Random(random, 256);
             const int dx = Random(random, s.CellWidth), dy = Random(random, s.CellHeight);
             // Sprites of different sizes, none quite reaching the cell's edges.
-            const int inset = 1 + Random(random, 4);
+            const bool few = s.Kind == TSheet::FewSprites;
+            const int inset = few ? std::min(s.CellWidth, s.CellHeight) / 8 + Random(random, 4) : 1 + Random(random, 4);
+            if (few && col * 3 >= s.Cols)
+                continue;
             for (int y = 0; y < s.CellHeight; ++y)
                 for (int x = 0; x < s.CellWidth; ++x) {
-                    if (s.Kind == TSheet::Sprites) {
+                    if (s.Kind == TSheet::Sprites || few) {
                         // An ellipse no larger than the cell.
                         const double ex = (x + 0.5 - s.CellWidth / 2.0) / (s.CellWidth / 2.0 - inset);
                         const double ey = (y + 0.5 - s.CellHeight / 2.0) / (s.CellHeight / 2.0 - inset);
@@ -100,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"StripOfOneColumn", 32, 32, 0, 0, 1, 12, TSheet::Tiles, false, 0},
                       TSheet{"StripOfOneRowWithLines", 24, 24, 1, 1, 10, 1, TSheet::Tiles, false, 0x000000},
                       TSheet{"StripOfOneRowOfTallSprites", 32, 48, 0, 0, 16, 1, TSheet::Sprites, true, 0},
-                      TSheet{"StripOfOneRowOfWideTiles", 40, 24, 0, 0, 12, 1, TSheet::Tiles, false, 0}),
+                      TSheet{"StripOfOneRowOfWideTiles", 40, 24, 0, 0, 12, 1, TSheet::Tiles, false, 0},
+                      TSheet{"StripOfFewSmallSpritesInWideCells", 128, 128, 0, 0, 16, 1, TSheet::FewSprites, true, 0},
+                      TSheet{"RowsOfFewSmallSprites", 48, 48, 0, 0, 16, 3, TSheet::FewSprites, true, 0}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
