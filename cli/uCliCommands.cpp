@@ -23,6 +23,7 @@
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
@@ -251,17 +252,12 @@ int Extrusion(const TArguments& args)
 }
 
 // Writes the sheet with each cell extruded by `extrusion` pixels (none:
-// as it is) and the grid that goes with it.
+// as it is) and the grid that goes with it, as the editor's export does.
 void WriteExtruded(const TArguments& args, const std::string& path, const TBitmap& sheet,
                    const TTilesetGeometry& grid, int extrusion)
 {
-    if (extrusion == 0) {
-        WriteOutput(args, path, sheet, grid);
-        return;
-    }
-    TTilesetGeometry extrudedGrid;
-    const TBitmap extruded = ExtrudeSheet(sheet, grid, extrusion, extrudedGrid);
-    WriteOutput(args, path, extruded, extrudedGrid);
+    const TExportedSheet exported = SheetForExport(sheet, grid, extrusion);
+    WriteOutput(args, path, exported.Picture, exported.Grid);
 }
 
 int Convert(const TArguments& args)

@@ -73,10 +73,3 @@ void ExportSheet(const TFileFormat& format, const std::string& path, const TBitm
     format.Save(path, exported.Picture, exported.Grid);
 }
 
-void ExportSheet(const TFileFormat& format, const std::string& path, const TBitmap& sheet,
-                 const TTilesetGeometry& grid, int extrusion, int compressionLevel)
-{
-    const TExportedSheet exported = SheetForExport(sheet, grid, extrusion);
-    format.SaveAtLevel(path, exported.Picture, exported.Grid, compressionLevel);
-}
-

@@ -37,9 +37,6 @@ std::string WithFormatExtension(const std::string& name, const TFileFormat& form
 
 // Writes SheetForExport in `format` to `path`, atomically: a failure leaves
 // every file there as it was (a Tiled tileset writes its description and the
-// picture beside it as a pair). The first form saves as the editor's Save
-// does; the second at a zlib level (0 to 9) for the formats that take one.
+// picture beside it as a pair), as the editor's Save does.
 void ExportSheet(const TFileFormat& format, const std::string& path, const TBitmap& sheet,
                  const TTilesetGeometry& grid, int extrusion);
-void ExportSheet(const TFileFormat& format, const std::string& path, const TBitmap& sheet,
-                 const TTilesetGeometry& grid, int extrusion, int compressionLevel);
