@@ -5,7 +5,8 @@ execute_process(COMMAND ${TOOL} ${OUT} RESULT_VARIABLE result OUTPUT_VARIABLE ou
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "tessarel-screenshots failed (${result}):\n${out}")
 endif()
-foreach(name main-window editing-a-cell convolution color-reduce transparency palette-file)
+foreach(name main-window editing-a-cell convolution color-reduce transparency palette-file grid-found
+    export-game-engine)
   set(picture ${OUT}/${name}.png)
   if(NOT EXISTS ${picture})
     message(FATAL_ERROR "${name}.png was not written")

@@ -20,17 +20,21 @@
 #include <cstdio>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "app/uTileSetEditor.h"
 #include "colours/uRecentPalettes.h"
 #include "platform/TColor32.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uAppIcon.h"
+#include "tileset/formats/uFileFormats.h"
+#include "tileset/uSheetTools.h"
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uConvolve5.h"
 #include "ui/uDialogs.h"
 #include "ui/widgets/TImgView32.h"
 #include "ui/widgets/TRadioGroup.h"
+#include "ui/widgets/TSpinEdit.h"
 #include "ui/widgets/TTilesetImage.h"
 
 namespace {
@@ -427,6 +431,31 @@ int main(int argc, char* argv[])
     QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(48, 30));
     QTest::mouseMove(picker, QPoint(112, 80));
     saved &= Save(Grab(window), out, "palette-file");
+
+    // The sheet as someone else laid it out, a PNG with a margin and lines
+    // between its tiles: the grid found in it is offered beside the
+    // settings.
+    const QString spaced = scratch.filePath(QStringLiteral("spaced.png"));
+    {
+        const TBitmap sheet = SampleTileset();
+        std::vector<TBitmap> cells;
+        for (int i = 0; i < Cols * Rows; ++i)
+            cells.push_back(SheetCell(sheet, TTilesetGeometry{Tile, Tile, Tile, 0, Cols, Rows, 0}, i % Cols, i / Cols));
+        TTilesetGeometry grid;
+        FormatForPath(spaced.toStdString())
+            .Save(spaced.toStdString(), PackSheet(cells, Cols, 1, 0x303030u, grid, 1), grid);
+    }
+    dialogs.NextFile = spaced;
+    Trigger(window, "Open1");
+    saved &= Save(Grab(window), out, "grid-found");
+
+    dialogs.OnExec = [&](QDialog& dialog) {
+        Show(dialog);
+        dialog.findChild<TSpinEdit*>(QStringLiteral("seExtrusion"))->SetValue(1);
+        saved &= Save(Grab(dialog), out, "export-game-engine");
+    };
+    Trigger(window, "ExportforGameEngine1");
+    dialogs.OnExec = nullptr;
 
     window.close();
     return saved && !dialogs.Failed ? 0 : 1;
