@@ -806,27 +806,94 @@ bool CutThrough(const TAxisProfile& p, int cell, int skip, int margin)
     return lines > 0 && all > 0 && double(onLines) / lines >= 0.5 * double(all) / boundaries;
 }
 
-// A strip found by the profiles may be rows (or columns) of sprites whose
-// few lines between them did not stand out; lines that no sprite crosses
-// part it, with the other axis's pitch known already so that weaker
-// evidence serves.
-void PartStrip(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
+// An axis the profiles found may be wrong where sprites are drawn apart: a
+// strip whose few lines between rows did not stand out, or a pitch that is
+// a part of the true one, its lines cutting tall sprites, or one that does
+// not fill the picture. Lines no sprite crosses replace it then, with the other axis known already so that
+// weaker evidence serves.
+void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
 {
-    if (grid.Skip != 0 || grid.Margin != 0 || (grid.Rows > 1 && grid.Cols > 1))
+    if (grid.Skip != 0 || grid.Margin != 0)
         return;
-    const bool oneRow = grid.Rows == 1;
-    const TAxisFit fit = FitBySpriteGaps(oneRow ? down : across);
-    // Square cells are common, and a chance pitch seldom equals the other's.
-    const bool square = fit.Cell == (oneRow ? grid.CellWidth : grid.CellHeight);
-    if (fit.Single || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
-        return;
-    if (oneRow && grid.CellHeight == picture.Height()) {
-        grid.CellHeight = fit.Cell;
-        grid.Rows = fit.Count;
-    } else if (!oneRow && grid.CellWidth == picture.Width()) {
-        grid.CellWidth = fit.Cell;
-        grid.Cols = fit.Count;
+    const auto refine = [](int& cell, int& count, int otherCell, const TAxisProfile& p) {
+        if (count > 1 && cell * count == p.Length && !CutThrough(p, cell, 0, 0))
+            return;
+        const TAxisFit fit = FitBySpriteGaps(p);
+        // Square cells are common, and a chance pitch seldom equals the other's.
+        const bool square = fit.Cell == otherCell;
+        if (fit.Single || fit.Cell == cell || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
+            return;
+        cell = fit.Cell;
+        count = fit.Count;
+    };
+    // Lines of a multiple of the pitch crossed far less than every other
+    // line: tall (wide) sprites reaching across the lines in between.
+    const auto multiply = [](int& cell, int& count, const TAxisProfile& p) {
+        const auto touch = [&](int x) { return std::int64_t(p.Touch[std::size_t(x)]); };
+        for (int k = 2; k <= count / 2; ++k) {
+            if (count % k != 0)
+                continue;
+            std::int64_t onMultiple = 0, onRest = 0;
+            int multipleLines = 0, restLines = 0, restTouched = 0;
+            for (int x = cell; x < p.Length; x += cell) {
+                if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
+                    continue;
+                if ((x / cell) % k == 0) {
+                    ++multipleLines;
+                    onMultiple += touch(x);
+                } else {
+                    ++restLines;
+                    onRest += touch(x);
+                    restTouched += touch(x) > 0;
+                }
+            }
+            if (multipleLines >= 1 && restLines >= 2 && restTouched == restLines &&
+                4 * onMultiple * restLines <= onRest * multipleLines) {
+                cell *= k;
+                count /= k;
+                return;
+            }
+        }
+    };
+    // A part of the pitch whose added lines no content crosses, with content
+    // in three of its periods in four: sprites narrower than the cells taken.
+    const auto divide = [](int& cell, int& count, const TAxisProfile& p) {
+        for (int k = 2; k <= 4 && cell / k >= MinPitch; ++k) {
+            if (cell % k != 0)
+                continue;
+            const int part = cell / k;
+            int added = 0, periods = 0, filled = 0;
+            bool crossed = false;
+            for (int x = part; x < p.Length && !crossed; x += part) {
+                if (x % cell != 0) {
+                    ++added;
+                    crossed = p.Touch[std::size_t(x)] > 0;
+                }
+            }
+            for (int start = 0; start < p.Length; start += part) {
+                bool content = false;
+                for (int x = start; x < start + part && !content; ++x)
+                    content = p.Empty[std::size_t(x)] < p.Across;
+                ++periods;
+                filled += content;
+            }
+            if (!crossed && added >= 3 && filled * 4 >= periods * 3) {
+                cell = part;
+                count *= k;
+                return;
+            }
+        }
+    };
+    if (grid.CellWidth * grid.Cols == picture.Width() && grid.CellHeight * grid.Rows == picture.Height()) {
+        divide(grid.CellWidth, grid.Cols, across);
+        divide(grid.CellHeight, grid.Rows, down);
+        multiply(grid.CellHeight, grid.Rows, down);
+        multiply(grid.CellWidth, grid.Cols, across);
     }
+    if (grid.CellWidth * grid.Cols == picture.Width())
+        refine(grid.CellHeight, grid.Rows, grid.CellWidth, down);
+    if (grid.CellHeight * grid.Rows == picture.Height())
+        refine(grid.CellWidth, grid.Cols, grid.CellHeight, across);
 }
 
 } // namespace
@@ -843,7 +910,7 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
                   (CutThrough(across, grid->CellWidth, grid->Skip, grid->Margin) ||
                    CutThrough(down, grid->CellHeight, grid->Skip, grid->Margin))))
         return sprites;
-    PartStrip(*grid, picture, across, down);
+    RefineByGaps(*grid, picture, across, down);
     return grid;
 }
 

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"StripOfOneRowOfTallSprites", 32, 48, 0, 0, 16, 1, TSheet::Sprites, true, 0},
                       TSheet{"StripOfOneRowOfWideTiles", 40, 24, 0, 0, 12, 1, TSheet::Tiles, false, 0},
                       TSheet{"StripOfFewSmallSpritesInWideCells", 128, 128, 0, 0, 16, 1, TSheet::FewSprites, true, 0},
-                      TSheet{"RowsOfFewSmallSprites", 48, 48, 0, 0, 16, 3, TSheet::FewSprites, true, 0}),
+                      TSheet{"RowsOfFewSmallSprites", 48, 48, 0, 0, 16, 3, TSheet::FewSprites, true, 0},
+                      TSheet{"ThreeRowsOfTallSprites", 32, 64, 0, 0, 16, 3, TSheet::Sprites, true, 0}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
