@@ -855,38 +855,7 @@ void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfil
             }
         }
     };
-    // A part of the pitch whose added lines no content crosses, with content
-    // in three of its periods in four: sprites narrower than the cells taken.
-    const auto divide = [](int& cell, int& count, const TAxisProfile& p) {
-        for (int k = 2; k <= 4 && cell / k >= MinPitch; ++k) {
-            if (cell % k != 0)
-                continue;
-            const int part = cell / k;
-            int added = 0, periods = 0, filled = 0;
-            bool crossed = false;
-            for (int x = part; x < p.Length && !crossed; x += part) {
-                if (x % cell != 0) {
-                    ++added;
-                    crossed = p.Touch[std::size_t(x)] > 0;
-                }
-            }
-            for (int start = 0; start < p.Length; start += part) {
-                bool content = false;
-                for (int x = start; x < start + part && !content; ++x)
-                    content = p.Empty[std::size_t(x)] < p.Across;
-                ++periods;
-                filled += content;
-            }
-            if (!crossed && added >= 3 && filled * 4 >= periods * 3) {
-                cell = part;
-                count *= k;
-                return;
-            }
-        }
-    };
     if (grid.CellWidth * grid.Cols == picture.Width() && grid.CellHeight * grid.Rows == picture.Height()) {
-        divide(grid.CellWidth, grid.Cols, across);
-        divide(grid.CellHeight, grid.Rows, down);
         multiply(grid.CellHeight, grid.Rows, down);
         multiply(grid.CellWidth, grid.Cols, across);
     }

@@ -95,11 +95,10 @@ struct TDetectedGrid {
 //   about as much as any boundary; an axis without such lines is one cell,
 //   believed only when that cell is at most twice as long as wide;
 // - a grid the profiles found, without skip or margin, is then checked
-//   against the content crossing its lines: a part of its pitch is taken
-//   when the added lines (three at least) are crossed by no content and
-//   hold content in three periods in four; a multiple when its lines are
-//   crossed a quarter as much as the others of the pitch found, all of
-//   which are crossed (tall sprites reaching across the lines in between);
+//   against the content crossing its lines: a multiple of its pitch is
+//   taken when its lines are crossed a quarter as much as the others of
+//   the pitch found, all of which are crossed (tall sprites reaching across
+//   the lines in between);
 //   and an axis that is one cell, that does not fill the picture, or whose
 //   lines content crosses as much as any boundary takes the pitch of lines
 //   no content crosses, with the lower threshold of an axis whose partner
