@@ -865,6 +865,18 @@ void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfil
         refine(grid.CellWidth, grid.Cols, grid.CellHeight, across);
 }
 
+// Whether content lies past the last cell along one axis, for cells packed
+// from the picture's first pixel without skip: a packed sheet's drawings
+// are all in its cells, so such a grid is wrong. (Sheets with a skip or a
+// margin often keep lines or labels around their cells.)
+bool ContentOutside(const TAxisProfile& p, int cell, int count)
+{
+    for (int x = count * cell; x < p.Length; ++x)
+        if (p.Empty[std::size_t(x)] < p.Across && !p.Blank[std::size_t(x)])
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
@@ -878,8 +890,12 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     if (!grid || (sprites && *sprites != *grid &&
                   (CutThrough(across, grid->CellWidth, grid->Skip, grid->Margin) ||
                    CutThrough(down, grid->CellHeight, grid->Skip, grid->Margin))))
-        return sprites;
-    RefineByGaps(*grid, picture, across, down);
+        grid = sprites;
+    else
+        RefineByGaps(*grid, picture, across, down);
+    if (grid && grid->Skip == 0 && grid->Margin == 0 &&
+        (ContentOutside(across, grid->CellWidth, grid->Cols) || ContentOutside(down, grid->CellHeight, grid->Rows)))
+        return std::nullopt;
     return grid;
 }
 

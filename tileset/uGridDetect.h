@@ -102,7 +102,9 @@ struct TDetectedGrid {
 //   and an axis that is one cell, that does not fill the picture, or whose
 //   lines content crosses as much as any boundary takes the pitch of lines
 //   no content crosses, with the lower threshold of an axis whose partner
-//   is known (square cells gaining as strips do).
+//   is known (square cells gaining as strips do);
+// - cells packed from the picture's first pixel without skip hold all its
+//   drawings: a grid that leaves content past its last cell gives none.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width

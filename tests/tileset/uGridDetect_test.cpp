@@ -151,6 +151,23 @@ TEST(GridDetect, PicturesWithoutAGrid_GiveNone)
         EXPECT_FALSE(DetectGrid(c.picture).has_value()) << c.name;
 }
 
+// Cells packed from the first pixel hold all the drawings of the sheet:
+// a grid that leaves drawings past its last cell is not the sheet's.
+TEST(GridDetect, PackedCellsWithDrawingsPastTheLastCell_GiveNone)
+{
+    const TSheet tiles{"", 16, 16, 0, 0, 10, 8, TSheet::Tiles, false, 0};
+    const TBitmap sheet = Draw(tiles);
+    for (const bool across : {true, false}) {
+        TBitmap wider(sheet.Width() + (across ? 8 : 0), sheet.Height() + (across ? 0 : 8), 24);
+        for (int y = 0; y < wider.Height(); ++y)
+            for (int x = 0; x < wider.Width(); ++x)
+                wider.SetPixelRGB(x, y,
+                                  x < sheet.Width() && y < sheet.Height() ? sheet.PixelRGB(x, y)
+                                                                          : std::uint32_t(x * 37 + y * 91) & 0xFFFFFF);
+        EXPECT_FALSE(DetectGrid(wider).has_value()) << (across ? "drawings right of the cells" : "below them");
+    }
+}
+
 TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize_AndKeepsTheMargin)
 {
     const TTilesetGeometry g = GeometryOf({24, 32, 2, 5, 7, 3, 0.9});
