@@ -76,7 +76,8 @@ void Run(const TCase& c, const char* group, TTally& tally)
 struct TSheetSpec {
     const char* Name;
     int CellWidth, CellHeight, Skip, Margin, Cols, Rows;
-    enum { Tiles, Sprites, NoisyTiles } Kind;
+    // FramedSprites: sprites on transparency inside opaque lines in GapColour.
+    enum { Tiles, Sprites, NoisyTiles, FramedSprites } Kind;
     bool Transparent;         // background (gaps and around sprites) fully transparent
     std::uint32_t GapColour;  // otherwise the colour of gaps and margin
 };
@@ -93,9 +94,11 @@ TBitmap Generate(const TSheetSpec& s, std::mt19937& random)
         if (sheet.HasAlpha())
             sheet.SetOpacity(x, y, opacity);
     };
+    const auto inLine = [&](int at, int cell) { return at < s.Margin || (at - s.Margin) % (cell + s.Skip) >= cell; };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            put(x, y, s.GapColour, 0);
+            put(x, y, s.GapColour,
+                s.Kind == TSheetSpec::FramedSprites && (inLine(x, s.CellWidth) || inLine(y, s.CellHeight)) ? 255 : 0);
     std::uniform_int_distribution<int> byte(0, 255), noise(-12, 12);
     const auto clampByte = [](int v) { return std::uint32_t(std::clamp(v, 0, 255)); };
     for (int row = 0; row < s.Rows; ++row)
@@ -119,7 +122,7 @@ TBitmap Generate(const TSheetSpec& s, std::mt19937& random)
                     if (s.Kind == TSheetSpec::NoisyTiles)
                         rgb = (clampByte(r + noise(random)) << 16) | (clampByte(g + noise(random)) << 8) |
                               clampByte(b + noise(random));
-                    if (s.Kind == TSheetSpec::Sprites) {
+                    if (s.Kind == TSheetSpec::Sprites || s.Kind == TSheetSpec::FramedSprites) {
                         const double dx = (x + 0.5 - s.CellWidth / 2.0) / rx, dy = (y + 0.5 - s.CellHeight / 2.0) / ry;
                         if (dx * dx + dy * dy > 1)
                             continue;
@@ -150,6 +153,7 @@ std::vector<TCase> GeneratedCases()
         {"sprites 32x32 on blue", 32, 32, 0, 0, 8, 8, TSheetSpec::Sprites, false, 0x3050A0},
         {"strip 32x32 x 1 column", 32, 32, 0, 0, 1, 12, TSheetSpec::Tiles, false, 0},
         {"strip 48x48 x 1 row sprites", 48, 48, 0, 0, 10, 1, TSheetSpec::Sprites, true, 0},
+        {"sprites 64x32 framed by green lines, 2 rows", 64, 32, 1, 1, 3, 2, TSheetSpec::FramedSprites, true, 0x00FF00},
         {"tiles 64x64 4096 x 4096", 64, 64, 0, 0, 64, 64, TSheetSpec::Tiles, false, 0},
     };
     std::vector<TCase> cases;

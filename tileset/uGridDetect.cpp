@@ -42,6 +42,7 @@ struct TAxisProfile {
     std::vector<int> Cross;                 // N+1 entries: pixel pairs a stroke continues across
     std::vector<int> Touch;                 // N+1 entries: pixel pairs both holding content
     int Samples = 1;                        // pixel pairs counted at each boundary
+    std::uint32_t Background = 0;           // the picture's background colour
     // Seven pixels in ten of one colour.
     bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
 };
@@ -57,17 +58,18 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
     across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
               std::vector<int>(std::size_t(w)), std::vector<int>(std::size_t(w)),
               std::vector<std::uint64_t>(std::size_t(w) + 1), std::vector<int>(std::size_t(w) + 1),
-              std::vector<int>(std::size_t(w) + 1), 0};
+              std::vector<int>(std::size_t(w) + 1), 0, 0};
     down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
             std::vector<int>(std::size_t(h)), std::vector<int>(std::size_t(h)),
             std::vector<std::uint64_t>(std::size_t(h) + 1), std::vector<int>(std::size_t(h) + 1),
-            std::vector<int>(std::size_t(h) + 1), 0};
+            std::vector<int>(std::size_t(h) + 1), 0, 0};
     // The background: full transparency in a picture with alpha, else the
     // colour of the top-left pixel, where sheets show their background.
     std::uint32_t background = 0;
     if (!hasAlpha)
         ReadPixels32(picture, 0, 0, 1, &background);
     background = Key(background, hasAlpha);
+    across.Background = down.Background = background;
     std::vector<std::uint32_t> row(std::size_t(w), 0), previous(std::size_t(w), 0);
     std::vector<std::uint32_t>& first = across.BlankColour;
     // The energies are sums over many pixels; on a large picture every few
@@ -697,6 +699,106 @@ constexpr double FillBonus = 2.0;
 
 namespace {
 
+// Lines ruled between cells: sheets often draw a line of one colour, a
+// pixel or two wide, around every cell, so that its pixels can be counted
+// by eye. Such a line is a column (row) at least half of whose pixels have
+// the colour of its first pixel, neither transparent nor the background
+// (whose stretches between sprites come in any width), the drawings
+// covering the rest. Runs of ruled columns all of one width, at most a
+// quarter of their distance apart, on one lattice that spans the axis with
+// at most a quarter of its places missing and no ruled column off it, give
+// the skip (their width), the pitch and the margin (cells begin after
+// them); the evidence is how far the lattice's places stand out from
+// columns at random by being ruled. A chance pattern seldom rules both
+// axes in one colour on lattices that agree in width and margin, which
+// the caller checks.
+struct TRuledLines {
+    int Pitch = 0;
+    int Skip = 0;
+    int Margin = 0;
+    int Count = 0;
+    double Evidence = 0;
+};
+
+std::optional<TRuledLines> FitRuledLines(const TAxisProfile& p, std::uint32_t colour)
+{
+    const int n = p.Length;
+    const auto ruled = [&](int x) {
+        return p.BlankColour[std::size_t(x)] == colour && p.Same[std::size_t(x)] * 2 >= p.Across;
+    };
+    std::vector<int> starts;
+    int width = 0, ruledColumns = 0;
+    for (int x = 0; x < n;) {
+        if (!ruled(x)) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < n && ruled(end))
+            ++end;
+        if (width != 0 && end - x != width)
+            return std::nullopt;
+        width = end - x;
+        ruledColumns += width;
+        starts.push_back(x);
+        x = end;
+    }
+    if (starts.size() < 2)
+        return std::nullopt;
+    int pitch = n;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        pitch = std::min(pitch, starts[i] - starts[i - 1]);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        if ((starts[i] - starts[i - 1]) % pitch != 0)
+            return std::nullopt;
+    const int places = (starts.back() - starts.front()) / pitch + 1;
+    if (width * 4 > pitch || pitch - width < MinPitch || pitch > MaxPitch ||
+        (places - int(starts.size())) * 4 > places || starts.front() >= pitch ||
+        n - starts.back() - width >= pitch)
+        return std::nullopt;
+    TRuledLines lines;
+    lines.Pitch = pitch;
+    lines.Skip = width;
+    lines.Margin = (starts.front() + width) % pitch;
+    const int cell = pitch - width;
+    lines.Count = n - lines.Margin >= cell ? (n - lines.Margin - cell) / pitch + 1 : 0;
+    lines.Evidence = Stronger(int(starts.size()), places, double(ruledColumns) / n);
+    if (lines.Count < 1)
+        return std::nullopt;
+    return lines;
+}
+
+// The grid of lines ruled between cells in one colour across and down, or
+// nothing: the colours tried are those of the ruled columns.
+std::optional<TDetectedGrid> FitRuledGrid(const TAxisProfile& across, const TAxisProfile& down)
+{
+    std::vector<std::uint32_t> colours;
+    for (int x = 0; x < across.Length && colours.size() < 8; ++x) {
+        const std::uint32_t colour = across.BlankColour[std::size_t(x)];
+        if (colour != 0 && colour != across.Background && across.Same[std::size_t(x)] * 2 >= across.Across &&
+            std::find(colours.begin(), colours.end(), colour) == colours.end())
+            colours.push_back(colour);
+    }
+    for (const std::uint32_t colour : colours) {
+        const auto x = FitRuledLines(across, colour), y = FitRuledLines(down, colour);
+        if (!x || !y || x->Skip != y->Skip || x->Margin != y->Margin || x->Count * y->Count < 2)
+            continue;
+        const double evidence = x->Evidence + y->Evidence;
+        if (evidence < Threshold)
+            continue;
+        TDetectedGrid grid;
+        grid.CellWidth = x->Pitch - x->Skip;
+        grid.CellHeight = y->Pitch - y->Skip;
+        grid.Skip = x->Skip;
+        grid.Margin = x->Margin;
+        grid.Cols = x->Count;
+        grid.Rows = y->Count;
+        grid.Confidence = evidence / (evidence + Threshold);
+        return grid;
+    }
+    return std::nullopt;
+}
+
 // The grid the profiles of both axes show, or nothing.
 std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
 {
@@ -885,6 +987,8 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         return std::nullopt;
     TAxisProfile across, down;
     MakeProfiles(picture, across, down);
+    if (auto ruled = FitRuledGrid(across, down))
+        return ruled;
     auto grid = FitGrid(picture, across, down);
     auto sprites = FitSpriteGrid(picture, across, down);
     if (!grid || (sprites && *sprites != *grid &&

@@ -27,7 +27,13 @@ struct TDetectedGrid {
 // convincingly (a photo, a single sprite, a picture of one colour): a
 // wrong grid is worse than none.
 //
-// The method works on one profile per column and one per row, never on the
+// Lines ruled around the cells in one colour come first: columns and rows
+// at least half of one colour (neither transparent nor the background),
+// of one width, on one lattice spanning the picture across and down with
+// the same width and margin, give the grid at once (the drawings may cover
+// the lines in part, and a sheet of two rows has few of them).
+//
+// Otherwise the method works on one profile per column and one per row, never on the
 // pixels of a candidate grid, so it costs one pass over the picture plus
 // a search proportional to the longer side times the largest pitch tried
 // (1024):

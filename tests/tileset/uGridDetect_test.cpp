@@ -17,7 +17,9 @@ struct TSheet {
     int CellWidth, CellHeight, Skip, Margin, Cols, Rows;
     // FewSprites: small sprites, each well inside its cell, in the first
     // third of the cells only (a strip whose later frames are still empty).
-    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites } Kind;
+    // FramedSprites: sprites on transparency, the margin and the spacing
+    // drawn as opaque lines in the background colour.
+    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites, FramedSprites } Kind;
     bool Transparent;         // the background fully transparent
     std::uint32_t Background; // else its colour
 };
@@ -34,9 +36,14 @@ TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
     const int w = 2 * s.Margin + s.Cols * s.CellWidth + (s.Cols - 1) * s.Skip;
     const int h = 2 * s.Margin + s.Rows * s.CellHeight + (s.Rows - 1) * s.Skip;
     TBitmap sheet = s.Transparent ? TBitmap::Transparent(w, h) : TBitmap(w, h, 24);
+    // Whether a column (row) lies in the margin or the spacing.
+    const auto inLine = [&](int at, int cell) { return at < s.Margin || (at - s.Margin) % (cell + s.Skip) >= cell; };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < w; ++x) {
             sheet.SetPixelRGB(x, y, s.Background);
+            if (s.Kind == TSheet::FramedSprites && (inLine(x, s.CellWidth) || inLine(y, s.CellHeight)))
+                sheet.SetOpacity(x, y, 255);
+        }
     const auto channel = [](int v) { return std::uint32_t(std::clamp(v, 0, 255)); };
     for (int row = 0; row < s.Rows; ++row)
         for (int col = 0; col < s.Cols; ++col) {
@@ -50,7 +57,7 @@ TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
                 continue;
             for (int y = 0; y < s.CellHeight; ++y)
                 for (int x = 0; x < s.CellWidth; ++x) {
-                    if (s.Kind == TSheet::Sprites || few) {
+                    if (s.Kind == TSheet::Sprites || s.Kind == TSheet::FramedSprites || few) {
                         // An ellipse no larger than the cell.
                         const double ex = (x + 0.5 - s.CellWidth / 2.0) / (s.CellWidth / 2.0 - inset);
                         const double ey = (y + 0.5 - s.CellHeight / 2.0) / (s.CellHeight / 2.0 - inset);
@@ -108,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"StripOfOneRowOfWideTiles", 40, 24, 0, 0, 12, 1, TSheet::Tiles, false, 0},
                       TSheet{"StripOfFewSmallSpritesInWideCells", 128, 128, 0, 0, 16, 1, TSheet::FewSprites, true, 0},
                       TSheet{"RowsOfFewSmallSprites", 48, 48, 0, 0, 16, 3, TSheet::FewSprites, true, 0},
-                      TSheet{"ThreeRowsOfTallSprites", 32, 64, 0, 0, 16, 3, TSheet::Sprites, true, 0}),
+                      TSheet{"ThreeRowsOfTallSprites", 32, 64, 0, 0, 16, 3, TSheet::Sprites, true, 0},
+                      TSheet{"TwoRowsOfSpritesFramedByLines", 64, 32, 1, 1, 3, 2, TSheet::FramedSprites, true, 0x00FF00},
+                      TSheet{"SpritesFramedByWideLines", 40, 40, 2, 2, 3, 2, TSheet::FramedSprites, true, 0x00FF00}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
