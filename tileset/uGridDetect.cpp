@@ -705,8 +705,10 @@ namespace {
 // the colour of its first pixel, neither transparent nor the background
 // (whose stretches between sprites come in any width), the drawings
 // covering the rest. Runs of ruled columns all of one width, at most a
-// quarter of their distance apart, on one lattice that spans the axis with
-// at most a quarter of its places missing and no ruled column off it, give
+// quarter of their distance apart, on one lattice that begins within the
+// first pitch (and, when it stops short of the far edge by more than a
+// pitch, leaving room for a label, has three places at least), with at
+// most a quarter of its places missing and no ruled column off it, give
 // the skip (their width), the pitch and the margin (cells begin after
 // them); the evidence is how far the lattice's places stand out from
 // columns at random by being ruled. A chance pattern seldom rules both
@@ -754,7 +756,7 @@ std::optional<TRuledLines> FitRuledLines(const TAxisProfile& p, std::uint32_t co
     const int places = (starts.back() - starts.front()) / pitch + 1;
     if (width * 4 > pitch || pitch - width < MinPitch || pitch > MaxPitch ||
         (places - int(starts.size())) * 4 > places || starts.front() >= pitch ||
-        n - starts.back() - width >= pitch)
+        (n - starts.back() - width >= pitch && places < 3))
         return std::nullopt;
     TRuledLines lines;
     lines.Pitch = pitch;

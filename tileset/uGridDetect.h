@@ -29,8 +29,9 @@ struct TDetectedGrid {
 //
 // Lines ruled around the cells in one colour come first: columns and rows
 // at least half of one colour (neither transparent nor the background),
-// of one width, on one lattice spanning the picture across and down with
-// the same width and margin, give the grid at once (the drawings may cover
+// of one width, on one lattice from the picture's start (it may stop short
+// of the far edge, leaving room for a label) across and down with the
+// same width and margin, give the grid at once (the drawings may cover
 // the lines in part, and a sheet of two rows has few of them).
 //
 // Otherwise the method works on one profile per column and one per row, never on the

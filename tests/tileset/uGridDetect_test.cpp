@@ -177,6 +177,26 @@ TEST(GridDetect, PackedCellsWithDrawingsPastTheLastCell_GiveNone)
     }
 }
 
+// Sheets keep room beside their cells for a label: lines ruled around the
+// cells that stop short of the picture's edge still give the grid.
+TEST(GridDetect, RuledLinesWithALabelBesideTheCells_GiveTheGrid)
+{
+    const TSheet framed{"", 64, 32, 1, 1, 4, 6, TSheet::FramedSprites, true, 0x00FF00};
+    const TBitmap sheet = Draw(framed);
+    TBitmap labelled = TBitmap::Transparent(sheet.Width() + 90, sheet.Height());
+    for (int y = 0; y < labelled.Height(); ++y)
+        for (int x = 0; x < labelled.Width(); ++x) {
+            const bool inSheet = x < sheet.Width();
+            labelled.SetPixelRGB(x, y, inSheet ? sheet.PixelRGB(x, y) : 0x405070);
+            labelled.SetOpacity(x, y, inSheet ? sheet.Opacity(x, y) : 255);
+        }
+    const auto found = DetectGrid(labelled);
+    ASSERT_TRUE(found.has_value());
+    // Columns are the whole cells that fit in the picture: the label's room
+    // holds one more.
+    EXPECT_EQ(*found, (TDetectedGrid{64, 32, 1, 6, 5, 1, found->Confidence}));
+}
+
 TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize_AndKeepsTheMargin)
 {
     const TTilesetGeometry g = GeometryOf({24, 32, 2, 5, 7, 3, 0.9});
