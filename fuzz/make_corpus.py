@@ -349,6 +349,41 @@ def main():
     # The first byte chooses the reader: even XML, odd JSON.
     for name, data in tiled().items():
         write("tiled", name, data)
+    for name, data in grid_pictures().items():
+        write("grid_detect", name, data)
+
+
+# --- pictures for the grid detection -----------------------------------------
+
+def grid_pictures():
+    """Width and height (less one), alpha, four colours ARGB, then a colour
+    index a pixel in the low two bits, repeated to fill the picture."""
+    def picture(w, h, alpha, colours, indices):
+        head = bytes([w - 1, h - 1, alpha]) + b"".join(struct.pack("<I", c) for c in colours)
+        return head + bytes(indices)
+
+    def ruled(w, h, pitch, margin):
+        # Cells of colour 1 in lines of colour 0, after a margin of colour 0.
+        return [0 if (x - margin) % pitch == pitch - 1 or (y - margin) % pitch == pitch - 1 or x < margin or y < margin
+                else 1 + (x * 7 + y * 3) % 3 for y in range(h) for x in range(w)]
+
+    def sprites(w, h, cell):
+        # A dot of colours 1 to 3 in the middle of each cell on transparency.
+        out = []
+        for y in range(h):
+            for x in range(w):
+                cx, cy = x % cell - cell // 2, y % cell - cell // 2
+                out.append(1 + (x // cell + y // cell) % 3 if cx * cx + cy * cy < (cell // 3) ** 2 else 0)
+        return out
+
+    opaque = [0xFF202020, 0xFF40A040, 0xFFA04040, 0xFF4040A0]
+    clear = [0x00000000, 0xFFE0C040, 0xFF2080E0, 0xFFE04080]
+    return {
+        "ruled": picture(53, 36, 0, opaque, ruled(53, 36, 13, 1)),
+        "sprites": picture(64, 32, 1, clear, sprites(64, 32, 16)),
+        "stripes": picture(40, 20, 0, opaque, [0, 0, 1, 1, 2, 3]),
+        "one_pixel": picture(1, 1, 1, clear, [1]),
+    }
 
 
 if __name__ == "__main__":
