@@ -136,6 +136,10 @@ void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& do
 constexpr int MaxPitch = 1024;
 constexpr int MinPitch = 4;
 
+// How far, in robust units of the spread at neighbouring lags, a periodic
+// background profile must stand out (see FitByPeriod).
+constexpr double PeriodicZ = 5.0;
+
 // The evidence, in standard errors, an axis needs when only grids with the
 // other axis's skip and margin are tried.
 constexpr double SharedThreshold = 2.5;
@@ -981,6 +985,154 @@ bool ContentOutside(const TAxisProfile& p, int cell, int count)
     return false;
 }
 
+
+// How strongly a profile repeats with a period of `lag`: the F statistic of
+// its mean over one period (the share of its variance that the mean at each
+// residue explains, per residue, against the share left, per value). About
+// 1 for a profile without that period, and higher the more the period
+// explains.
+double PeriodStatistic(const std::vector<double>& f, int lag)
+{
+    const int n = int(f.size());
+    std::vector<double> sum(std::size_t(lag), 0);
+    std::vector<int> count(std::size_t(lag), 0);
+    double mean = 0;
+    for (int x = 0, r = 0; x < n; ++x) {
+        sum[std::size_t(r)] += f[std::size_t(x)];
+        ++count[std::size_t(r)];
+        mean += f[std::size_t(x)];
+        if (++r == lag)
+            r = 0;
+    }
+    mean /= n;
+    double total = 0, between = 0;
+    for (const double v : f)
+        total += (v - mean) * (v - mean);
+    for (int r = 0; r < lag; ++r) {
+        const double m = sum[std::size_t(r)] / count[std::size_t(r)];
+        between += count[std::size_t(r)] * (m - mean) * (m - mean);
+    }
+    if (total <= 0)
+        return 0;
+    const double share = std::min(between / total, 0.999999);
+    return (share / (lag - 1)) / ((1 - share) / (n - lag));
+}
+
+// A packed sheet of many cells whose drawings nearly fill them (glyphs,
+// characters, tiles on transparency) need show no line that stands out;
+// but how much of each column is background, taken over many rows,
+// repeats with the cells. Tried for pitches that divide the axis exactly:
+// a pitch is periodic when the statistic of its period (on a log scale)
+// stands out from those of the lags between half and twice it, where no
+// multiple of it lies, by a robust measure of their spread, and exceeds
+// every one of them clearly; a profile that only drifts, as a photo's,
+// gives neighbouring lags about the same statistic. Of the pitches that
+// pass, the one whose period explains most per residue is the cell: a
+// multiple of it has more residues for the same share, a part of it
+// explains less. The evidence is how far it stands out, in units of that
+// spread.
+TAxisFit FitByPeriod(const TAxisProfile& p)
+{
+    TAxisFit single;
+    const int n = p.Length;
+    single.Pitch = single.Cell = n;
+    single.Count = 1;
+    const std::vector<double> background(p.Empty.begin(), p.Empty.end());
+    const auto logStatistic = [&](int lag) { return std::log(std::max(1e-9, PeriodStatistic(background, lag))); };
+    TAxisFit best = single;
+    double bestStatistic = 0;
+    for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+        if (n % pitch != 0)
+            continue;
+        const double statistic = logStatistic(pitch);
+        if (statistic < 1)
+            continue;
+        std::vector<double> others;
+        const int step = std::max(1, pitch / 24);
+        for (int lag = std::max(MinPitch, pitch / 2 + 1); lag <= std::min(2 * pitch - 1, n / 2); lag += step)
+            if (lag != pitch)
+                others.push_back(logStatistic(lag));
+        if (others.size() < 3)
+            continue;
+        std::sort(others.begin(), others.end());
+        const double median = others[others.size() / 2];
+        std::vector<double> deviation;
+        for (const double v : others)
+            deviation.push_back(std::fabs(v - median));
+        std::sort(deviation.begin(), deviation.end());
+        const double spread = std::max(1.4826 * deviation[deviation.size() / 2], 0.05);
+        const double z = (statistic - median) / spread;
+        if (z < PeriodicZ || statistic < others.back() + 1 || (best.Evidence > 0 && statistic <= bestStatistic))
+            continue;
+        best.Single = false;
+        best.Pitch = best.Cell = pitch;
+        best.Count = n / pitch;
+        best.Evidence = z;
+        bestStatistic = statistic;
+    }
+    return best;
+}
+
+// Whether the grid found along one axis fills it exactly from its first
+// pixel to its last.
+bool FillsAxis(int cell, int skip, int margin, int count, int length)
+{
+    return margin == 0 && count * cell + (count - 1) * skip == length;
+}
+
+// The grid found, corrected by the period of the background along each axis
+// (see FitByPeriod): the lines of cells that nearly fill them stand out
+// less than the period of many rows. An axis takes that period when the
+// grid found has none there, or one that does not fill the picture exactly,
+// or whose pitch is neither a multiple nor a part of it (sheets often
+// arrange their cells in groups whose background repeats as a group, and
+// drawings may repeat within a cell, so a related pitch that fills the
+// picture stays). The other axis then keeps the grid found if that fills the
+// picture without skip or margin, takes its own period, or is one cell,
+// believed only when that cell is at most twice as long as the other's.
+std::optional<TDetectedGrid> ApplyPeriods(const std::optional<TDetectedGrid>& found, const TBitmap& picture,
+                                          const TAxisProfile& across, const TAxisProfile& down)
+{
+    TAxisFit x = FitByPeriod(across), y = FitByPeriod(down);
+    const auto keeps = [&](const TAxisFit& period, int cell, int count, int length) {
+        if (!found || period.Single)
+            return false;
+        const int pitch = cell + found->Skip;
+        return count > 1 && FillsAxis(cell, found->Skip, found->Margin, count, length) &&
+               (pitch % period.Pitch == 0 || period.Pitch % pitch == 0);
+    };
+    if (keeps(x, found ? found->CellWidth : 0, found ? found->Cols : 0, picture.Width()))
+        x = TAxisFit{};
+    if (keeps(y, found ? found->CellHeight : 0, found ? found->Rows : 0, picture.Height()))
+        y = TAxisFit{};
+    if (x.Single && y.Single)
+        return found;
+    // The axis without a period of its own, from the grid found when that
+    // is packed.
+    const auto packedFound = [&](int cell, int count, int length) {
+        return found && found->Skip == 0 && FillsAxis(cell, 0, found->Margin, count, length);
+    };
+    TDetectedGrid grid;
+    grid.CellWidth = x.Single ? picture.Width() : x.Cell;
+    grid.Cols = x.Single ? 1 : x.Count;
+    grid.CellHeight = y.Single ? picture.Height() : y.Cell;
+    grid.Rows = y.Single ? 1 : y.Count;
+    if (x.Single && packedFound(found->CellWidth, found->Cols, picture.Width())) {
+        grid.CellWidth = found->CellWidth;
+        grid.Cols = found->Cols;
+    }
+    if (y.Single && packedFound(found->CellHeight, found->Rows, picture.Height())) {
+        grid.CellHeight = found->CellHeight;
+        grid.Rows = found->Rows;
+    }
+    if ((grid.Cols == 1 && grid.CellWidth > 2 * grid.CellHeight) ||
+        (grid.Rows == 1 && grid.CellHeight > 2 * grid.CellWidth))
+        return found;
+    const double evidence = x.Evidence + y.Evidence;
+    grid.Confidence = std::max(0.5, evidence / (evidence + Threshold));
+    return grid;
+}
+
 } // namespace
 
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
@@ -1001,8 +1153,8 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         RefineByGaps(*grid, picture, across, down);
     if (grid && grid->Skip == 0 && grid->Margin == 0 &&
         (ContentOutside(across, grid->CellWidth, grid->Cols) || ContentOutside(down, grid->CellHeight, grid->Rows)))
-        return std::nullopt;
-    return grid;
+        grid = std::nullopt;
+    return ApplyPeriods(grid, picture, across, down);
 }
 
 TTilesetGeometry GeometryOf(const TDetectedGrid& grid)

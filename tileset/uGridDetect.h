@@ -111,7 +111,20 @@ struct TDetectedGrid {
 //   no content crosses, with the lower threshold of an axis whose partner
 //   is known (square cells gaining as strips do);
 // - cells packed from the picture's first pixel without skip hold all its
-//   drawings: a grid that leaves content past its last cell gives none.
+//   drawings: a grid that leaves content past its last cell gives none;
+// - cells whose drawings nearly fill them show no line that stands out, but
+//   over many rows how much of each column is background repeats with the
+//   cells: for pitches that divide the axis exactly, the F statistic of the
+//   mean background at each residue is compared (on a log scale) with that
+//   of the lags from half to twice the pitch, and must stand out from their
+//   robust spread and exceed them all; of the pitches that pass, the one
+//   whose period explains most per residue is the cell. Such a period
+//   corrects an axis found with none, with one that does not fill the
+//   picture exactly, or with one neither a multiple nor a part of it (cells
+//   arranged in groups, or drawings repeating within a cell, leave a
+//   related pitch that fills the picture as found); the other axis keeps a
+//   packed grid found, takes its own period, or is one cell at most twice
+//   as long as the other's.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width

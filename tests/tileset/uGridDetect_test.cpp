@@ -19,7 +19,11 @@ struct TSheet {
     // third of the cells only (a strip whose later frames are still empty).
     // FramedSprites: sprites on transparency, the margin and the spacing
     // drawn as opaque lines in the background colour.
-    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites, FramedSprites } Kind;
+    // CrowdedSprites: sprites of one grainy grey that reach their cells'
+    // edges and touch their neighbours, so that no line between cells is
+    // sharper or clearer than the boundaries inside them; only the corners
+    // left to the background repeat with the cells.
+    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites, FramedSprites, CrowdedSprites } Kind;
     bool Transparent;         // the background fully transparent
     std::uint32_t Background; // else its colour
 };
@@ -51,21 +55,29 @@ TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
             const int r = Random(random, 256), g = Random(random, 256), b = Random(random, 256);
             const int dx = Random(random, s.CellWidth), dy = Random(random, s.CellHeight);
             // Sprites of different sizes, none quite reaching the cell's edges.
-            const bool few = s.Kind == TSheet::FewSprites;
-            const int inset = few ? std::min(s.CellWidth, s.CellHeight) / 8 + Random(random, 4) : 1 + Random(random, 4);
+            const bool few = s.Kind == TSheet::FewSprites, crowded = s.Kind == TSheet::CrowdedSprites;
+            const double inset = few       ? std::min(s.CellWidth, s.CellHeight) / 8 + Random(random, 4)
+                                 : crowded ? -0.1 * std::min(s.CellWidth, s.CellHeight)
+                                           : 1 + Random(random, 4);
             if (few && col * 3 >= s.Cols)
                 continue;
             for (int y = 0; y < s.CellHeight; ++y)
                 for (int x = 0; x < s.CellWidth; ++x) {
-                    if (s.Kind == TSheet::Sprites || s.Kind == TSheet::FramedSprites || few) {
-                        // An ellipse no larger than the cell.
+                    if (s.Kind == TSheet::Sprites || s.Kind == TSheet::FramedSprites || few || crowded) {
+                        // An ellipse within the cell, larger than it and cut by its edges for crowded sprites.
                         const double ex = (x + 0.5 - s.CellWidth / 2.0) / (s.CellWidth / 2.0 - inset);
                         const double ey = (y + 0.5 - s.CellHeight / 2.0) / (s.CellHeight / 2.0 - inset);
                         if (ex * ex + ey * ey > 1)
                             continue;
                     }
-                    const int shade = x >= dx && y >= dy ? 40 : 0;
+                    const int shade = crowded ? 0 : x >= dx && y >= dy ? 40 : 0;
                     const int noise = s.Kind == TSheet::NoisyTiles ? Random(random, 25) - 12 : 0;
+                    if (crowded) {
+                        const std::uint32_t grey = channel(128 + Random(random, 81) - 40);
+                        sheet.SetPixelRGB(x0 + x, y0 + y, grey << 16 | grey << 8 | grey);
+                        sheet.SetOpacity(x0 + x, y0 + y, 255);
+                        continue;
+                    }
                     sheet.SetPixelRGB(x0 + x, y0 + y,
                                       channel(r + shade + noise) << 16 | channel(g - shade + noise) << 8 |
                                           channel(b + noise));
@@ -117,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"RowsOfFewSmallSprites", 48, 48, 0, 0, 16, 3, TSheet::FewSprites, true, 0},
                       TSheet{"ThreeRowsOfTallSprites", 32, 64, 0, 0, 16, 3, TSheet::Sprites, true, 0},
                       TSheet{"TwoRowsOfSpritesFramedByLines", 64, 32, 1, 1, 3, 2, TSheet::FramedSprites, true, 0x00FF00},
-                      TSheet{"SpritesFramedByWideLines", 40, 40, 2, 2, 3, 2, TSheet::FramedSprites, true, 0x00FF00}),
+                      TSheet{"SpritesFramedByWideLines", 40, 40, 2, 2, 3, 2, TSheet::FramedSprites, true, 0x00FF00},
+                      TSheet{"ManyRowsOfCrowdedSprites", 16, 16, 0, 0, 16, 40, TSheet::CrowdedSprites, true, 0},
+                      TSheet{"ManyRowsOfCrowdedTallSprites", 24, 32, 0, 0, 12, 30, TSheet::CrowdedSprites, true, 0}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
