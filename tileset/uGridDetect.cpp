@@ -1073,6 +1073,29 @@ TAxisFit FitByPeriod(const TAxisProfile& p)
     return best;
 }
 
+// A grid of cells packed without skip whose pitch is a pixel off (lines
+// placed by edges a pixel inside the cells) ends short of the picture's
+// sides or past them and puts the cells at a margin. When one pixel more or
+// less on each axis gives cells that fill the picture exactly, from its
+// first pixel to its last, in the same number of rows and columns, that is
+// the grid: a chance pitch seldom divides both sides.
+void SnapToPictureSize(TDetectedGrid& grid, const TBitmap& picture)
+{
+    if (grid.Skip != 0 || (grid.Margin == 0 && grid.CellWidth * grid.Cols == picture.Width() &&
+                           grid.CellHeight * grid.Rows == picture.Height()))
+        return;
+    const auto snapped = [](int cell, int count, int length) {
+        return length % count == 0 && std::abs(length / count - cell) <= 1 ? length / count : 0;
+    };
+    const int width = snapped(grid.CellWidth, grid.Cols, picture.Width());
+    const int height = snapped(grid.CellHeight, grid.Rows, picture.Height());
+    if (width == 0 || height == 0)
+        return;
+    grid.CellWidth = width;
+    grid.CellHeight = height;
+    grid.Margin = 0;
+}
+
 // Whether the grid found along one axis fills it exactly from its first
 // pixel to its last.
 bool FillsAxis(int cell, int skip, int margin, int count, int length)
@@ -1154,6 +1177,8 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     if (grid && grid->Skip == 0 && grid->Margin == 0 &&
         (ContentOutside(across, grid->CellWidth, grid->Cols) || ContentOutside(down, grid->CellHeight, grid->Rows)))
         grid = std::nullopt;
+    if (grid)
+        SnapToPictureSize(*grid, picture);
     return ApplyPeriods(grid, picture, across, down);
 }
 

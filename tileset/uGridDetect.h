@@ -112,6 +112,10 @@ struct TDetectedGrid {
 //   is known (square cells gaining as strips do);
 // - cells packed from the picture's first pixel without skip hold all its
 //   drawings: a grid that leaves content past its last cell gives none;
+// - a grid without skip that does not fill the picture takes cells a pixel
+//   wider or narrower (and higher or lower) when those fill it exactly in
+//   the same rows and columns: a pitch a pixel off puts the cells at a
+//   margin, and a chance pitch seldom divides both sides;
 // - cells whose drawings nearly fill them show no line that stands out, but
 //   over many rows how much of each column is background repeats with the
 //   cells: for pitches that divide the axis exactly, the F statistic of the
