@@ -986,35 +986,46 @@ bool ContentOutside(const TAxisProfile& p, int cell, int count)
 }
 
 
+// A profile to test for periods, with its mean and the sum of its squared
+// deviations, the same for every lag.
+struct TPeriodProfile {
+    std::vector<double> Values;
+    double Mean = 0;
+    double Total = 0;
+    explicit TPeriodProfile(const std::vector<int>& values) : Values(values.begin(), values.end())
+    {
+        for (const double v : Values)
+            Mean += v;
+        Mean /= double(std::max<std::size_t>(1, Values.size()));
+        for (const double v : Values)
+            Total += (v - Mean) * (v - Mean);
+    }
+};
+
 // How strongly a profile repeats with a period of `lag`: the F statistic of
 // its mean over one period (the share of its variance that the mean at each
 // residue explains, per residue, against the share left, per value). About
 // 1 for a profile without that period, and higher the more the period
-// explains.
-double PeriodStatistic(const std::vector<double>& f, int lag)
+// explains. `sum` and `count` are room for the residues.
+double PeriodStatistic(const TPeriodProfile& f, int lag, std::vector<double>& sum, std::vector<int>& count)
 {
-    const int n = int(f.size());
-    std::vector<double> sum(std::size_t(lag), 0);
-    std::vector<int> count(std::size_t(lag), 0);
-    double mean = 0;
+    const int n = int(f.Values.size());
+    if (f.Total <= 0)
+        return 0;
+    sum.assign(std::size_t(lag), 0);
+    count.assign(std::size_t(lag), 0);
     for (int x = 0, r = 0; x < n; ++x) {
-        sum[std::size_t(r)] += f[std::size_t(x)];
+        sum[std::size_t(r)] += f.Values[std::size_t(x)];
         ++count[std::size_t(r)];
-        mean += f[std::size_t(x)];
         if (++r == lag)
             r = 0;
     }
-    mean /= n;
-    double total = 0, between = 0;
-    for (const double v : f)
-        total += (v - mean) * (v - mean);
+    double between = 0;
     for (int r = 0; r < lag; ++r) {
         const double m = sum[std::size_t(r)] / count[std::size_t(r)];
-        between += count[std::size_t(r)] * (m - mean) * (m - mean);
+        between += count[std::size_t(r)] * (m - f.Mean) * (m - f.Mean);
     }
-    if (total <= 0)
-        return 0;
-    const double share = std::min(between / total, 0.999999);
+    const double share = std::min(between / f.Total, 0.999999);
     return (share / (lag - 1)) / ((1 - share) / (n - lag));
 }
 
@@ -1037,8 +1048,12 @@ TAxisFit FitByPeriod(const TAxisProfile& p)
     const int n = p.Length;
     single.Pitch = single.Cell = n;
     single.Count = 1;
-    const std::vector<double> background(p.Empty.begin(), p.Empty.end());
-    const auto logStatistic = [&](int lag) { return std::log(std::max(1e-9, PeriodStatistic(background, lag))); };
+    const TPeriodProfile background(p.Empty);
+    std::vector<double> sum;
+    std::vector<int> count;
+    const auto logStatistic = [&](int lag) {
+        return std::log(std::max(1e-9, PeriodStatistic(background, lag, sum, count)));
+    };
     TAxisFit best = single;
     double bestStatistic = 0;
     for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
