@@ -597,6 +597,14 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     return fit;
 }
 
+// Whether no content touches the boundary x from both sides; or, when
+// `nearly`, whether strokes continue across at most one of its pixel pairs
+// in twenty (drawings that meet there in a pixel or two, in other colours).
+bool Uncrossed(const TAxisProfile& p, int x, bool nearly)
+{
+    return nearly ? p.Cross[std::size_t(x)] * 20 <= p.Samples : p.Touch[std::size_t(x)] == 0;
+}
+
 // Sprites drawn apart on a background, few of them or widely spaced (a strip
 // of frames, the first cells of a sheet filled), give too few lines for the
 // profiles to stand out; but sprites sit within their cells, so no sprite
@@ -607,7 +615,9 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
 // in four, and that stands out most from boundaries at random (in standard
 // errors, from how many boundaries within the content no content crosses).
 // Lines in a stretch of background wider than the pitch say nothing.
-TAxisFit FitBySpriteGaps(const TAxisProfile& p)
+// With `nearly`, lines that are nearly uncrossed serve as untouched ones
+// (see FitByNearlyUncrossedLines).
+TAxisFit FitBySpriteGaps(const TAxisProfile& p, bool nearly = false)
 {
     TAxisFit single;
     const int n = p.Length;
@@ -647,7 +657,7 @@ TAxisFit FitBySpriteGaps(const TAxisProfile& p)
                 if (x <= low || run[std::size_t(x)] >= pitch)
                     continue;
                 ++lines;
-                if (p.Touch[std::size_t(x)] > 0)
+                if (!Uncrossed(p, x, nearly))
                     return false;
             }
             return true;
@@ -674,7 +684,7 @@ TAxisFit FitBySpriteGaps(const TAxisProfile& p)
             if (run[std::size_t(x)] >= pitch)
                 continue;
             ++boundaries;
-            untouched += p.Touch[std::size_t(x)] == 0;
+            untouched += Uncrossed(p, x, nearly);
         }
         const double evidence = boundaries > 0 ? Stronger(lines, lines, double(untouched) / boundaries) : 0;
         if (evidence > best.Evidence) {
@@ -687,6 +697,35 @@ TAxisFit FitBySpriteGaps(const TAxisProfile& p)
         }
     }
     return best;
+}
+
+// Sprites drawn side by side may meet here and there (a shadow, a tail, a
+// tile meant to join its neighbour), so that a few pixel pairs of a line
+// between cells hold content on both sides; but the strokes seldom continue
+// across it, while they do across the middle of a drawing (see Uncrossed).
+// Lines of that kind refine what lines no content touches found: a part of
+// that pitch whose lines are all nearly uncrossed, standing out as much, is
+// the cell (the lines in between were touched only where drawings meet).
+// Where untouched lines give nothing, nearly uncrossed ones serve only when
+// `alone` is set: no other view found a grid, or the axis is one cell whose
+// partner is known. Either way they must stand out by SharedThreshold at
+// least, since lines so tolerant are weaker evidence. On a sheet whose
+// profiles found a grid they never add a pitch of their own: tiles that
+// fill their cells meet in sharp edges that strokes do not cross either,
+// and a multiple of the true pitch would pass as well.
+TAxisFit FitByNearlyUncrossedLines(const TAxisProfile& p, bool alone)
+{
+    const TAxisFit strict = FitBySpriteGaps(p);
+    if (strict.Single && !alone)
+        return strict;
+    const TAxisFit nearly = FitBySpriteGaps(p, true);
+    if (nearly.Single || nearly.Evidence < SharedThreshold)
+        return strict;
+    if (strict.Single)
+        return nearly;
+    return strict.Pitch % nearly.Pitch == 0 && nearly.Pitch < strict.Pitch && nearly.Evidence >= strict.Evidence
+               ? nearly
+               : strict;
 }
 
 // The evidence, in standard errors summed over both axes, below which a grid
@@ -867,11 +906,12 @@ std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile&
 }
 
 // The grid of sprites drawn apart, from the lines no sprite crosses; or
-// nothing. An axis without such lines is one cell.
+// nothing. An axis without such lines is one cell. `alone`: the profiles
+// found no grid (see FitByNearlyUncrossedLines).
 std::optional<TDetectedGrid> FitSpriteGrid(const TBitmap& picture, const TAxisProfile& across,
-                                           const TAxisProfile& down)
+                                           const TAxisProfile& down, bool alone)
 {
-    const TAxisFit x = FitBySpriteGaps(across), y = FitBySpriteGaps(down);
+    const TAxisFit x = FitByNearlyUncrossedLines(across, alone), y = FitByNearlyUncrossedLines(down, alone);
     if (x.Single && y.Single)
         return std::nullopt;
     // A strip's cells are seldom more than twice as long as wide: a longer
@@ -926,7 +966,7 @@ void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfil
     const auto refine = [](int& cell, int& count, int otherCell, const TAxisProfile& p) {
         if (count > 1 && cell * count == p.Length && !CutThrough(p, cell, 0, 0))
             return;
-        const TAxisFit fit = FitBySpriteGaps(p);
+        const TAxisFit fit = FitByNearlyUncrossedLines(p, count == 1);
         // Square cells are common, and a chance pitch seldom equals the other's.
         const bool square = fit.Cell == otherCell;
         if (fit.Single || fit.Cell == cell || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
@@ -1182,7 +1222,7 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     if (auto ruled = FitRuledGrid(across, down))
         return ruled;
     auto grid = FitGrid(picture, across, down);
-    auto sprites = FitSpriteGrid(picture, across, down);
+    auto sprites = FitSpriteGrid(picture, across, down, !grid);
     if (!grid || (sprites && *sprites != *grid &&
                   (CutThrough(across, grid->CellWidth, grid->Skip, grid->Margin) ||
                    CutThrough(down, grid->CellHeight, grid->Skip, grid->Margin))))

@@ -97,7 +97,13 @@ struct TDetectedGrid {
 //   content in three periods in four; the evidence is how unlikely that is
 //   for boundaries at random (from the share of untouched boundaries within
 //   the content), without the bonus for filling the picture when a pitch
-//   a pixel longer or shorter misses the sprites as well. This grid is
+//   a pixel longer or shorter misses the sprites as well. Drawings may
+//   meet across a line in a pixel or two, in other colours: a line that
+//   strokes continue across in at most one pixel pair in twenty is nearly
+//   uncrossed, and a part of the pitch found whose lines are all nearly
+//   uncrossed is taken when it stands out as much; where no line is
+//   untouched, nearly uncrossed lines give the pitch only when the
+//   profiles found no grid. This grid is
 //   taken when the profiles find none, or one whose lines content crosses
 //   about as much as any boundary; an axis without such lines is one cell,
 //   believed only when that cell is at most twice as long as wide;
@@ -108,7 +114,8 @@ struct TDetectedGrid {
 //   the lines in between);
 //   and an axis that is one cell, that does not fill the picture, or whose
 //   lines content crosses as much as any boundary takes the pitch of lines
-//   no content crosses, with the lower threshold of an axis whose partner
+//   no content crosses (an axis that is one cell, of lines nearly
+//   uncrossed too), with the lower threshold of an axis whose partner
 //   is known (square cells gaining as strips do);
 // - cells packed from the picture's first pixel without skip hold all its
 //   drawings: a grid that leaves content past its last cell gives none;

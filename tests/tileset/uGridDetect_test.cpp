@@ -23,7 +23,11 @@ struct TSheet {
     // edges and touch their neighbours, so that no line between cells is
     // sharper or clearer than the boundaries inside them; only the corners
     // left to the background repeat with the cells.
-    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites, FramedSprites, CrowdedSprites } Kind;
+    // JoinedSprites: sprites on transparency, each with a thin stalk of its
+    // colour from the top of its cell to the bottom, so that every line
+    // between rows is touched in a pixel or so per column, though no stroke
+    // continues across it.
+    enum TKind { Tiles, NoisyTiles, Sprites, FewSprites, FramedSprites, CrowdedSprites, JoinedSprites } Kind;
     bool Transparent;         // the background fully transparent
     std::uint32_t Background; // else its colour
 };
@@ -63,7 +67,10 @@ TBitmap Draw(const TSheet& s, std::uint32_t seed = 7)
                 continue;
             for (int y = 0; y < s.CellHeight; ++y)
                 for (int x = 0; x < s.CellWidth; ++x) {
-                    if (s.Kind == TSheet::Sprites || s.Kind == TSheet::FramedSprites || few || crowded) {
+                    const bool joined = s.Kind == TSheet::JoinedSprites;
+                    const bool band = joined && x == s.CellWidth / 2;
+                    if ((s.Kind == TSheet::Sprites || s.Kind == TSheet::FramedSprites || few || crowded || joined) &&
+                        !band) {
                         // An ellipse within the cell, larger than it and cut by its edges for crowded sprites.
                         const double ex = (x + 0.5 - s.CellWidth / 2.0) / (s.CellWidth / 2.0 - inset);
                         const double ey = (y + 0.5 - s.CellHeight / 2.0) / (s.CellHeight / 2.0 - inset);
@@ -131,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TSheet{"TwoRowsOfSpritesFramedByLines", 64, 32, 1, 1, 3, 2, TSheet::FramedSprites, true, 0x00FF00},
                       TSheet{"SpritesFramedByWideLines", 40, 40, 2, 2, 3, 2, TSheet::FramedSprites, true, 0x00FF00},
                       TSheet{"ManyRowsOfCrowdedSprites", 16, 16, 0, 0, 16, 40, TSheet::CrowdedSprites, true, 0},
-                      TSheet{"ManyRowsOfCrowdedTallSprites", 24, 32, 0, 0, 12, 30, TSheet::CrowdedSprites, true, 0}),
+                      TSheet{"ManyRowsOfCrowdedTallSprites", 24, 32, 0, 0, 12, 30, TSheet::CrowdedSprites, true, 0},
+                      TSheet{"RowsOfSpritesMeetingInThinStalks", 20, 20, 0, 0, 16, 3, TSheet::JoinedSprites, true, 0}),
     [](const ::testing::TestParamInfo<TSheet>& info) { return std::string(info.param.Name); });
 
 // Colours the hidden background keeps do not count: fully transparent
