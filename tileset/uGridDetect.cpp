@@ -844,6 +844,27 @@ std::optional<TDetectedGrid> FitRuledGrid(const TAxisProfile& across, const TAxi
     return std::nullopt;
 }
 
+// Whether the lines of a grid along one axis are crossed by content about
+// as much as any boundary is (at least half as much): sprites sit within
+// their cells, so such a grid is wrong when another grid's lines are
+// crossed by none.
+bool CutThrough(const TAxisProfile& p, int cell, int skip, int margin)
+{
+    std::int64_t all = 0, onLines = 0;
+    int boundaries = 0, lines = 0;
+    for (int x = 1; x < p.Length; ++x) {
+        if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
+            continue;
+        ++boundaries;
+        all += p.Touch[std::size_t(x)];
+        if (x > margin && (x - margin) % (cell + skip) == 0) {
+            ++lines;
+            onLines += p.Touch[std::size_t(x)];
+        }
+    }
+    return lines > 0 && all > 0 && double(onLines) / lines >= 0.5 * double(all) / boundaries;
+}
+
 // The grid the profiles of both axes show, or nothing.
 std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
 {
@@ -867,6 +888,15 @@ std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile&
         if (weaker.Evidence < SharedThreshold)
             weaker = TAxisFit{};
     }
+    // A weak period whose lines content crosses as much as any boundary
+    // cuts through the drawings (sprites of one tall row, their parts
+    // lining up by chance): that axis is one cell.
+    const auto cutsDrawings = [](TAxisFit& fit, const TAxisProfile& p) {
+        if (!fit.Single && fit.Evidence < SharedThreshold && CutThrough(p, fit.Cell, fit.Skip, fit.Margin))
+            fit = TAxisFit{};
+    };
+    cutsDrawings(x, across);
+    cutsDrawings(y, down);
     if (x.Single && y.Single)
         return std::nullopt;
     // A strip of cells: the other axis gives the skip and the margin.
@@ -933,27 +963,6 @@ std::optional<TDetectedGrid> FitSpriteGrid(const TBitmap& picture, const TAxisPr
     return grid;
 }
 
-// Whether the lines of a grid along one axis are crossed by content about
-// as much as any boundary is (at least half as much): sprites sit within
-// their cells, so such a grid is wrong when another grid's lines are
-// crossed by none.
-bool CutThrough(const TAxisProfile& p, int cell, int skip, int margin)
-{
-    std::int64_t all = 0, onLines = 0;
-    int boundaries = 0, lines = 0;
-    for (int x = 1; x < p.Length; ++x) {
-        if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
-            continue;
-        ++boundaries;
-        all += p.Touch[std::size_t(x)];
-        if (x > margin && (x - margin) % (cell + skip) == 0) {
-            ++lines;
-            onLines += p.Touch[std::size_t(x)];
-        }
-    }
-    return lines > 0 && all > 0 && double(onLines) / lines >= 0.5 * double(all) / boundaries;
-}
-
 // An axis the profiles found may be wrong where sprites are drawn apart: a
 // strip whose few lines between rows did not stand out, or a pitch that is
 // a part of the true one, its lines cutting tall sprites, or one that does
@@ -1013,18 +1022,23 @@ void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfil
         refine(grid.CellWidth, grid.Cols, grid.CellHeight, across);
 }
 
-// Whether content lies past the last cell along one axis, for cells packed
-// from the picture's first pixel without skip: a packed sheet's drawings
-// are all in its cells, so such a grid is wrong. (Sheets with a skip or a
-// margin often keep lines or labels around their cells.)
-bool ContentOutside(const TAxisProfile& p, int cell, int count)
+// Whether content lies outside the cells along one axis, for cells packed
+// without skip: before the margin or past the last cell. A packed sheet's
+// drawings are all in its cells, and its cells begin at its first pixel
+// unless a blank border comes first, so such a grid puts its lines inside
+// the drawings. (Sheets with a skip often keep lines or labels around
+// their cells.)
+bool ContentOutside(const TAxisProfile& p, int cell, int count, int margin)
 {
-    for (int x = count * cell; x < p.Length; ++x)
-        if (p.Empty[std::size_t(x)] < p.Across && !p.Blank[std::size_t(x)])
+    const auto holds = [&](int x) { return p.Empty[std::size_t(x)] < p.Across && !p.Blank[std::size_t(x)]; };
+    for (int x = 0; x < std::min(margin, p.Length); ++x)
+        if (holds(x))
+            return true;
+    for (int x = margin + count * cell; x < p.Length; ++x)
+        if (holds(x))
             return true;
     return false;
 }
-
 
 // A profile to test for periods, with its mean and the sum of its squared
 // deviations, the same for every lag.
@@ -1203,6 +1217,20 @@ std::optional<TDetectedGrid> ApplyPeriods(const std::optional<TDetectedGrid>& fo
         grid.CellHeight = found->CellHeight;
         grid.Rows = found->Rows;
     }
+    // Else the profiles' lines of a packed grid that fills the axis, the
+    // other axis's period being packed too: so few candidates that the
+    // shared threshold serves.
+    const auto packedLines = [](int& cell, int& count, const TAxisProfile& p) {
+        const TAxisFit fit = FitAxis(p, TShared{0, 0});
+        if (!fit.Single && fit.Cell * fit.Count == p.Length) {
+            cell = fit.Cell;
+            count = fit.Count;
+        }
+    };
+    if (grid.Cols == 1 && !y.Single)
+        packedLines(grid.CellWidth, grid.Cols, across);
+    if (grid.Rows == 1 && !x.Single)
+        packedLines(grid.CellHeight, grid.Rows, down);
     if ((grid.Cols == 1 && grid.CellWidth > 2 * grid.CellHeight) ||
         (grid.Rows == 1 && grid.CellHeight > 2 * grid.CellWidth))
         return found;
@@ -1229,11 +1257,20 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         grid = sprites;
     else
         RefineByGaps(*grid, picture, across, down);
-    if (grid && grid->Skip == 0 && grid->Margin == 0 &&
-        (ContentOutside(across, grid->CellWidth, grid->Cols) || ContentOutside(down, grid->CellHeight, grid->Rows)))
+    const auto outside = [&](const TDetectedGrid& g) {
+        return g.Skip == 0 && (ContentOutside(across, g.CellWidth, g.Cols, g.Margin) ||
+                               ContentOutside(down, g.CellHeight, g.Rows, g.Margin));
+    };
+    // Cells from the first pixel that leave drawings past the last are
+    // wrong as found, and cells a pixel larger would only stretch over
+    // them; cells at a margin may be a pitch a pixel off, which snapping to
+    // the picture's size puts right, and are judged after that.
+    if (grid && grid->Margin == 0 && outside(*grid))
         grid = std::nullopt;
     if (grid)
         SnapToPictureSize(*grid, picture);
+    if (grid && outside(*grid))
+        grid = std::nullopt;
     return ApplyPeriods(grid, picture, across, down);
 }
 

@@ -83,9 +83,10 @@ struct TDetectedGrid {
 //   one of each: when one axis finds no period, or one that disagrees, it
 //   is searched again for grids with the other's skip and margin only, so
 //   few that weaker evidence serves; a weak period that still disagrees
-//   counts as none; an axis without any period is one cell
-//   (a strip of frames), believed more readily when its cells come out
-//   square;
+//   counts as none, and so does a weak period whose lines content crosses
+//   as much as any boundary (parts of the sprites of one row lining up);
+//   an axis without any period is one cell (a strip of frames), believed
+//   more readily when its cells come out square;
 // - the evidence of both axes together must pass a threshold set so that
 //   photos, noise and single sprites give none; a grid whose cells fill the
 //   picture exactly from its first pixel to its last, across and down,
@@ -117,8 +118,10 @@ struct TDetectedGrid {
 //   no content crosses (an axis that is one cell, of lines nearly
 //   uncrossed too), with the lower threshold of an axis whose partner
 //   is known (square cells gaining as strips do);
-// - cells packed from the picture's first pixel without skip hold all its
-//   drawings: a grid that leaves content past its last cell gives none;
+// - cells packed without skip hold all the sheet's drawings and begin at
+//   its first pixel unless a blank border comes first: a grid without skip
+//   that leaves content past its last cell, or before its first at a
+//   margin (once snapped as below), gives none;
 // - a grid without skip that does not fill the picture takes cells a pixel
 //   wider or narrower (and higher or lower) when those fill it exactly in
 //   the same rows and columns: a pitch a pixel off puts the cells at a
@@ -134,8 +137,10 @@ struct TDetectedGrid {
 //   picture exactly, or with one neither a multiple nor a part of it (cells
 //   arranged in groups, or drawings repeating within a cell, leave a
 //   related pitch that fills the picture as found); the other axis keeps a
-//   packed grid found, takes its own period, or is one cell at most twice
-//   as long as the other's.
+//   packed grid found, takes its own period, takes the profiles' lines of
+//   a packed grid that fills it (searched with skip and margin 0, as for
+//   an axis whose partner is known), or is one cell at most twice as long
+//   as the other's.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width

@@ -182,20 +182,30 @@ TEST(GridDetect, PicturesWithoutAGrid_GiveNone)
         EXPECT_FALSE(DetectGrid(c.picture).has_value()) << c.name;
 }
 
-// Cells packed from the first pixel hold all the drawings of the sheet:
-// a grid that leaves drawings past its last cell is not the sheet's.
-TEST(GridDetect, PackedCellsWithDrawingsPastTheLastCell_GiveNone)
+// Cells packed without skip hold all the drawings of the sheet and begin
+// at its first pixel: a grid that leaves drawings past its last cell, or
+// before its first at a margin, is not the sheet's.
+TEST(GridDetect, PackedCellsWithDrawingsOutsideTheCells_GiveNone)
 {
     const TSheet tiles{"", 16, 16, 0, 0, 10, 8, TSheet::Tiles, false, 0};
     const TBitmap sheet = Draw(tiles);
-    for (const bool across : {true, false}) {
-        TBitmap wider(sheet.Width() + (across ? 8 : 0), sheet.Height() + (across ? 0 : 8), 24);
+    const struct {
+        const char* name;
+        int left, top, right, bottom; // columns and rows of other drawings around the cells
+    } cases[] = {{"drawings right of the cells", 0, 0, 8, 0},
+                 {"below them", 0, 0, 0, 8},
+                 {"left of them", 5, 0, 0, 0},
+                 {"above them", 0, 5, 0, 0},
+                 {"on every side", 5, 5, 5, 5}};
+    for (const auto& c : cases) {
+        TBitmap wider(sheet.Width() + c.left + c.right, sheet.Height() + c.top + c.bottom, 24);
         for (int y = 0; y < wider.Height(); ++y)
-            for (int x = 0; x < wider.Width(); ++x)
-                wider.SetPixelRGB(x, y,
-                                  x < sheet.Width() && y < sheet.Height() ? sheet.PixelRGB(x, y)
-                                                                          : std::uint32_t(x * 37 + y * 91) & 0xFFFFFF);
-        EXPECT_FALSE(DetectGrid(wider).has_value()) << (across ? "drawings right of the cells" : "below them");
+            for (int x = 0; x < wider.Width(); ++x) {
+                const int sx = x - c.left, sy = y - c.top;
+                const bool inSheet = sx >= 0 && sy >= 0 && sx < sheet.Width() && sy < sheet.Height();
+                wider.SetPixelRGB(x, y, inSheet ? sheet.PixelRGB(sx, sy) : std::uint32_t(x * 37 + y * 91) & 0xFFFFFF);
+            }
+        EXPECT_FALSE(DetectGrid(wider).has_value()) << c.name;
     }
 }
 
