@@ -1271,6 +1271,11 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
         SnapToPictureSize(*grid, picture);
     if (grid && outside(*grid))
         grid = std::nullopt;
+    // A strip's cells are seldom more than twice as long as wide: a longer
+    // one cell is more likely rows (columns) whose lines no view parted.
+    if (grid && ((grid->Rows == 1 && grid->CellHeight > 2 * grid->CellWidth) ||
+                 (grid->Cols == 1 && grid->CellWidth > 2 * grid->CellHeight)))
+        grid = std::nullopt;
     return ApplyPeriods(grid, picture, across, down);
 }
 

@@ -121,7 +121,9 @@ struct TDetectedGrid {
 // - cells packed without skip hold all the sheet's drawings and begin at
 //   its first pixel unless a blank border comes first: a grid without skip
 //   that leaves content past its last cell, or before its first at a
-//   margin (once snapped as below), gives none;
+//   margin (once snapped as below), gives none; so does a strip whose one
+//   cell is more than twice as long as the cells across (more likely rows
+//   whose lines did not show);
 // - a grid without skip that does not fill the picture takes cells a pixel
 //   wider or narrower (and higher or lower) when those fill it exactly in
 //   the same rows and columns: a pitch a pixel off puts the cells at a

@@ -209,6 +209,17 @@ TEST(GridDetect, PackedCellsWithDrawingsOutsideTheCells_GiveNone)
     }
 }
 
+// One cell along an axis more than twice as long as the cells across is
+// more likely rows (columns) whose lines did not show than one tall cell:
+// such a strip gives none rather than a grid that may be wrong.
+TEST(GridDetect, StripsOfCellsMoreThanTwiceAsLongAsWide_GiveNone)
+{
+    const TSheet strips[] = {{"one row of tall tiles", 12, 40, 0, 0, 16, 1, TSheet::Tiles, false, 0},
+                             {"one column of wide tiles", 40, 12, 0, 0, 1, 16, TSheet::Tiles, false, 0}};
+    for (const TSheet& s : strips)
+        EXPECT_FALSE(DetectGrid(Draw(s)).has_value()) << s.Name;
+}
+
 // Sheets keep room beside their cells for a label: lines ruled around the
 // cells that stop short of the picture's edge still give the grid.
 TEST(GridDetect, RuledLinesWithALabelBesideTheCells_GiveTheGrid)
