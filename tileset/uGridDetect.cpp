@@ -1,5 +1,7 @@
 #include "tileset/uGridDetect.h"
 
+#include "tileset/uGridProfiles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -7,127 +9,6 @@
 #include <vector>
 
 namespace {
-
-// A pixel as the profiles compare it: colour and opacity, every fully
-// transparent pixel the same whatever colour it keeps.
-inline std::uint32_t Key(std::uint32_t argb, bool hasAlpha)
-{
-    if (!hasAlpha)
-        return argb | 0xFF000000u;
-    return (argb >> 24) == 0 ? 0 : argb;
-}
-
-inline std::uint32_t Difference(std::uint32_t a, std::uint32_t b)
-{
-    std::uint32_t sum = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
-        sum += std::uint32_t(d < 0 ? -d : d);
-    }
-    return sum;
-}
-
-// What one axis of the picture looks like: for each column (or row) whether
-// it is blank and in which colour, how much of it is background, and for
-// each boundary between two of them (index x: between x-1 and x, 1..N-1)
-// the edge energy.
-struct TAxisProfile {
-    int Length = 0;
-    int Across = 0; // pixels in each column (row)
-    std::vector<char> Blank;
-    std::vector<std::uint32_t> BlankColour; // its first pixel, the blank colour when blank
-    std::vector<int> Same;                  // its pixels of that colour
-    std::vector<int> Empty;                 // its pixels of the background
-    std::vector<std::uint64_t> Energy;      // N+1 entries, 0 at both ends
-    std::vector<int> Cross;                 // N+1 entries: pixel pairs a stroke continues across
-    std::vector<int> Touch;                 // N+1 entries: pixel pairs both holding content
-    int Samples = 1;                        // pixel pairs counted at each boundary
-    std::uint32_t Background = 0;           // the picture's background colour
-    // Seven pixels in ten of one colour.
-    bool Gapish(int x) const { return Same[std::size_t(x)] * 10 >= Across * 7; }
-};
-
-// Neighbouring pixels closer than this in colour and opacity (summed over
-// the four channels) continue one stroke.
-constexpr std::uint32_t Continuous = 24;
-
-void MakeProfiles(const TBitmap& picture, TAxisProfile& across, TAxisProfile& down)
-{
-    const int w = picture.Width(), h = picture.Height();
-    const bool hasAlpha = picture.HasAlpha();
-    across = {w, h, std::vector<char>(std::size_t(w), 1), std::vector<std::uint32_t>(std::size_t(w)),
-              std::vector<int>(std::size_t(w)), std::vector<int>(std::size_t(w)),
-              std::vector<std::uint64_t>(std::size_t(w) + 1), std::vector<int>(std::size_t(w) + 1),
-              std::vector<int>(std::size_t(w) + 1), 0, 0};
-    down = {h, w, std::vector<char>(std::size_t(h), 1), std::vector<std::uint32_t>(std::size_t(h)),
-            std::vector<int>(std::size_t(h)), std::vector<int>(std::size_t(h)),
-            std::vector<std::uint64_t>(std::size_t(h) + 1), std::vector<int>(std::size_t(h) + 1),
-            std::vector<int>(std::size_t(h) + 1), 0, 0};
-    // The background: full transparency in a picture with alpha, else the
-    // colour of the top-left pixel, where sheets show their background.
-    std::uint32_t background = 0;
-    if (!hasAlpha)
-        ReadPixels32(picture, 0, 0, 1, &background);
-    background = Key(background, hasAlpha);
-    across.Background = down.Background = background;
-    std::vector<std::uint32_t> row(std::size_t(w), 0), previous(std::size_t(w), 0);
-    std::vector<std::uint32_t>& first = across.BlankColour;
-    // The energies are sums over many pixels; on a large picture every few
-    // rows and columns give the same peaks at a fraction of the cost. The
-    // blank test takes every pixel.
-    const int rowStep = std::max(1, h / 1024), colStep = std::max(1, w / 1024);
-    for (int y = 0; y < h; ++y) {
-        ReadPixels32(picture, 0, y, w, row.data());
-        for (std::uint32_t& p : row)
-            p = Key(p, hasAlpha);
-        if (y == 0)
-            first = row;
-        const std::uint32_t rowColour = row[0];
-        int rowSame = 0, rowEmpty = 0;
-        std::uint64_t rowEnergy = 0;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = row[std::size_t(x)];
-            rowSame += p == rowColour;
-            rowEmpty += p == background;
-            across.Same[std::size_t(x)] += p == first[std::size_t(x)];
-            across.Empty[std::size_t(x)] += p == background;
-        }
-        if (y % rowStep == 0) {
-            ++across.Samples;
-            for (int x = 1; x < w; ++x) {
-                const std::uint32_t a = row[std::size_t(x) - 1], b = row[std::size_t(x)];
-                const std::uint32_t d = Difference(a, b);
-                const bool both = a != background && b != background;
-                across.Energy[std::size_t(x)] += d;
-                across.Cross[std::size_t(x)] += both && d <= Continuous;
-                across.Touch[std::size_t(x)] += both;
-            }
-        }
-        int rowCross = 0, rowTouch = 0;
-        if (y > 0)
-            for (int x = 0; x < w; x += colStep) {
-                const std::uint32_t a = previous[std::size_t(x)], b = row[std::size_t(x)];
-                const std::uint32_t d = Difference(a, b);
-                const bool both = a != background && b != background;
-                rowEnergy += d;
-                rowCross += both && d <= Continuous;
-                rowTouch += both;
-            }
-        down.Cross[std::size_t(y)] = rowCross;
-        down.Touch[std::size_t(y)] = rowTouch;
-        down.Same[std::size_t(y)] = rowSame;
-        down.Empty[std::size_t(y)] = rowEmpty;
-        down.Blank[std::size_t(y)] = char(rowSame == w);
-        down.BlankColour[std::size_t(y)] = rowColour;
-        if (y > 0)
-            down.Energy[std::size_t(y)] = rowEnergy;
-        std::swap(row, previous);
-    }
-    for (int x = 0; x < w; ++x)
-        across.Blank[std::size_t(x)] = char(across.Same[std::size_t(x)] == h);
-    down.Samples = (w + colStep - 1) / colStep;
-    across.Samples = std::max(1, across.Samples);
-}
 
 // Cells (with their gap) wider than MaxPitch are not looked for, since the
 // search costs the axis's length for every pitch tried; nor narrower than
