@@ -52,6 +52,26 @@ struct TAxisFit {
     bool Loose = false;  // a pitch a pixel longer or shorter fits as well
 };
 
+// The axis as one cell: what every fit answers when it finds no period.
+TAxisFit SingleCell(int length)
+{
+    TAxisFit single;
+    single.Pitch = single.Cell = length;
+    single.Count = 1;
+    return single;
+}
+
+// How many whole cells of `cell` pixels, one every `pitch`, fit in `length`
+// after `margin`.
+int CellsThatFit(int length, int cell, int pitch, int margin)
+{
+    return length - margin >= cell ? (length - margin - cell) / pitch + 1 : 0;
+}
+
+// The edge energy of lines placed where cells meet without a gap must be
+// this many times the mean of all boundaries.
+constexpr double MinEdgeContrast = 1.25;
+
 // Mean edge energy on the lines of (pitch, offset) against the mean of all
 // boundaries: cells drawn apart meet in a sharper edge than a photo's blocks.
 double EdgeContrast(const TAxisProfile& p, int pitch, int offset)
@@ -83,6 +103,8 @@ struct TLineCut {
     int Lines = 0;
 };
 
+// The cut of the lines of (pitch, offset) strictly between low and high,
+// leaving out those of (exceptPitch, exceptOffset) when given.
 TLineCut CutOf(const TAxisProfile& p, int low, int high, int pitch, int offset, int exceptPitch = 0,
                int exceptOffset = 0)
 {
@@ -103,322 +125,435 @@ TLineCut CutOf(const TAxisProfile& p, int low, int high, int pitch, int offset, 
     return cut;
 }
 
+// The largest part of a pitch tried: its eighth.
+constexpr int MaxPart = 8;
+
+// The mean share of pixel pairs strokes continue across, over every
+// boundary between low and high: what a line at random shows.
+double ContinuedAnywhere(const TAxisProfile& p, int low, int high)
+{
+    std::int64_t crossedAll = 0;
+    for (int x = low + 1; x < high; ++x)
+        crossedAll += p.Cross[std::size_t(x)];
+    return double(crossedAll) / (double(std::max(1, high - low - 1)) * p.Samples);
+}
+
+// The offset within two pixels of `offset` whose lines strokes cross least:
+// the lines found may stand a pixel or two beside the cleanest.
+int CleanestOffsetNear(const TAxisProfile& p, int low, int high, int pitch, int offset)
+{
+    int cleanest = offset;
+    double least = CutOf(p, low, high, pitch, offset).Continued;
+    for (int shift = -2; shift <= 2; ++shift) {
+        const int r = ((offset + shift) % pitch + pitch) % pitch;
+        const TLineCut cut = CutOf(p, low, high, pitch, r);
+        if (cut.Lines >= 1 && cut.Continued < least) {
+            least = cut.Continued;
+            cleanest = r;
+        }
+    }
+    return cleanest;
+}
+
+// Takes the smallest part of the pitch (a half, a third, ... an eighth)
+// whose added lines are crossed about as seldom as the lines found (within a
+// quarter of the way to a line at random) and touch blank columns about as
+// often, when the lines found are clean at all. Whether it took one.
+bool SplitPitch(const TAxisProfile& p, int low, int high, double all, int& pitch, int& offset)
+{
+    const TLineCut current = CutOf(p, low, high, pitch, offset);
+    if (current.Lines < 3 || current.Continued > 0.5 * all)
+        return false;
+    for (int k = 2; k <= MaxPart && pitch / k >= MinPitch; ++k) {
+        if (pitch % k != 0)
+            continue;
+        const int part = pitch / k;
+        const TLineCut added = CutOf(p, low, high, part, offset % part, pitch, offset);
+        if (added.Lines >= 3 && added.Continued <= current.Continued + 0.25 * (all - current.Continued) &&
+            added.Touching >= current.Touching - 0.25) {
+            pitch = part;
+            offset = CleanestOffsetNear(p, low, high, pitch, offset % part);
+            return true;
+        }
+    }
+    return false;
+}
+
+// Takes the smallest multiple of the pitch whose cleanest lines strokes
+// cross far less than the other lines of the pitch (at least half the way
+// from them to a line at random, and by one pixel pair in twenty), those
+// others not touching blank columns. Whether it took one.
+bool MultiplyPitch(const TAxisProfile& p, int low, int high, double all, int& pitch, int& offset)
+{
+    for (int k = 2; k * pitch <= std::min(MaxPitch, high - low); ++k) {
+        const int multiple = k * pitch;
+        int bestOffset = -1;
+        TLineCut best;
+        for (int r = 0; r < multiple; ++r) {
+            const TLineCut cut = CutOf(p, low, high, multiple, r);
+            if (cut.Lines >= 3 && (bestOffset < 0 || cut.Continued < best.Continued)) {
+                best = cut;
+                bestOffset = r;
+            }
+        }
+        if (bestOffset < 0)
+            continue;
+        const TLineCut rest = CutOf(p, low, high, pitch, offset, multiple, bestOffset);
+        if (rest.Lines >= 3 && best.Continued <= 0.75 * all &&
+            rest.Continued >= best.Continued + 0.5 * (all - best.Continued) &&
+            rest.Continued >= best.Continued + 0.05 && (rest.Touching < 0.5 || rest.Touching <= best.Touching - 0.25)) {
+            pitch = multiple;
+            offset = bestOffset;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The lines between cells are where strokes end: sprites and tiles are
 // drawn within their cells, so a pixel pair across a line between cells
 // seldom continues one stroke, while inside a cell most do. A pitch found
 // by where lines suit can be a multiple of the true one (every second line
 // standing out less than the others) or a part of it (boundaries inside
 // the cells with sharp edges or much background, as texture or sprites
-// narrower than their cells give); this tells them apart: a part of the
-// pitch whose added lines are as clean as the old is taken, and so is a
-// multiple whose lines are clean while the other lines of the old pitch
-// are crossed nearly as often as any boundary.
+// narrower than their cells give); this tells them apart, parts first,
+// then multiples, each time from the pitch reached.
 void RefinePitch(const TAxisProfile& p, int low, int high, int& pitch, int& offset)
 {
-    std::int64_t crossedAll = 0;
-    for (int x = low + 1; x < high; ++x)
-        crossedAll += p.Cross[std::size_t(x)];
-    const double all = double(crossedAll) / (double(std::max(1, high - low - 1)) * p.Samples);
-    // Parts first: the smallest pitch whose lines are all clean.
-    for (bool changed = true; changed;) {
-        changed = false;
-        const TLineCut current = CutOf(p, low, high, pitch, offset);
-        if (current.Lines < 3 || current.Continued > 0.5 * all)
-            break;
-        for (int k = 2; k <= 8 && pitch / k >= MinPitch; ++k) {
-            if (pitch % k != 0)
-                continue;
-            const int part = pitch / k;
-            const TLineCut added = CutOf(p, low, high, part, offset % part, pitch, offset);
-            if (added.Lines >= 3 && added.Continued <= current.Continued + 0.25 * (all - current.Continued) &&
-                added.Touching >= current.Touching - 0.25) {
-                pitch = part;
-                offset %= part;
-                // The lines found may stand a pixel or two beside the cleanest.
-                int cleanest = offset;
-                double least = CutOf(p, low, high, pitch, offset).Continued;
-                for (int shift = -2; shift <= 2; ++shift) {
-                    const int r = ((offset + shift) % pitch + pitch) % pitch;
-                    const TLineCut cut = CutOf(p, low, high, pitch, r);
-                    if (cut.Lines >= 1 && cut.Continued < least) {
-                        least = cut.Continued;
-                        cleanest = r;
-                    }
-                }
-                offset = cleanest;
-                changed = true;
-                break;
-            }
-        }
+    const double all = ContinuedAnywhere(p, low, high);
+    while (SplitPitch(p, low, high, all, pitch, offset)) {
     }
-    // Then multiples, the smallest first, each time from the pitch reached.
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (int k = 2; k * pitch <= std::min(MaxPitch, high - low); ++k) {
-            const int multiple = k * pitch;
-            int bestOffset = -1;
-            TLineCut best;
-            for (int r = 0; r < multiple; ++r) {
-                const TLineCut cut = CutOf(p, low, high, multiple, r);
-                if (cut.Lines >= 3 && (bestOffset < 0 || cut.Continued < best.Continued)) {
-                    best = cut;
-                    bestOffset = r;
-                }
-            }
-            if (bestOffset < 0)
-                continue;
-            const TLineCut rest = CutOf(p, low, high, pitch, offset, multiple, bestOffset);
-            if (rest.Lines >= 3 && best.Continued <= 0.75 * all &&
-                rest.Continued >= best.Continued + 0.5 * (all - best.Continued) &&
-                rest.Continued >= best.Continued + 0.05 && (rest.Touching < 0.5 || rest.Touching <= best.Touching - 0.25)) {
-                pitch = multiple;
-                offset = bestOffset;
-                changed = true;
-                break;
-            }
-        }
+    while (MultiplyPitch(p, low, high, all, pitch, offset)) {
     }
 }
 
-// Fits one axis on its own, or, given what the other axis found, only
-// grids with the same skip and margin: so few candidates that weaker
-// evidence is enough to tell them apart.
-TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = std::nullopt)
+// Each entry 1..n-1 of `values` (one per boundary) as its rank among them
+// all, 0 to 1 with ties sharing, so that a few extreme values weigh no more
+// than any other; 0.5 at both ends.
+template <typename T>
+std::vector<double> RanksOf(const std::vector<T>& values, int n)
 {
-    TAxisFit single;
+    std::vector<T> sorted(values.begin() + 1, values.begin() + n);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> rank(std::size_t(n) + 1, 0.5);
+    for (int x = 1; x < n; ++x) {
+        const auto [low, high] = std::equal_range(sorted.begin(), sorted.end(), values[std::size_t(x)]);
+        rank[std::size_t(x)] = (double(low - sorted.begin()) + double(high - low) / 2) / double(n - 1);
+    }
+    return rank;
+}
+
+// The width of the run of columns `inRun` holds that each boundary touches
+// (the wider of the runs on its two sides, 0 for none).
+template <typename TInRun>
+std::vector<int> RunWidths(int n, TInRun inRun)
+{
+    std::vector<int> run(std::size_t(n) + 1, 0), columnRun(std::size_t(n), 0);
+    for (int x = 0; x < n;) {
+        int end = x;
+        while (end < n && inRun(end))
+            ++end;
+        for (int i = x; i < end; ++i)
+            columnRun[std::size_t(i)] = end - x;
+        x = end == x ? x + 1 : end;
+    }
+    for (int x = 1; x < n; ++x)
+        run[std::size_t(x)] = std::max(columnRun[std::size_t(x) - 1], columnRun[std::size_t(x)]);
+    return run;
+}
+
+// Columns with content before each x (0..n), so that a period's content is
+// one lookup.
+template <typename THolds>
+std::vector<int> ContentBefore(int n, THolds holds)
+{
+    std::vector<int> content(std::size_t(n) + 1, 0);
+    for (int x = 0; x < n; ++x)
+        content[std::size_t(x) + 1] = content[std::size_t(x)] + (holds(x) ? 1 : 0);
+    return content;
+}
+
+// Whether content lies in three periods of four (two at least) of the
+// periods of (pitch, offset) that reach into low..high: a sheet whose last
+// cells are still empty counts as one.
+bool MostPeriodsFilled(const std::vector<int>& content, int n, int pitch, int offset, int low, int high)
+{
+    int periods = 0, filled = 0;
+    for (int start = offset; start + pitch <= n; start += pitch) {
+        if (start + pitch <= low || start >= high)
+            continue;
+        ++periods;
+        filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
+    }
+    return periods >= 2 && filled * 4 >= periods * 3;
+}
+
+// The spread of a rank spread evenly over 0 to 1.
+const double RankSpread = std::sqrt(1.0 / 12);
+// At most one line in this many may miss a suitable boundary.
+constexpr int MissedLines = 5;
+// Evidence counted as nearly as strong: lines at the picture's edge this
+// strong are preferred, and a grid of more lines must keep this much.
+constexpr double NearlyAsStrong = 0.8;
+
+// The boundaries of one axis, what the lines of every candidate grid are
+// judged against, between the first and last column with content (a blank
+// border would make any line there look like a gap).
+struct TBoundaries {
+    int Low = 0;  // the first column with content
+    int High = 0; // one past the last
+    // A boundary suits a grid line when a blank column touches it, or its
+    // energy or background is higher than both neighbours'.
+    std::vector<char> Suits;
+    std::vector<double> EnergyRank; // of its edge energy
+    std::vector<double> EmptyRank;  // of the background in its two columns
+    std::vector<double> CleanRank;  // of how few strokes cross it
+    std::vector<int> Run;           // the blank run it touches
+    std::vector<int> Content;       // see ContentBefore
+    double BlankShare = 0;          // of boundaries within the content, those touching a blank column
+};
+
+// The boundaries of the axis, or nothing when its content is too narrow to
+// hold a grid.
+std::optional<TBoundaries> ReadBoundaries(const TAxisProfile& p)
+{
     const int n = p.Length;
-    single.Pitch = single.Cell = n;
-    single.Count = 1;
-    if (n < 4)
-        return single;
+    TBoundaries b;
+    while (b.Low < n && p.Blank[std::size_t(b.Low)])
+        ++b.Low;
+    b.High = n;
+    while (b.High > b.Low && p.Blank[std::size_t(b.High) - 1])
+        --b.High;
+    if (b.High - b.Low < 4)
+        return std::nullopt;
     // How much background the two columns beside each boundary hold:
     // sprites leave more of it at their cells' edges than in their middles.
     std::vector<std::int64_t> empty(std::size_t(n) + 1, 0);
     for (int x = 1; x < n; ++x)
         empty[std::size_t(x)] = std::int64_t(p.Empty[std::size_t(x) - 1]) + p.Empty[std::size_t(x)];
-    std::vector<char> suits(std::size_t(n) + 1, 0);
+    b.Suits.assign(std::size_t(n) + 1, 0);
     for (int x = 1; x < n; ++x) {
         const std::size_t i = std::size_t(x);
         const bool edge = p.Energy[i] > p.Energy[i - 1] && p.Energy[i] > p.Energy[i + 1];
         const bool clear = empty[i] >= empty[i - 1] && empty[i] >= empty[i + 1] &&
                            (empty[i] > empty[i - 1] || empty[i] > empty[i + 1]);
-        suits[i] = char(p.Blank[i - 1] || p.Blank[i] || edge || clear);
+        b.Suits[i] = char(p.Blank[i - 1] || p.Blank[i] || edge || clear);
     }
-    // Columns with content up to x, so that a period's content is one lookup.
-    std::vector<int> content(std::size_t(n) + 1, 0);
-    for (int x = 0; x < n; ++x)
-        content[std::size_t(x) + 1] = content[std::size_t(x)] + (p.Blank[std::size_t(x)] ? 0 : 1);
-
-    // Each boundary's energy as its rank among all boundaries (0 to 1, ties
-    // sharing), so that a few very sharp edges weigh no more than any other;
-    // and how many boundaries touch a blank column. Against these the lines
-    // of each grid are judged.
-    std::vector<std::uint64_t> sorted(p.Energy.begin() + 1, p.Energy.begin() + n);
-    std::sort(sorted.begin(), sorted.end());
-    std::vector<double> rank(std::size_t(n) + 1, 0.5);
-    for (int x = 1; x < n; ++x) {
-        const std::size_t i = std::size_t(x);
-        const auto [low, high] = std::equal_range(sorted.begin(), sorted.end(), p.Energy[i]);
-        rank[i] = (double(low - sorted.begin()) + double(high - low) / 2) / double(n - 1);
-    }
-    std::vector<std::int64_t> sortedEmpty(empty.begin() + 1, empty.begin() + n);
-    std::sort(sortedEmpty.begin(), sortedEmpty.end());
-    std::vector<double> emptyRank(std::size_t(n) + 1, 0.5);
-    for (int x = 1; x < n; ++x) {
-        const std::size_t i = std::size_t(x);
-        const auto [low, high] = std::equal_range(sortedEmpty.begin(), sortedEmpty.end(), empty[i]);
-        emptyRank[i] = (double(low - sortedEmpty.begin()) + double(high - low) / 2) / double(n - 1);
-    }
-    // Only lines between the first and the last column with content count:
-    // a blank border would make any line there look like a gap.
-    int low = 0, high = n;
-    while (low < n && p.Blank[std::size_t(low)])
-        ++low;
-    while (high > low && p.Blank[std::size_t(high) - 1])
-        --high;
-    if (high - low < 4)
-        return single;
-    int touching = 0;
-    for (int x = low + 1; x < high; ++x)
-        touching += p.Blank[std::size_t(x) - 1] || p.Blank[std::size_t(x)];
-    // The width of the blank run each boundary touches (0 for none): a line
-    // in an empty stretch wider than a cell says nothing about the grid.
-    std::vector<int> run(std::size_t(n) + 1, 0), blankRun(std::size_t(n), 0);
-    for (int x = 0; x < n;) {
-        int end = x;
-        while (end < n && p.Blank[std::size_t(end)])
-            ++end;
-        for (int i = x; i < end; ++i)
-            blankRun[std::size_t(i)] = end - x;
-        x = end == x ? x + 1 : end;
-    }
+    b.EnergyRank = RanksOf(p.Energy, n);
+    b.EmptyRank = RanksOf(empty, n);
+    // Fewer crossings rank higher.
+    b.CleanRank = RanksOf(p.Cross, n);
     for (int x = 1; x < n; ++x)
-        run[std::size_t(x)] = std::max(blankRun[std::size_t(x) - 1], blankRun[std::size_t(x)]);
-    const double rankSpread = std::sqrt(1.0 / 12);
-    const double blankShare = double(touching) / (high - low - 1);
+        b.CleanRank[std::size_t(x)] = 1 - b.CleanRank[std::size_t(x)];
+    // A line in an empty stretch wider than a cell says nothing about the grid.
+    b.Run = RunWidths(n, [&](int x) { return bool(p.Blank[std::size_t(x)]); });
+    b.Content = ContentBefore(n, [&](int x) { return !p.Blank[std::size_t(x)]; });
+    int touching = 0;
+    for (int x = b.Low + 1; x < b.High; ++x)
+        touching += p.Blank[std::size_t(x) - 1] || p.Blank[std::size_t(x)];
+    b.BlankShare = double(touching) / (b.High - b.Low - 1);
+    return b;
+}
 
-    // How far the lines of (pitch, offset) stand out from boundaries at
-    // random, in standard errors: by their energy, by the background beside
-    // them, or by touching blank columns; 0 when they do not fit at all.
-    const auto judge = [&](int pitch, int offset) {
-        int lines = 0, hits = 0, blanks = 0;
-        double energy = 0, clear = 0;
-        // Most grids fail on their first few lines; no more lines than this
-        // can miss in any grid that fits.
-        const int allowed = ((high - low) / pitch + 1) / 5;
-        for (int x = offset == 0 ? pitch : offset; x < n; x += pitch) {
-            const std::size_t i = std::size_t(x);
-            if (x <= low || x >= high || run[i] >= pitch)
-                continue;
-            ++lines;
-            hits += suits[i];
-            if (lines - hits > allowed)
-                return 0.0;
-            blanks += p.Blank[i - 1] || p.Blank[i];
-            energy += rank[i];
-            clear += emptyRank[i];
-        }
-        // One line alone can fall anywhere by chance.
-        if (lines < 2 || lines - hits > lines / 5)
+// How far the lines of (pitch, offset) stand out from boundaries at random,
+// in standard errors: by their edge energy, by the background beside them,
+// and by touching blank columns, taken together; 0 when they do not fit at
+// all (a fifth of them off suitable boundaries, or content in too few
+// periods). Inline: the search calls it for every pitch and offset.
+inline double LineEvidence(const TAxisProfile& p, const TBoundaries& b, int pitch, int offset)
+{
+    const int n = p.Length;
+    int lines = 0, hits = 0, blanks = 0;
+    double energy = 0, clear = 0;
+    // Most grids fail on their first few lines; no more lines than this
+    // can miss in any grid that fits.
+    const int allowed = ((b.High - b.Low) / pitch + 1) / MissedLines;
+    for (int x = offset == 0 ? pitch : offset; x < n; x += pitch) {
+        const std::size_t i = std::size_t(x);
+        if (x <= b.Low || x >= b.High || b.Run[i] >= pitch)
+            continue;
+        ++lines;
+        hits += b.Suits[i];
+        if (lines - hits > allowed)
             return 0.0;
-        // Periods within the content, so that a sheet whose last cells are
-        // still empty counts as one.
-        int periods = 0, filled = 0;
-        for (int start = offset; start + pitch <= n; start += pitch) {
-            if (start + pitch <= low || start >= high)
-                continue;
-            ++periods;
-            filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
-        }
-        if (periods < 2 || filled * 4 < periods * 3)
-            return 0.0;
-        const double root = std::sqrt(double(lines));
-        // Sharp edges and clear columns by chance are common: two lines on
-        // them prove nothing.
-        const double byEnergy = lines >= 3 ? (energy / lines - 0.5) / rankSpread * root : 0;
-        const double byClear = lines >= 3 ? (clear / lines - 0.5) / rankSpread * root : 0;
-        const double byBlank = Stronger(blanks, lines, blankShare);
-        // The three are different views of the same lines: together they
-        // count as the length of the vector of those that speak for them.
-        const auto part = [](double z) { return z > 0 ? z * z : 0.0; };
-        return std::sqrt(part(byEnergy) + part(byClear) + part(byBlank));
-    };
-    // How far the lines of (pitch, offset) are cleaner than boundaries at
-    // random, in standard errors: by the rank of how few strokes cross them.
-    std::vector<double> cleanRank(std::size_t(n) + 1, 0.5);
-    {
-        std::vector<int> sortedCross(p.Cross.begin() + 1, p.Cross.begin() + n);
-        std::sort(sortedCross.begin(), sortedCross.end());
-        for (int x = 1; x < n; ++x) {
-            const auto [lo, hi] = std::equal_range(sortedCross.begin(), sortedCross.end(), p.Cross[std::size_t(x)]);
-            // Fewer crossings rank higher.
-            cleanRank[std::size_t(x)] = 1 - (double(lo - sortedCross.begin()) + double(hi - lo) / 2) / double(n - 1);
-        }
+        blanks += p.Blank[i - 1] || p.Blank[i];
+        energy += b.EnergyRank[i];
+        clear += b.EmptyRank[i];
     }
-    const auto cleanness = [&](int pitch, int offset) {
-        int lines = 0;
-        double sum = 0;
-        for (int x = offset == 0 ? pitch : offset; x < high; x += pitch) {
-            if (x <= low)
-                continue;
-            ++lines;
-            sum += cleanRank[std::size_t(x)];
-        }
-        return lines < 3 ? 0.0 : (sum / lines - 0.5) / rankSpread * std::sqrt(double(lines));
-    };
-    int bestPitch = 0, bestOffset = 0;
-    double bestEvidence = 0;
-    if (shared) {
-        // Lines where cells begin: the margin, then every pitch.
-        for (int pitch = std::max(MinPitch, shared->Skip + 1); pitch <= std::min(n / 2, MaxPitch); ++pitch) {
-            const double evidence = judge(pitch, shared->Margin % pitch);
-            if (evidence > bestEvidence) {
-                bestEvidence = evidence;
-                bestPitch = pitch;
-            }
-        }
-        if (bestPitch == 0 || bestEvidence < SharedThreshold)
-            return single;
-        TAxisFit fit;
-        fit.Single = false;
-        fit.Pitch = bestPitch;
-        fit.Evidence = bestEvidence;
-        fit.Skip = shared->Skip;
-        fit.Margin = shared->Margin;
-        fit.Cell = bestPitch - fit.Skip;
-        fit.Count = n - fit.Margin >= fit.Cell ? (n - fit.Margin - fit.Cell) / bestPitch + 1 : 0;
-        return fit.Count < 2 ? single : fit;
+    // One line alone can fall anywhere by chance.
+    if (lines < 2 || lines - hits > lines / MissedLines)
+        return 0.0;
+    if (!MostPeriodsFilled(b.Content, n, pitch, offset, b.Low, b.High))
+        return 0.0;
+    const double root = std::sqrt(double(lines));
+    // Sharp edges and clear columns by chance are common: two lines on
+    // them prove nothing.
+    const double byEnergy = lines >= 3 ? (energy / lines - 0.5) / RankSpread * root : 0;
+    const double byClear = lines >= 3 ? (clear / lines - 0.5) / RankSpread * root : 0;
+    const double byBlank = Stronger(blanks, lines, b.BlankShare);
+    // The three are different views of the same lines: together they
+    // count as the length of the vector of those that speak for them.
+    const auto part = [](double z) { return z > 0 ? z * z : 0.0; };
+    return std::sqrt(part(byEnergy) + part(byClear) + part(byBlank));
+}
+
+// How far the lines of (pitch, offset) are cleaner than boundaries at
+// random, in standard errors: by the rank of how few strokes cross them.
+double CleanEvidence(const TBoundaries& b, int pitch, int offset)
+{
+    int lines = 0;
+    double sum = 0;
+    for (int x = offset == 0 ? pitch : offset; x < b.High; x += pitch) {
+        if (x <= b.Low)
+            continue;
+        ++lines;
+        sum += b.CleanRank[std::size_t(x)];
     }
+    return lines < 3 ? 0.0 : (sum / lines - 0.5) / RankSpread * std::sqrt(double(lines));
+}
+
+// A pitch and offset of lines with their evidence; pitch 0 for none.
+struct TPitchChoice {
+    int Pitch = 0;
+    int Offset = 0;
+    double Evidence = 0;
+};
+
+// The pitch and offset whose lines stand out most (see LineEvidence), of
+// all tried; lines at the picture's edge that do nearly as well are taken,
+// since sheets begin with a cell far more often than not.
+TPitchChoice ChoosePitch(const TAxisProfile& p, const TBoundaries& b)
+{
+    const int n = p.Length;
+    TPitchChoice best;
     for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch)
         for (int offset = 0; offset < pitch; ++offset) {
-            const double evidence = judge(pitch, offset);
-            if (evidence > bestEvidence) {
-                bestEvidence = evidence;
-                bestPitch = pitch;
-                bestOffset = offset;
-            }
+            const double evidence = LineEvidence(p, b, pitch, offset);
+            if (evidence > best.Evidence)
+                best = {pitch, offset, evidence};
         }
-    if (bestPitch == 0)
-        return single;
-    // Sheets begin with a cell far more often than not: lines at the edge
-    // that fit nearly as well are taken.
-    if (bestOffset != 0 && judge(bestPitch, 0) >= 0.8 * bestEvidence)
-        bestOffset = 0;
+    if (best.Pitch != 0 && best.Offset != 0 && LineEvidence(p, b, best.Pitch, 0) >= NearlyAsStrong * best.Evidence)
+        best.Offset = 0;
+    return best;
+}
 
-    {
-        const int foundPitch = bestPitch, foundOffset = bestOffset;
-        RefinePitch(p, low, high, bestPitch, bestOffset);
-        if (bestPitch != foundPitch || bestOffset != foundOffset) {
-            const double refined =
-                std::max(judge(bestPitch, bestOffset), std::min(bestEvidence, cleanness(bestPitch, bestOffset)));
-            // A grid the evidence hardly holds up stays as it was found; more
-            // lines, where some could be chance, need nearly all of it.
-            const double hardly = std::min(bestEvidence, SharedThreshold);
-            if (refined >= (bestPitch < foundPitch ? std::max(hardly, 0.8 * bestEvidence) : hardly)) {
-                bestEvidence = refined;
-            } else {
-                bestPitch = foundPitch;
-                bestOffset = foundOffset;
-            }
+// The pitch chosen, corrected to a part or a multiple of it by the strokes
+// that cross its lines (see RefinePitch) when the new lines keep the
+// evidence: their own (or how clean they are, up to the old), at least what
+// a weak grid had and, for more lines, nearly all of it.
+void CorrectPitch(const TAxisProfile& p, const TBoundaries& b, TPitchChoice& choice)
+{
+    const TPitchChoice found = choice;
+    RefinePitch(p, b.Low, b.High, choice.Pitch, choice.Offset);
+    if (choice.Pitch == found.Pitch && choice.Offset == found.Offset)
+        return;
+    const double refined = std::max(LineEvidence(p, b, choice.Pitch, choice.Offset),
+                                    std::min(found.Evidence, CleanEvidence(b, choice.Pitch, choice.Offset)));
+    const double hardly = std::min(found.Evidence, SharedThreshold);
+    const double needed = choice.Pitch < found.Pitch ? std::max(hardly, NearlyAsStrong * found.Evidence) : hardly;
+    if (refined >= needed)
+        choice.Evidence = refined;
+    else
+        choice = found;
+}
+
+// With the other axis's skip and margin, only lines where cells begin are
+// tried: the margin, then every pitch; so few candidates that weaker
+// evidence (SharedThreshold) is enough.
+TAxisFit FitWithShared(const TAxisProfile& p, const TBoundaries& b, const TShared& shared)
+{
+    const int n = p.Length;
+    int bestPitch = 0;
+    double bestEvidence = 0;
+    for (int pitch = std::max(MinPitch, shared.Skip + 1); pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+        const double evidence = LineEvidence(p, b, pitch, shared.Margin % pitch);
+        if (evidence > bestEvidence) {
+            bestEvidence = evidence;
+            bestPitch = pitch;
         }
-        if (bestEvidence <= 0)
-            return single;
     }
-    const int pitch = bestPitch;
-    // Residues where columns are blank in three periods of four, in the
-    // colour of the first such column. Blank means all of one colour; when
-    // no such residue touches the lines, mostly of one colour (a line
-    // between cells that something crosses in a part of the sheet laid out
-    // otherwise).
-    std::vector<char> blankAt(std::size_t(pitch), 0);
-    std::vector<std::uint32_t> colourAt(std::size_t(pitch), 0);
-    bool mostly = false;
-    const auto gap = [&](int x) { return mostly ? p.Gapish(x) : bool(p.Blank[std::size_t(x)]); };
-    const auto findBlankResidues = [&] {
-        std::vector<int> columns(std::size_t(pitch), 0), blanks(std::size_t(pitch), 0);
-        for (int x = 0; x < n; ++x) {
-            const std::size_t r = std::size_t(x % pitch);
-            ++columns[r];
-            if (!gap(x))
-                continue;
-            if (blanks[r] == 0)
-                colourAt[r] = p.BlankColour[std::size_t(x)];
-            blanks[r] += colourAt[r] == p.BlankColour[std::size_t(x)];
-        }
-        for (std::size_t r = 0; r < std::size_t(pitch); ++r)
-            blankAt[r] = char(blanks[r] > 0 && blanks[r] * 4 >= columns[r] * 3);
-    };
+    if (bestPitch == 0 || bestEvidence < SharedThreshold)
+        return SingleCell(n);
     TAxisFit fit;
     fit.Single = false;
-    fit.Pitch = pitch;
+    fit.Pitch = bestPitch;
     fit.Evidence = bestEvidence;
-    // The blank run that the chosen lines touch, if any.
+    fit.Skip = shared.Skip;
+    fit.Margin = shared.Margin;
+    fit.Cell = bestPitch - fit.Skip;
+    fit.Count = CellsThatFit(n, fit.Cell, bestPitch, fit.Margin);
+    return fit.Count < 2 ? SingleCell(n) : fit;
+}
+
+// Whether column x is a gap: blank, or, when `mostly`, seven tenths of one
+// colour (a line between cells that something crosses in a part of the
+// sheet laid out otherwise).
+bool IsGapColumn(const TAxisProfile& p, int x, bool mostly)
+{
+    return mostly ? p.Gapish(x) : bool(p.Blank[std::size_t(x)]);
+}
+
+// The residues of a pitch (column modulo the pitch) whose columns are gaps
+// in three periods of four, in the colour of the first such column.
+struct TGapResidues {
+    std::vector<char> Gap;
+    std::vector<std::uint32_t> Colour;
+};
+
+TGapResidues FindGapResidues(const TAxisProfile& p, int pitch, bool mostly)
+{
+    TGapResidues residues{std::vector<char>(std::size_t(pitch), 0), std::vector<std::uint32_t>(std::size_t(pitch), 0)};
+    std::vector<int> columns(std::size_t(pitch), 0), gaps(std::size_t(pitch), 0);
+    for (int x = 0; x < p.Length; ++x) {
+        const std::size_t r = std::size_t(x % pitch);
+        ++columns[r];
+        if (!IsGapColumn(p, x, mostly))
+            continue;
+        if (gaps[r] == 0)
+            residues.Colour[r] = p.BlankColour[std::size_t(x)];
+        gaps[r] += residues.Colour[r] == p.BlankColour[std::size_t(x)];
+    }
+    for (std::size_t r = 0; r < std::size_t(pitch); ++r)
+        residues.Gap[r] = char(gaps[r] > 0 && gaps[r] * 4 >= columns[r] * 3);
+    return residues;
+}
+
+// Whether the gap of `length` columns at residue `first` has content (or
+// another colour) right beside it in at least half its whole instances: a
+// gap between cells does; background around sprites reaches further in
+// some periods than in others.
+bool GapBetweenCells(const TAxisProfile& p, int pitch, int first, int length, std::uint32_t colour, bool mostly)
+{
+    const int n = p.Length;
+    const auto edge = [&](int x) { return !IsGapColumn(p, x, mostly) || p.BlankColour[std::size_t(x)] != colour; };
+    int instances = 0, bounded = 0;
+    for (int g = first - pitch; g < n; g += pitch) {
+        if (g - 1 < 0 || g + length >= n)
+            continue;
+        ++instances;
+        bounded += edge(g - 1) && edge(g + length);
+    }
+    return instances > 0 && bounded * 2 >= instances;
+}
+
+// The skip and margin of the grid of fit.Pitch whose lines fall at
+// `offset`, from the gap columns those lines touch: a gap between cells is
+// the skip and the cells begin after it; blank space around sprites gives
+// skip 0. False when the lines do not hold up: no gap and no sharp edges,
+// or gaps all round the pitch.
+bool ReadSkipAndMargin(const TAxisProfile& p, int offset, TAxisFit& fit)
+{
+    const int pitch = fit.Pitch;
+    // The gap residue at the lines or just before them, wholly blank
+    // columns first, then columns mostly of one colour.
+    TGapResidues residues;
+    bool mostly = false;
     int start = -1;
     for (const bool relaxed : {false, true}) {
         mostly = relaxed;
-        findBlankResidues();
-        for (const int r : {bestOffset % pitch, (bestOffset + pitch - 1) % pitch})
-            if (start < 0 && blankAt[std::size_t(r)])
+        residues = FindGapResidues(p, pitch, mostly);
+        for (const int r : {offset % pitch, (offset + pitch - 1) % pitch})
+            if (start < 0 && residues.Gap[std::size_t(r)])
                 start = r;
         if (start >= 0)
             break;
@@ -426,56 +561,67 @@ TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = s
     if (start < 0) {
         // Cells meet without a gap: edges or background placed the lines, and
         // the edges must stand out from those of the picture at large.
-        if (EdgeContrast(p, pitch, bestOffset) < 1.25)
-            return single;
-        fit.Margin = bestOffset;
-    } else {
-        const std::uint32_t colour = colourAt[std::size_t(start)];
-        const auto same = [&](int r) {
-            const std::size_t i = std::size_t((r % pitch + pitch) % pitch);
-            return blankAt[i] && colourAt[i] == colour;
-        };
-        int first = start, length = 1;
-        while (length < pitch && same(first - 1)) {
-            --first;
-            ++length;
-        }
-        while (length < pitch && same(first + length))
-            ++length;
-        if (length == pitch)
-            return single;
-        first = (first % pitch + pitch) % pitch;
-        // A gap between cells has content right beside it in most periods;
-        // background around sprites reaches further in some periods than in
-        // others.
-        int instances = 0, bounded = 0;
-        for (int g = first - pitch; g < n; g += pitch) {
-            if (g - 1 < 0 || g + length >= n)
-                continue;
-            ++instances;
-            const auto edge = [&](int x) {
-                return !gap(x) || p.BlankColour[std::size_t(x)] != colour;
-            };
-            bounded += edge(g - 1) && edge(g + length);
-        }
-        // A gap that the picture's edge cuts in two is blank space around
-        // sprites too: sheets begin with a cell or with a whole gap.
-        const bool cut = first + length > pitch;
-        if (instances > 0 && bounded * 2 >= instances && !cut) {
-            fit.Skip = length;
-            fit.Margin = (first + length) % pitch;
-        } else {
-            // Lines may stand anywhere in the blank run: at the picture's
-            // edge when it is one of those places, else in its middle.
-            const int last = first + length; // boundaries first..last touch the run
-            fit.Margin = (first == 0 || last >= pitch) ? 0 : (first + length / 2) % pitch;
-        }
+        if (EdgeContrast(p, pitch, offset) < MinEdgeContrast)
+            return false;
+        fit.Margin = offset;
+        return true;
     }
-    fit.Cell = pitch - fit.Skip;
-    fit.Count = n - fit.Margin >= fit.Cell ? (n - fit.Margin - fit.Cell) / pitch + 1 : 0;
-    if (fit.Count < 2)
-        return single;
-    return fit;
+    // The whole run of gap residues of that colour around it.
+    const std::uint32_t colour = residues.Colour[std::size_t(start)];
+    const auto same = [&](int r) {
+        const std::size_t i = std::size_t((r % pitch + pitch) % pitch);
+        return residues.Gap[i] && residues.Colour[i] == colour;
+    };
+    int first = start, length = 1;
+    while (length < pitch && same(first - 1)) {
+        --first;
+        ++length;
+    }
+    while (length < pitch && same(first + length))
+        ++length;
+    if (length == pitch)
+        return false;
+    first = (first % pitch + pitch) % pitch;
+    // A gap that the picture's edge cuts in two is blank space around
+    // sprites too: sheets begin with a cell or with a whole gap.
+    const bool cut = first + length > pitch;
+    if (!cut && GapBetweenCells(p, pitch, first, length, colour, mostly)) {
+        fit.Skip = length;
+        fit.Margin = (first + length) % pitch;
+    } else {
+        // Lines may stand anywhere in the blank run: at the picture's
+        // edge when it is one of those places, else in its middle.
+        const int last = first + length; // boundaries first..last touch the run
+        fit.Margin = (first == 0 || last >= pitch) ? 0 : (first + length / 2) % pitch;
+    }
+    return true;
+}
+
+// Fits one axis from its profile: the pitch whose lines stand out most,
+// corrected by the strokes that cross them, then the skip and margin from
+// the gaps its lines touch. Given what the other axis found, only grids
+// with the same skip and margin are tried instead.
+TAxisFit FitAxis(const TAxisProfile& p, const std::optional<TShared>& shared = std::nullopt)
+{
+    const int n = p.Length;
+    const std::optional<TBoundaries> boundaries = ReadBoundaries(p);
+    if (!boundaries)
+        return SingleCell(n);
+    if (shared)
+        return FitWithShared(p, *boundaries, *shared);
+    TPitchChoice choice = ChoosePitch(p, *boundaries);
+    if (choice.Pitch == 0)
+        return SingleCell(n);
+    CorrectPitch(p, *boundaries, choice);
+    TAxisFit fit;
+    fit.Single = false;
+    fit.Pitch = choice.Pitch;
+    fit.Evidence = choice.Evidence;
+    if (!ReadSkipAndMargin(p, choice.Offset, fit))
+        return SingleCell(n);
+    fit.Cell = fit.Pitch - fit.Skip;
+    fit.Count = CellsThatFit(n, fit.Cell, fit.Pitch, fit.Margin);
+    return fit.Count < 2 ? SingleCell(n) : fit;
 }
 
 // Whether no content touches the boundary x from both sides; or, when
