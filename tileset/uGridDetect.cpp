@@ -68,6 +68,13 @@ int CellsThatFit(int length, int cell, int pitch, int margin)
     return length - margin >= cell ? (length - margin - cell) / pitch + 1 : 0;
 }
 
+// Whether cells along one axis fill it exactly from its first
+// pixel to its last.
+bool FillsAxis(int cell, int skip, int margin, int count, int length)
+{
+    return margin == 0 && count * cell + (count - 1) * skip == length;
+}
+
 // The edge energy of lines placed where cells meet without a gap must be
 // this many times the mean of all boundaries.
 constexpr double MinEdgeContrast = 1.25;
@@ -632,6 +639,40 @@ bool Uncrossed(const TAxisProfile& p, int x, bool nearly)
     return nearly ? p.Cross[std::size_t(x)] * 20 <= p.Samples : p.Touch[std::size_t(x)] == 0;
 }
 
+// Whether the lines every `step` pixels strictly between low and high are
+// all uncrossed (see Uncrossed), leaving out those in a stretch of
+// background at least `pitch` wide, which say nothing; `lines` counts them.
+bool AllUncrossed(const TAxisProfile& p, const std::vector<int>& run, int low, int high, int step, int pitch,
+                  bool nearly, int& lines)
+{
+    lines = 0;
+    for (int x = step; x < high; x += step) {
+        if (x <= low || run[std::size_t(x)] >= pitch)
+            continue;
+        ++lines;
+        if (!Uncrossed(p, x, nearly))
+            return false;
+    }
+    return true;
+}
+
+// How unlikely it is, in standard errors, that all `lines` lines of `pitch`
+// are uncrossed when the boundaries within the content (outside stretches
+// of background at least `pitch` wide) are uncrossed only as often as they
+// are.
+double UncrossedEvidence(const TAxisProfile& p, const std::vector<int>& run, int low, int high, int pitch, int lines,
+                         bool nearly)
+{
+    int boundaries = 0, untouched = 0;
+    for (int x = low + 1; x < high; ++x) {
+        if (run[std::size_t(x)] >= pitch)
+            continue;
+        ++boundaries;
+        untouched += Uncrossed(p, x, nearly);
+    }
+    return boundaries > 0 ? Stronger(lines, lines, double(untouched) / boundaries) : 0;
+}
+
 // Sprites drawn apart on a background, few of them or widely spaced (a strip
 // of frames, the first cells of a sheet filled), give too few lines for the
 // profiles to stand out; but sprites sit within their cells, so no sprite
@@ -646,10 +687,7 @@ bool Uncrossed(const TAxisProfile& p, int x, bool nearly)
 // (see FitByNearlyUncrossedLines).
 TAxisFit FitBySpriteGaps(const TAxisProfile& p, bool nearly = false)
 {
-    TAxisFit single;
     const int n = p.Length;
-    single.Pitch = single.Cell = n;
-    single.Count = 1;
     const auto holds = [&](int x) { return p.Empty[std::size_t(x)] < p.Across; };
     int low = 0, high = n;
     while (low < n && !holds(low))
@@ -657,71 +695,28 @@ TAxisFit FitBySpriteGaps(const TAxisProfile& p, bool nearly = false)
     while (high > low && !holds(high - 1))
         --high;
     if (high - low < 2 * MinPitch)
-        return single;
-    // The width of the stretch of background each boundary touches.
-    std::vector<int> run(std::size_t(n) + 1, 0), emptyRun(std::size_t(n), 0);
-    for (int x = 0; x < n;) {
-        int end = x;
-        while (end < n && !holds(end))
-            ++end;
-        for (int i = x; i < end; ++i)
-            emptyRun[std::size_t(i)] = end - x;
-        x = end == x ? x + 1 : end;
-    }
-    for (int x = 1; x < n; ++x)
-        run[std::size_t(x)] = std::max(emptyRun[std::size_t(x) - 1], emptyRun[std::size_t(x)]);
-    std::vector<int> content(std::size_t(n) + 1, 0);
-    for (int x = 0; x < n; ++x)
-        content[std::size_t(x) + 1] = content[std::size_t(x)] + (holds(x) ? 1 : 0);
-    TAxisFit best = single;
+        return SingleCell(n);
+    const std::vector<int> run = RunWidths(n, [&](int x) { return !holds(x); });
+    const std::vector<int> content = ContentBefore(n, holds);
+    TAxisFit best = SingleCell(n);
     for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
         if (n % pitch != 0)
             continue;
-        // The lines of a pitch within the content, and whether all are untouched.
-        const auto clear = [&](int step, int& lines) {
-            lines = 0;
-            for (int x = step; x < high; x += step) {
-                if (x <= low || run[std::size_t(x)] >= pitch)
-                    continue;
-                ++lines;
-                if (!Uncrossed(p, x, nearly))
-                    return false;
-            }
-            return true;
-        };
         int lines = 0, nearLines = 0;
-        if (!clear(pitch, lines) || lines < 2)
+        if (!AllUncrossed(p, run, low, high, pitch, pitch, nearly, lines) || lines < 2 ||
+            !MostPeriodsFilled(content, n, pitch, 0, low, high))
             continue;
-        // Sprites spaced so widely that a pitch a pixel longer or shorter
-        // misses them as well do not pin the pitch down.
+        const double evidence = UncrossedEvidence(p, run, low, high, pitch, lines, nearly);
+        if (evidence <= best.Evidence)
+            continue;
         // Sprites spaced so widely that a pitch a pixel longer or shorter
         // misses them as well pin the pitch down only by dividing the axis.
-        const bool loose = clear(pitch - 1, nearLines) || clear(pitch + 1, nearLines);
-        int periods = 0, filled = 0;
-        for (int start = 0; start < n; start += pitch) {
-            if (start + pitch <= low || start >= high)
-                continue;
-            ++periods;
-            filled += content[std::size_t(start + pitch)] > content[std::size_t(start)];
-        }
-        if (periods < 2 || filled * 4 < periods * 3)
-            continue;
-        int boundaries = 0, untouched = 0;
-        for (int x = low + 1; x < high; ++x) {
-            if (run[std::size_t(x)] >= pitch)
-                continue;
-            ++boundaries;
-            untouched += Uncrossed(p, x, nearly);
-        }
-        const double evidence = boundaries > 0 ? Stronger(lines, lines, double(untouched) / boundaries) : 0;
-        if (evidence > best.Evidence) {
-            best.Single = false;
-            best.Pitch = best.Cell = pitch;
-            best.Count = n / pitch;
-            best.Skip = best.Margin = 0;
-            best.Evidence = evidence;
-            best.Loose = loose;
-        }
+        best.Loose = AllUncrossed(p, run, low, high, pitch - 1, pitch, nearly, nearLines) ||
+                     AllUncrossed(p, run, low, high, pitch + 1, pitch, nearly, nearLines);
+        best.Single = false;
+        best.Pitch = best.Cell = pitch;
+        best.Count = n / pitch;
+        best.Evidence = evidence;
     }
     return best;
 }
@@ -764,10 +759,6 @@ constexpr double StripBonus = 3.0;
 // Evidence a grid gains whose cells fill the picture exactly: a chance pitch
 // seldom divides the picture's sides.
 constexpr double FillBonus = 2.0;
-
-} // namespace
-
-namespace {
 
 // Lines ruled between cells: sheets often draw a line of one colour, a
 // pixel or two wide, around every cell, so that its pixels can be counted
@@ -892,12 +883,14 @@ bool CutThrough(const TAxisProfile& p, int cell, int skip, int margin)
     return lines > 0 && all > 0 && double(onLines) / lines >= 0.5 * double(all) / boundaries;
 }
 
-// The grid the profiles of both axes show, or nothing.
-std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
+// Makes the axes the profiles found agree on one skip and margin, as a grid
+// has. One axis found, the other not, or not in agreement: the other (the
+// weaker) is searched again with the found one's skip and margin. A weak
+// period that still disagrees is no period, and neither is a weak period
+// whose lines content crosses as much as any boundary (sprites of one tall
+// row, their parts lining up by chance): that axis is one cell.
+void ReconcileAxes(TAxisFit& x, TAxisFit& y, const TAxisProfile& across, const TAxisProfile& down)
 {
-    TAxisFit x = FitAxis(across), y = FitAxis(down);
-    // One axis found, the other not, or not in agreement: the other tried
-    // again with the found one's skip and margin.
     const auto retry = [](TAxisFit& weaker, const TAxisFit& found, const TAxisProfile& profile) {
         const TAxisFit again = FitAxis(profile, TShared{found.Skip, found.Margin});
         if (!again.Single)
@@ -909,21 +902,41 @@ std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile&
         else
             retry(x, y, across);
     }
-    // A weak period that still disagrees is no period: that axis is one cell.
     if (!x.Single && !y.Single && (x.Skip != y.Skip || x.Margin != y.Margin)) {
         TAxisFit& weaker = x.Evidence < y.Evidence ? x : y;
         if (weaker.Evidence < SharedThreshold)
             weaker = TAxisFit{};
     }
-    // A weak period whose lines content crosses as much as any boundary
-    // cuts through the drawings (sprites of one tall row, their parts
-    // lining up by chance): that axis is one cell.
     const auto cutsDrawings = [](TAxisFit& fit, const TAxisProfile& p) {
         if (!fit.Single && fit.Evidence < SharedThreshold && CutThrough(p, fit.Cell, fit.Skip, fit.Margin))
             fit = TAxisFit{};
     };
     cutsDrawings(x, across);
     cutsDrawings(y, down);
+}
+
+// The grid of the two axes' fits, its confidence from their evidence.
+TDetectedGrid GridOf(const TAxisFit& x, const TAxisFit& y, double evidence)
+{
+    TDetectedGrid grid;
+    grid.CellWidth = x.Cell;
+    grid.CellHeight = y.Cell;
+    grid.Skip = x.Skip;
+    grid.Margin = x.Margin;
+    grid.Cols = x.Count;
+    grid.Rows = y.Count;
+    grid.Confidence = evidence / (evidence + Threshold);
+    return grid;
+}
+
+// The grid the profiles of both axes show, or nothing: both axes fitted,
+// made to agree, and believed when their evidence together passes
+// Threshold, a strip of square cells or cells that fill the picture
+// exactly gaining a little.
+std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
+{
+    TAxisFit x = FitAxis(across), y = FitAxis(down);
+    ReconcileAxes(x, y, across, down);
     if (x.Single && y.Single)
         return std::nullopt;
     // A strip of cells: the other axis gives the skip and the margin.
@@ -941,25 +954,14 @@ std::optional<TDetectedGrid> FitGrid(const TBitmap& picture, const TAxisProfile&
         return std::nullopt;
     // A strip of square cells: the one cell's side is the other axis's.
     const double square = (x.Single && x.Cell == y.Cell) || (y.Single && y.Cell == x.Cell) ? StripBonus : 0;
-    // Cells that fill the picture exactly, from its first pixel to its last,
-    // across and down.
-    const auto fills = [](const TAxisFit& a, int length) {
-        return a.Margin == 0 && a.Count * a.Cell + (a.Count - 1) * a.Skip == length;
-    };
-    const double exact = fills(x, picture.Width()) && fills(y, picture.Height()) ? FillBonus : 0;
+    const double exact = FillsAxis(x.Cell, x.Skip, x.Margin, x.Count, picture.Width()) &&
+                                 FillsAxis(y.Cell, y.Skip, y.Margin, y.Count, picture.Height())
+                             ? FillBonus
+                             : 0;
     const double evidence = x.Evidence + y.Evidence + std::max(square, exact);
-    const double threshold = Threshold;
-    if (evidence < threshold)
+    if (evidence < Threshold)
         return std::nullopt;
-    TDetectedGrid grid;
-    grid.CellWidth = x.Cell;
-    grid.CellHeight = y.Cell;
-    grid.Skip = x.Skip;
-    grid.Margin = x.Margin;
-    grid.Cols = x.Count;
-    grid.Rows = y.Count;
-    grid.Confidence = evidence / (evidence + threshold);
-    return grid;
+    return GridOf(x, y, evidence);
 }
 
 // The grid of sprites drawn apart, from the lines no sprite crosses; or
@@ -981,13 +983,7 @@ std::optional<TDetectedGrid> FitSpriteGrid(const TBitmap& picture, const TAxisPr
     const double evidence = x.Evidence + y.Evidence + (square ? StripBonus : x.Loose || y.Loose ? 0 : FillBonus);
     if (evidence < Threshold)
         return std::nullopt;
-    TDetectedGrid grid;
-    grid.CellWidth = x.Cell;
-    grid.CellHeight = y.Cell;
-    grid.Cols = x.Count;
-    grid.Rows = y.Count;
-    grid.Confidence = evidence / (evidence + Threshold);
-    return grid;
+    return GridOf(x, y, evidence);
 }
 
 // An axis the profiles found may be wrong where sprites are drawn apart: a
@@ -1190,13 +1186,6 @@ void SnapToPictureSize(TDetectedGrid& grid, const TBitmap& picture)
     grid.CellWidth = width;
     grid.CellHeight = height;
     grid.Margin = 0;
-}
-
-// Whether the grid found along one axis fills it exactly from its first
-// pixel to its last.
-bool FillsAxis(int cell, int skip, int margin, int count, int length)
-{
-    return margin == 0 && count * cell + (count - 1) * skip == length;
 }
 
 // The grid found, corrected by the period of the background along each axis
