@@ -986,63 +986,73 @@ std::optional<TDetectedGrid> FitSpriteGrid(const TBitmap& picture, const TAxisPr
     return GridOf(x, y, evidence);
 }
 
-// An axis the profiles found may be wrong where sprites are drawn apart: a
-// strip whose few lines between rows did not stand out, or a pitch that is
-// a part of the true one, its lines cutting tall sprites, or one that does
-// not fill the picture. Lines no sprite crosses replace it then, with the other axis known already so that
-// weaker evidence serves.
+// Lines of a multiple of the pitch crossed by content a quarter as much as
+// every other line of the pitch, all of which are crossed: tall (wide)
+// sprites reaching across the lines in between. The cells become that
+// multiple, the smallest first.
+void TakeMultipleOverTallSprites(int& cell, int& count, const TAxisProfile& p)
+{
+    const auto touch = [&](int x) { return std::int64_t(p.Touch[std::size_t(x)]); };
+    for (int k = 2; k <= count / 2; ++k) {
+        if (count % k != 0)
+            continue;
+        std::int64_t onMultiple = 0, onRest = 0;
+        int multipleLines = 0, restLines = 0, restTouched = 0;
+        for (int x = cell; x < p.Length; x += cell) {
+            if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
+                continue;
+            if ((x / cell) % k == 0) {
+                ++multipleLines;
+                onMultiple += touch(x);
+            } else {
+                ++restLines;
+                onRest += touch(x);
+                restTouched += touch(x) > 0;
+            }
+        }
+        if (multipleLines >= 1 && restLines >= 2 && restTouched == restLines &&
+            4 * onMultiple * restLines <= onRest * multipleLines) {
+            cell *= k;
+            count /= k;
+            return;
+        }
+    }
+}
+
+// An axis that is one cell, that does not fill the picture, or whose lines
+// content crosses as much as any boundary takes the pitch of lines no
+// content crosses (see FitByNearlyUncrossedLines), the other axis being
+// known so that SharedThreshold serves; square cells gain as strips do.
+void TakeUncrossedLines(int& cell, int& count, int otherCell, const TAxisProfile& p)
+{
+    if (count > 1 && cell * count == p.Length && !CutThrough(p, cell, 0, 0))
+        return;
+    const TAxisFit fit = FitByNearlyUncrossedLines(p, count == 1);
+    // Square cells are common, and a chance pitch seldom equals the other's.
+    const bool square = fit.Cell == otherCell;
+    if (fit.Single || fit.Cell == cell || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
+        return;
+    cell = fit.Cell;
+    count = fit.Count;
+}
+
+// A grid the profiles found without skip or margin may be wrong where
+// sprites are drawn apart: a pitch that is a part of the true one, its
+// lines cutting tall sprites; a strip whose few lines between rows did not
+// stand out; or a pitch that does not fill the picture. The content that
+// crosses its lines corrects it, an axis at a time.
 void RefineByGaps(TDetectedGrid& grid, const TBitmap& picture, const TAxisProfile& across, const TAxisProfile& down)
 {
     if (grid.Skip != 0 || grid.Margin != 0)
         return;
-    const auto refine = [](int& cell, int& count, int otherCell, const TAxisProfile& p) {
-        if (count > 1 && cell * count == p.Length && !CutThrough(p, cell, 0, 0))
-            return;
-        const TAxisFit fit = FitByNearlyUncrossedLines(p, count == 1);
-        // Square cells are common, and a chance pitch seldom equals the other's.
-        const bool square = fit.Cell == otherCell;
-        if (fit.Single || fit.Cell == cell || fit.Evidence + (square ? StripBonus : 0) < SharedThreshold)
-            return;
-        cell = fit.Cell;
-        count = fit.Count;
-    };
-    // Lines of a multiple of the pitch crossed far less than every other
-    // line: tall (wide) sprites reaching across the lines in between.
-    const auto multiply = [](int& cell, int& count, const TAxisProfile& p) {
-        const auto touch = [&](int x) { return std::int64_t(p.Touch[std::size_t(x)]); };
-        for (int k = 2; k <= count / 2; ++k) {
-            if (count % k != 0)
-                continue;
-            std::int64_t onMultiple = 0, onRest = 0;
-            int multipleLines = 0, restLines = 0, restTouched = 0;
-            for (int x = cell; x < p.Length; x += cell) {
-                if (p.Empty[std::size_t(x) - 1] == p.Across && p.Empty[std::size_t(x)] == p.Across)
-                    continue;
-                if ((x / cell) % k == 0) {
-                    ++multipleLines;
-                    onMultiple += touch(x);
-                } else {
-                    ++restLines;
-                    onRest += touch(x);
-                    restTouched += touch(x) > 0;
-                }
-            }
-            if (multipleLines >= 1 && restLines >= 2 && restTouched == restLines &&
-                4 * onMultiple * restLines <= onRest * multipleLines) {
-                cell *= k;
-                count /= k;
-                return;
-            }
-        }
-    };
     if (grid.CellWidth * grid.Cols == picture.Width() && grid.CellHeight * grid.Rows == picture.Height()) {
-        multiply(grid.CellHeight, grid.Rows, down);
-        multiply(grid.CellWidth, grid.Cols, across);
+        TakeMultipleOverTallSprites(grid.CellHeight, grid.Rows, down);
+        TakeMultipleOverTallSprites(grid.CellWidth, grid.Cols, across);
     }
     if (grid.CellWidth * grid.Cols == picture.Width())
-        refine(grid.CellHeight, grid.Rows, grid.CellWidth, down);
+        TakeUncrossedLines(grid.CellHeight, grid.Rows, grid.CellWidth, down);
     if (grid.CellHeight * grid.Rows == picture.Height())
-        refine(grid.CellWidth, grid.Cols, grid.CellHeight, across);
+        TakeUncrossedLines(grid.CellWidth, grid.Cols, grid.CellHeight, across);
 }
 
 // Whether content lies outside the cells along one axis, for cells packed
