@@ -1,7 +1,5 @@
 #pragma once
 
-class QString;
-
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -12,6 +10,7 @@ class QMainWindow;
 class QPushButton;
 class QScrollArea;
 class QSplitter;
+class QString;
 class QTabWidget;
 class QWidget;
 class QToolBar;
