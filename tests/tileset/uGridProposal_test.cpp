@@ -1,25 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include "tests/tileset/LinedSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uGridProposal.h"
 
 namespace {
-
-// 4 x 3 cells of 16 x 16 pixels in colour noise, a one-pixel black line
-// around and between them: skip 1, margin 1.
-TBitmap LinedSheet()
-{
-    TBitmap sheet(69, 52, 24);
-    std::mt19937 random(3);
-    for (int y = 0; y < sheet.Height(); ++y)
-        for (int x = 0; x < sheet.Width(); ++x)
-            sheet.SetPixelRGB(x, y, x % 17 == 0 || y % 17 == 0 ? 0u : random() & 0x00FFFFFFu);
-    return sheet;
-}
-
-const TTilesetGeometry LinedSheetGrid{16, 16, 16, 1, 4, 3, 1};
 
 TEST(GridProposal, OffersTheGridFound_UnlessItIsTheGridInUse)
 {
