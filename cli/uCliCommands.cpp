@@ -1,7 +1,6 @@
 #include "cli/uCliCommands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <iomanip>
@@ -122,17 +121,15 @@ const TFileFormat& OutputFormat(const TArguments& args, const std::string& path)
                 return format;
         throw EUsage("--format takes one of " + known);
     }
-    const TFileFormat& format = FormatForPath(path);
-    const std::string name = std::filesystem::path(path).filename().string();
-    std::string ext = std::filesystem::path(name).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    const auto extensions = format.Extensions();
-    if (std::find(extensions.begin(), extensions.end(), ext) == extensions.end())
+    // The extension as the file system sees it: a name that is all extension
+    // (".png") has none.
+    const std::string ext = LowerExtension(std::filesystem::path(path).extension().string());
+    const TFileFormat* format = FormatOfExtension(ext);
+    if (!format)
         throw EUsage(path + ": " + (ext.empty() ? std::string("a name without extension") : "the extension " + ext) +
                      " names no format this tool writes; it writes " + known +
                      " (by extension, or any name with --format)");
-    return format;
+    return *format;
 }
 
 // The zlib level outputs that compress (PNG) are written with: 6, zlib's own
@@ -685,8 +682,7 @@ int Reduce(const TArguments& args)
 // Palette files are told from pictures by their extension.
 bool IsPaletteOnly(const std::string& path)
 {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string ext = LowerExtension(std::filesystem::path(path).extension().string());
     for (const std::string_view known : PaletteReadExtensions())
         if (ext == known && ext != ".png" && ext != ".bmp")
             return true;

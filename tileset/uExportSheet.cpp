@@ -6,37 +6,15 @@
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uSheetTools.h"
 
-namespace {
-
-std::string LowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
-    return text;
-}
-
-// Whether a format of the registry has the extension (lower case, with the dot).
-bool KnownExtension(const std::string& extension)
-{
-    for (const TFileFormat& format : FileFormats())
-        for (std::string_view known : format.Extensions())
-            if (known == extension)
-                return true;
-    return false;
-}
-
-} // namespace
-
 std::vector<std::reference_wrapper<const TFileFormat>> ExportFormats()
 {
     std::vector<std::reference_wrapper<const TFileFormat>> formats;
     const auto listed = [&](const TFileFormat& format) {
         return std::any_of(formats.begin(), formats.end(), [&](const TFileFormat& f) { return &f == &format; });
     };
-    for (std::string_view extension : {".tsx", ".tsj", ".png", ".sets", ".bmp"})
-        for (const TFileFormat& format : FileFormats())
-            if (format.Extensions().front() == extension)
-                formats.push_back(format);
+    for (const char* extension : {".tsx", ".tsj", ".png", ".sets", ".bmp"})
+        if (const TFileFormat* format = FormatOfExtension(extension))
+            formats.push_back(*format);
     // A format added to the registry later comes after these.
     for (const TFileFormat& format : FileFormats())
         if (!listed(format))
@@ -51,7 +29,7 @@ std::string WithFormatExtension(const std::string& name, const TFileFormat& form
     const std::string::size_type slash = name.find_last_of("/\\");
     const std::string::size_type dot = name.rfind('.');
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
-    const std::string stem = hasExtension && KnownExtension(LowerCase(name.substr(dot))) ? name.substr(0, dot) : name;
+    const std::string stem = hasExtension && FormatOfExtension(LowerExtension(name)) ? name.substr(0, dot) : name;
     return stem + std::string(format.Extensions().front());
 }
 

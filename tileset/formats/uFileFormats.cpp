@@ -26,6 +26,19 @@ const TRegistry& Registry()
     return registry;
 }
 
+} // namespace
+
+std::span<const std::reference_wrapper<const TFileFormat>> FileFormats()
+{
+    return Registry().All;
+}
+
+const TFileFormat& FormatForPath(const std::string& path)
+{
+    const TFileFormat* format = FormatOfExtension(LowerExtension(path));
+    return format ? *format : Registry().Sets;
+}
+
 // From the last dot of the file name itself, so that a dot in a folder's
 // name does not count.
 std::string LowerExtension(const std::string& path)
@@ -36,28 +49,19 @@ std::string LowerExtension(const std::string& path)
     if (dot == std::string::npos || dot < nameStart)
         return {};
     std::string ext = path.substr(dot);
-    // ASCII only: the locale must not decide which file is a bitmap.
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
     return ext;
 }
 
-} // namespace
-
-std::span<const std::reference_wrapper<const TFileFormat>> FileFormats()
+const TFileFormat* FormatOfExtension(const std::string& extension)
 {
-    return Registry().All;
-}
-
-const TFileFormat& FormatForPath(const std::string& path)
-{
-    const std::string ext = LowerExtension(path);
     for (const TFileFormat& format : FileFormats()) {
         const auto extensions = format.Extensions();
-        if (std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
-            return format;
+        if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end())
+            return &format;
     }
-    return Registry().Sets;
+    return nullptr;
 }
 
 TTilesetPicture ReadTilesetPicture(const std::string& path)

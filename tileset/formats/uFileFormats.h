@@ -16,6 +16,12 @@ std::span<const std::reference_wrapper<const TFileFormat>> FileFormats();
 // regard to letter case; the tileset format serves every other extension,
 // or none.
 const TFileFormat& FormatForPath(const std::string& path);
+// The extension of the file name at the end of `path`, from its last dot and
+// with it, in lower case (ASCII only: the locale must not decide which file
+// is a bitmap); empty when the name has no dot.
+std::string LowerExtension(const std::string& path);
+// The format that lists `extension` (lower case, with the dot), or none.
+const TFileFormat* FormatOfExtension(const std::string& extension);
 
 // Reads the file in the format of its path. A failure throws before anything
 // is returned, so the caller's picture and settings are never half replaced.
