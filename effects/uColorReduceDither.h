@@ -36,6 +36,14 @@ enum class TColorMatch {
 // Told how far a reduction has come, 0 to 100; answers false to stop it.
 using TReduceProgress = std::function<bool(int percent)>;
 
+// A colour in the OKLab space: L (0 to 1), a and b.
+struct TOkLab {
+    float L;
+    float A;
+    float B;
+};
+TOkLab ToOkLab(TColor32 rgb);
+
 // An 8-bit picture of the source's size with `palette` (1 to 256 entries)
 // as its colour table; each pixel is the entry that `match` gives for the
 // pixel's colour, as the dither method changes it:
@@ -58,13 +66,5 @@ using TReduceProgress = std::function<bool(int percent)>;
 // they then take entry 0, and the picture has no transparent entry. Pixels
 // of any other opacity are matched as opaque colours. An empty palette, or a
 // stop asked for through `progress`, gives an empty picture.
-// A colour in the OKLab space: L (0 to 1), a and b.
-struct TOkLab {
-    float L;
-    float A;
-    float B;
-};
-TOkLab ToOkLab(TColor32 rgb);
-
 TBitmap MapToPalette(const TBitmap& source, const std::vector<TColor32>& palette, TColorMatch match,
                      TDitherMode dither, const TReduceProgress& progress = {});
