@@ -157,6 +157,21 @@ private:
     std::vector<typename Metric::TDistance> least_;
 };
 
+// The least and the greatest squared distance from `entry` to a point of
+// the box from `lo` to `hi`, in three coordinates.
+template <typename T>
+std::pair<T, T> DistanceRange(const T (&lo)[3], const T (&hi)[3], const T (&entry)[3])
+{
+    T least = 0, greatest = 0;
+    for (int c = 0; c < 3; ++c) {
+        const T below = std::max({lo[c] - entry[c], entry[c] - hi[c], T(0)});
+        const T across = std::max(std::abs(entry[c] - lo[c]), std::abs(entry[c] - hi[c]));
+        least += below * below;
+        greatest += across * across;
+    }
+    return {least, greatest};
+}
+
 // Squared distance of red, green and blue, in whole numbers.
 class TSquaredRgb {
 public:
@@ -171,14 +186,7 @@ public:
     std::pair<int, int> Range(const TBox& box, int i) const
     {
         const int entry[3] = {p_.R[std::size_t(i)], p_.G[std::size_t(i)], p_.B[std::size_t(i)]};
-        int least = 0, greatest = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int below = std::max({box.Lo[c] - entry[c], entry[c] - box.Hi[c], 0});
-            const int across = std::max(std::abs(entry[c] - box.Lo[c]), std::abs(entry[c] - box.Hi[c]));
-            least += below * below;
-            greatest += across * across;
-        }
-        return {least, greatest};
+        return DistanceRange(box.Lo, box.Hi, entry);
     }
     static int Widened(int bound) { return bound; }
     int Nearest(int r, int g, int b, const std::uint8_t* candidates, std::uint32_t count) const
@@ -271,14 +279,7 @@ public:
     std::pair<float, float> Range(const TBox& box, int i) const
     {
         const float entry[3] = {lab_[std::size_t(i)].L, lab_[std::size_t(i)].A, lab_[std::size_t(i)].B};
-        float least = 0, greatest = 0;
-        for (int c = 0; c < 3; ++c) {
-            const float below = std::max({box.Lo[c] - entry[c], entry[c] - box.Hi[c], 0.0f});
-            const float across = std::max(std::abs(entry[c] - box.Lo[c]), std::abs(entry[c] - box.Hi[c]));
-            least += below * below;
-            greatest += across * across;
-        }
-        return {least, greatest};
+        return DistanceRange(box.Lo, box.Hi, entry);
     }
     // Room for the rounding of floats, so that no entry that may be nearest
     // is left out.
