@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "effects/uColorReduceBitmap.h"
+#include "effects/uConvolvePresets.h"
 #include "platform/EError.h"
 #include "platform/TBitmap.h"
 #include "platform/uSafeSave.h"
@@ -64,16 +65,7 @@ public:
             text.remove_prefix(3);
         if (text.find('\0') != std::string_view::npos)
             Fail("not a text file");
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string_view::npos) {
-                lines_.push_back(text.substr(start));
-                break;
-            }
-            lines_.push_back(text.substr(start, end - start));
-            start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-        }
+        lines_ = SplitPresetLines(text);
     }
     std::size_t Count() const { return lines_.size(); }
     // Line i (from 0), trimmed of blanks at both ends.
@@ -87,7 +79,7 @@ public:
 
 private:
     std::string_view fileName_;
-    std::vector<std::string_view> lines_;
+    std::vector<std::string> lines_;
 };
 
 // A line in quotes, for a message. (Built by appending: GCC 12 warns
