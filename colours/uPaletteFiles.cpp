@@ -104,11 +104,11 @@ std::string_view NextWord(std::string_view& s)
     return word;
 }
 
-bool ParseNumber(std::string_view word, int& value, int base = 10)
+bool ParseNumber(std::string_view word, int& value)
 {
     if (word.empty())
         return false;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     return error == std::errc() && end == word.data() + word.size();
 }
 
@@ -128,21 +128,11 @@ bool ParseRgb(std::string_view& s, TColor32& colour)
 // `digits` hexadecimal digits, all of `word`.
 bool ParseHex(std::string_view word, std::size_t digits, std::uint32_t& value)
 {
-    if (word.size() != digits || !std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(c); }))
+    if (word.size() != digits ||
+        !std::all_of(word.begin(), word.end(), [](unsigned char c) { return std::isxdigit(c); }))
         return false;
-    int parsed = 0;
-    if (digits == 8) {
-        // Eight digits may exceed int: two halves.
-        int high = 0;
-        if (!ParseNumber(word.substr(0, 4), high, 16) || !ParseNumber(word.substr(4), parsed, 16))
-            return false;
-        value = (std::uint32_t(high) << 16) | std::uint32_t(parsed);
-        return true;
-    }
-    if (!ParseNumber(word, parsed, 16))
-        return false;
-    value = std::uint32_t(parsed);
-    return true;
+    // At most eight digits: they fit.
+    return std::from_chars(word.data(), word.data() + word.size(), value, 16).ec == std::errc();
 }
 
 class TCollector {
