@@ -317,12 +317,14 @@ bool DistinctColours(const TBitmap& picture, std::size_t limit, std::vector<TCol
         return true;
     std::unordered_set<TColor32> seen;
     std::vector<TColor32> line(std::size_t(picture.Width()));
+    // The opacity of a picture with alpha comes in the top byte.
+    const bool alpha = picture.HasAlpha();
     for (int y = 0; y < picture.Height(); ++y) {
         ReadPixels32(picture, 0, y, picture.Width(), line.data());
-        for (int x = 0; x < picture.Width(); ++x) {
-            if (picture.HasAlpha() && picture.Opacity(x, y) == 0)
+        for (const TColor32 pixel : line) {
+            if (alpha && AlphaComponent(pixel) == 0)
                 continue;
-            const TColor32 colour = line[std::size_t(x)] & 0x00FFFFFFu;
+            const TColor32 colour = pixel & 0x00FFFFFFu;
             if (!seen.insert(colour).second)
                 continue;
             if (colours.size() == limit)
