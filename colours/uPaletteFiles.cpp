@@ -121,7 +121,7 @@ bool ParseRgb(std::string_view& s, TColor32& colour)
         if (word.empty() || word.front() == '-' || word.front() == '+' || !ParseNumber(word, c) || c > 255)
             return false;
     }
-    colour = Color32(channel[0], channel[1], channel[2], 0) & 0x00FFFFFFu;
+    colour = Color32(channel[0], channel[1], channel[2], 0);
     return true;
 }
 
@@ -282,7 +282,7 @@ TPaletteFile ReadRiff(std::span<const std::uint8_t> bytes, std::string_view file
             std::vector<TColor32> colours;
             for (std::size_t i = 0; i < count; ++i) {
                 const std::size_t entry = start + 4 + 4 * i;
-                colours.push_back(Color32(bytes[entry], bytes[entry + 1], bytes[entry + 2], 0) & 0x00FFFFFFu);
+                colours.push_back(Color32(bytes[entry], bytes[entry + 1], bytes[entry + 2], 0));
             }
             return {Stem(fileName), std::move(colours), 0};
         }
@@ -303,7 +303,7 @@ TPaletteFile ReadAdobeTable(std::span<const std::uint8_t> bytes, std::string_vie
     }
     std::vector<TColor32> colours;
     for (std::size_t i = 0; i < count; ++i)
-        colours.push_back(Color32(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], 0) & 0x00FFFFFFu);
+        colours.push_back(Color32(bytes[3 * i], bytes[3 * i + 1], bytes[3 * i + 2], 0));
     return {Stem(fileName), std::move(colours), 0};
 }
 
