@@ -86,6 +86,21 @@ std::int32_t JsonNumber(const std::string& file, const QJsonObject& object, cons
     return InRange(file, key, std::int64_t(number), range);
 }
 
+// The tileset's own numbers, the same keys in both forms, each read by
+// number(key, range, fallback) in the order the checks report them: the
+// tile sides must be there; spacing and margin default to 0, the tile count
+// and columns to -1 (not known).
+template <typename TNumber>
+void ReadGridNumbers(TTiledTileset& tileset, const TNumber& number)
+{
+    tileset.TileWidth = number("tilewidth", TileSide, std::nullopt);
+    tileset.TileHeight = number("tileheight", TileSide, std::nullopt);
+    tileset.Spacing = number("spacing", NotNegative, 0);
+    tileset.Margin = number("margin", NotNegative, 0);
+    tileset.TileCount = number("tilecount", Positive, -1);
+    tileset.Columns = number("columns", Positive, -1);
+}
+
 QByteArray AsByteArray(std::span<const std::uint8_t> bytes)
 {
     return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
@@ -203,12 +218,9 @@ TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& f
     if (!imageSeen)
         Refuse(file, tileImages ? CollectionMessage : "the tileset names no image");
     tileset.Name = root.value(QStringLiteral("name")).toString().toStdString();
-    tileset.TileWidth = XmlNumber(file, root, "tilewidth", TileSide, std::nullopt);
-    tileset.TileHeight = XmlNumber(file, root, "tileheight", TileSide, std::nullopt);
-    tileset.Spacing = XmlNumber(file, root, "spacing", NotNegative, 0);
-    tileset.Margin = XmlNumber(file, root, "margin", NotNegative, 0);
-    tileset.TileCount = XmlNumber(file, root, "tilecount", Positive, -1);
-    tileset.Columns = XmlNumber(file, root, "columns", Positive, -1);
+    ReadGridNumbers(tileset, [&](const char* key, TRange range, std::optional<std::int32_t> fallback) {
+        return XmlNumber(file, root, key, range, fallback);
+    });
     return tileset;
 }
 
@@ -239,12 +251,9 @@ TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& f
         Refuse(file, "the tileset's image is not a path");
     TTiledTileset tileset;
     tileset.Name = o.value(QStringLiteral("name")).toString().toStdString();
-    tileset.TileWidth = JsonNumber(file, o, "tilewidth", TileSide, std::nullopt);
-    tileset.TileHeight = JsonNumber(file, o, "tileheight", TileSide, std::nullopt);
-    tileset.Spacing = JsonNumber(file, o, "spacing", NotNegative, 0);
-    tileset.Margin = JsonNumber(file, o, "margin", NotNegative, 0);
-    tileset.TileCount = JsonNumber(file, o, "tilecount", Positive, -1);
-    tileset.Columns = JsonNumber(file, o, "columns", Positive, -1);
+    ReadGridNumbers(tileset, [&](const char* key, TRange range, std::optional<std::int32_t> fallback) {
+        return JsonNumber(file, o, key, range, fallback);
+    });
     tileset.ImageSource = image.toString().toStdString();
     tileset.ImageWidth = JsonNumber(file, o, "imagewidth", NotNegative, -1);
     tileset.ImageHeight = JsonNumber(file, o, "imageheight", NotNegative, -1);
@@ -396,23 +405,6 @@ TTiledTileset TiledOf(const std::string& name, const TBitmap& picture, const TTi
     return t;
 }
 
-TTilesetPicture ReadTiledTileset(const std::string& path)
-{
-    const TFileBytes bytes = ReadFileContent(path);
-    const QString suffix = QFileInfo(FromUtf8(path)).suffix().toLower();
-    const TTiledTileset tileset =
-        suffix == QLatin1String("tsj") ? ParseTsj(bytes, path) : ParseTsx(bytes, path);
-    const std::string imagePath = TiledImagePath(path, tileset);
-    TTilesetPicture read;
-    try {
-        read.Picture = FormatForPath(imagePath).Read(ReadFileContent(imagePath)).Picture;
-    } catch (const ETessarel& e) {
-        Refuse(path, "its picture \"" + tileset.ImageSource + "\": " + e.what());
-    }
-    read.Grid = TiledGrid(tileset, read.Picture, path);
-    return read;
-}
-
 TTilesetPicture TTiledFormat::Read(std::span<const std::uint8_t>) const
 {
     RaiseError("A Tiled tileset names its picture by a path beside it, so it is read from its file only");
@@ -425,7 +417,17 @@ std::vector<std::uint8_t> TTiledFormat::Write(const TBitmap&, const TTilesetGeom
 
 TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
 {
-    return ReadTiledTileset(path);
+    const TFileBytes bytes = ReadFileContent(path);
+    const TTiledTileset tileset = json_ ? ParseTsj(bytes, path) : ParseTsx(bytes, path);
+    const std::string imagePath = TiledImagePath(path, tileset);
+    TTilesetPicture read;
+    try {
+        read.Picture = ReadTilesetPicture(imagePath).Picture;
+    } catch (const ETessarel& e) {
+        Refuse(path, "its picture \"" + tileset.ImageSource + "\": " + e.what());
+    }
+    read.Grid = TiledGrid(tileset, read.Picture, path);
+    return read;
 }
 
 std::vector<std::string> TTiledFormat::SavedPaths(const std::string& path) const

@@ -78,10 +78,6 @@ TTilesetGeometry TiledGrid(const TTiledTileset& tileset, const TBitmap& picture,
 TTiledTileset TiledOf(const std::string& name, const TBitmap& picture, const TTilesetGeometry& grid,
                       const std::string& imageSource);
 
-// Reads the description at `path` and the picture it names, as opening it
-// does; everything is checked before the result is returned.
-TTilesetPicture ReadTiledTileset(const std::string& path);
-
 // A Tiled tileset file: the description at its path and its picture, as PNG,
 // beside it under the description's name with the extension .png. Saved as
 // a pair (SaveFilesAtomically): the picture first.
@@ -93,6 +89,8 @@ public:
     // is read and written only as files: these two refuse.
     TTilesetPicture Read(std::span<const std::uint8_t> bytes) const override;
     std::vector<std::uint8_t> Write(const TBitmap& picture, const TTilesetGeometry& grid) const override;
+    // Reads the description at `path` and the picture it names; everything
+    // is checked before the result is returned.
     TTilesetPicture ReadFile(const std::string& path) const override;
     // The picture beside the description first, as it is saved.
     std::vector<std::string> SavedPaths(const std::string& path) const override;
