@@ -59,6 +59,19 @@ void WriteOpacity(TBitmap& picture, int left, int top, const TBitmap& levels)
             picture.SetOpacity(x, y, std::uint8_t(levels.PixelRGB(x - left, y - top) & 0xFFu));
 }
 
+// Reads `count` pixels of row y from x on as the editor shows them: a pixel
+// that is not opaque shows the checkerboard through it.
+void ReadShownPixels(const TBitmap& picture, int x, int y, int count, TColor32* out)
+{
+    ReadPixels32(picture, x, y, count, out);
+    if (picture.HasAlpha()) {
+        // The opacity is the fourth byte of each pixel of the row.
+        const std::uint8_t* opacity = picture.ScanLine(y) + 4 * std::size_t(x) + 3;
+        for (int i = 0; i < count; ++i)
+            out[i] = OverChecker(out[i], opacity[4 * std::size_t(i)], x + i, y);
+    }
+}
+
 } // namespace
 
 std::int64_t ClosingMargin(const TTilesetGeometry& g)
@@ -222,15 +235,8 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
         columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
     for (int y = y1; y < y2; ++y) {
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
-        ReadPixels32(picture, x1, y, w, row);
-        // Pixels that are not opaque show the checkerboard through them,
-        // and the grid lines invert what is shown.
-        if (picture.HasAlpha()) {
-            // The opacity is the fourth byte of each pixel of the row.
-            const std::uint8_t* opacity = picture.ScanLine(y) + 4 * std::size_t(x1) + 3;
-            for (int i = 0; i < w; ++i)
-                row[i] = OverChecker(row[i], opacity[4 * std::size_t(i)], x1 + i, y);
-        }
+        ReadShownPixels(picture, x1, y, w, row);
+        // The grid lines invert what is shown.
         const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);
@@ -256,30 +262,29 @@ void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int
     const int x2 = int(std::min<std::int64_t>(area.Right, shownW)), y2 = int(std::min<std::int64_t>(area.Bottom, shownH));
     if (x1 >= x2 || y1 >= y2)
         return;
-    // The picture columns under the area, read once per picture row.
+    // The picture columns under the area.
     const int px1 = x1 / zoom, px2 = (x2 - 1) / zoom + 1;
     std::vector<TColor32> pixels(static_cast<std::size_t>(px2 - px1));
     std::vector<TColor32> columnMask(static_cast<std::size_t>(x2 - x1));
     for (int x = x1; x < x2; ++x)
         columnMask[std::size_t(x - x1)] =
             (x % zoom == 0 && (GridLinesAt(x / zoom, g.Cols, g.PitchX(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
+    // A picture row as shown, enlarged across the area with the vertical
+    // lines over it: made once for the zoom screen rows it covers.
+    std::vector<TColor32> enlarged(columnMask.size());
     int rowRead = -1;
     for (int y = y1; y < y2; ++y) {
         const int py = y / zoom;
         if (py != rowRead) {
-            ReadPixels32(picture, px1, py, px2 - px1, pixels.data());
-            if (picture.HasAlpha()) {
-                const std::uint8_t* opacity = picture.ScanLine(py) + 4 * std::size_t(px1) + 3;
-                for (int i = 0; i < px2 - px1; ++i)
-                    pixels[std::size_t(i)] = OverChecker(pixels[std::size_t(i)], opacity[4 * std::size_t(i)], px1 + i, py);
-            }
+            ReadShownPixels(picture, px1, py, px2 - px1, pixels.data());
+            for (int x = x1; x < x2; ++x)
+                enlarged[std::size_t(x - x1)] = pixels[std::size_t(x / zoom - px1)] ^ columnMask[std::size_t(x - x1)];
             rowRead = py;
         }
         const TColor32 rowMask =
             (y % zoom == 0 && (GridLinesAt(py, g.Rows, g.PitchY(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
-        for (int x = x1; x < x2; ++x)
-            row[x - x1] = 0xFF000000u | ((pixels[std::size_t(x / zoom - px1)] ^ rowMask ^ columnMask[std::size_t(x - x1)]) &
-                                         0x00FFFFFFu);
+        for (std::size_t i = 0; i < enlarged.size(); ++i)
+            row[i] = 0xFF000000u | ((enlarged[i] ^ rowMask) & 0x00FFFFFFu);
     }
 }
