@@ -353,17 +353,12 @@ void ReadPixels32(const TBitmap& source, int x, int y, int count, TColor32* out)
     const TBitMasks& m = source.Masks();
     switch (source.BitsPerPixel()) {
     case 1:
-        for (int i = 0; i < count; ++i) {
-            const int px = x + i;
-            out[i] = 0xFF000000u | PaletteEntry(palette, (row[px >> 3] >> (7 - (px & 7))) & 1);
-        }
+        for (int i = 0; i < count; ++i)
+            out[i] = 0xFF000000u | PaletteEntry(palette, PaletteIndexAt(row, 1, x + i));
         break;
     case 4:
-        for (int i = 0; i < count; ++i) {
-            const int px = x + i;
-            const unsigned v = (px & 1) ? row[px >> 1] & 15 : row[px >> 1] >> 4;
-            out[i] = 0xFF000000u | PaletteEntry(palette, v);
-        }
+        for (int i = 0; i < count; ++i)
+            out[i] = 0xFF000000u | PaletteEntry(palette, PaletteIndexAt(row, 4, x + i));
         break;
     case 8:
         for (int i = 0; i < count; ++i)
