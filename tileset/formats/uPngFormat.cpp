@@ -403,6 +403,19 @@ TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& rea
     return picture;
 }
 
+// The PNG file the job describes; `expectedSize` bytes are reserved for it.
+std::vector<std::uint8_t> WritePng(const PngWriteJob& job, std::size_t expectedSize)
+{
+    std::vector<std::uint8_t> out;
+    out.reserve(expectedSize);
+    PngContext context;
+    context.out = &out;
+    PngWriteStruct writer(&context);
+    if (!WriteImage(writer.Png(), writer.Info(), &job))
+        RaiseError(context.message);
+    return out;
+}
+
 } // namespace
 
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
@@ -498,58 +511,60 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
         rows[std::size_t(y)] = const_cast<png_bytep>(source->ScanLine(y));
     job.rows = rows.data();
 
-    std::vector<std::uint8_t> out;
-    out.reserve(std::size_t(source->Stride()) * std::size_t(source->Height()) / 4 + 1024);
-    PngContext context;
-    context.out = &out;
-    PngWriteStruct writer(&context);
-    if (!WriteImage(writer.Png(), writer.Info(), &job))
-        RaiseError(context.message);
-    return out;
+    return WritePng(job, std::size_t(source->Stride()) * std::size_t(source->Height()) / 4 + 1024);
 }
 
 std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture, int compressionLevel)
 {
     if (picture.Empty())
         RaiseError("Cannot save an empty picture as PNG");
-    // The distinct (colour, opacity) pairs in reading order; those less
-    // than opaque first, so that the transparency chunk stays short.
     const bool withAlpha = picture.HasAlpha() || picture.TransparentIndex() >= 0;
     TBitmap shown = picture;
     if (picture.TransparentIndex() >= 0)
         shown.EnableAlpha();
-    std::unordered_map<std::uint32_t, int> index;
+    const std::size_t width = std::size_t(shown.Width()), height = std::size_t(shown.Height());
+    // The distinct (colour, opacity) pairs in reading order, and for each
+    // pixel the place of its pair among them: the rows are read once.
+    std::unordered_map<std::uint32_t, std::uint8_t> seen;
     std::vector<std::uint32_t> entries;
-    std::vector<std::uint32_t> line(std::size_t(shown.Width()));
-    const auto key = [&](int x, int y) {
-        const std::uint32_t rgb = line[std::size_t(x)] & 0x00FFFFFFu;
-        return withAlpha ? rgb | std::uint32_t(shown.Opacity(x, y)) << 24 : rgb | 0xFF000000u;
-    };
-    for (int y = 0; y < shown.Height(); ++y) {
-        ReadPixels32(shown, 0, y, shown.Width(), line.data());
-        for (int x = 0; x < shown.Width(); ++x) {
-            const std::uint32_t k = key(x, y);
-            if (index.contains(k))
-                continue;
-            if (entries.size() == 256)
-                return std::nullopt;
-            index.emplace(k, 0);
-            entries.push_back(k);
+    std::vector<std::uint8_t> firstSeen(width * height);
+    std::vector<std::uint32_t> line(width);
+    for (std::size_t y = 0; y < height; ++y) {
+        ReadPixels32(shown, 0, int(y), int(width), line.data());
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t rgb = line[x] & 0x00FFFFFFu;
+            const std::uint32_t k =
+                withAlpha ? rgb | std::uint32_t(shown.Opacity(int(x), int(y))) << 24 : rgb | 0xFF000000u;
+            auto found = seen.find(k);
+            if (found == seen.end()) {
+                if (entries.size() == 256)
+                    return std::nullopt;
+                found = seen.emplace(k, std::uint8_t(entries.size())).first;
+                entries.push_back(k);
+            }
+            firstSeen[y * width + x] = found->second;
         }
     }
-    std::stable_partition(entries.begin(), entries.end(), [](std::uint32_t k) { return (k >> 24) != 255; });
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        index[entries[i]] = int(i);
+    // The entries less than opaque first, so that the transparency chunk
+    // stays short; otherwise in reading order.
+    std::vector<std::uint8_t> order(entries.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint8_t(i);
+    std::stable_partition(order.begin(), order.end(), [&](std::uint8_t i) { return (entries[i] >> 24) != 255; });
+    std::array<std::uint8_t, 256> index{};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        index[order[i]] = std::uint8_t(i);
 
     PngWriteJob job;
-    job.width = png_uint_32(shown.Width());
-    job.height = png_uint_32(shown.Height());
+    job.width = png_uint_32(width);
+    job.height = png_uint_32(height);
     job.level = std::clamp(compressionLevel, 0, 9);
     job.colorType = PNG_COLOR_TYPE_PALETTE;
     job.bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
     std::vector<png_color> palette;
     std::vector<png_byte> opacity;
-    for (const std::uint32_t k : entries) {
+    for (const std::uint8_t i : order) {
+        const std::uint32_t k = entries[i];
         palette.push_back({png_byte(k >> 16), png_byte(k >> 8), png_byte(k)});
         if ((k >> 24) != 255)
             opacity.push_back(png_byte(k >> 24));
@@ -560,28 +575,19 @@ std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture
     job.paletteOpacitySize = int(opacity.size());
 
     // Rows of packed indices, the leftmost pixel in the high bits.
-    const std::size_t rowBytes = (std::size_t(shown.Width()) * std::size_t(job.bitDepth) + 7) / 8;
-    std::vector<png_byte> packed(rowBytes * std::size_t(shown.Height()), 0);
-    for (int y = 0; y < shown.Height(); ++y) {
-        ReadPixels32(shown, 0, y, shown.Width(), line.data());
-        png_byte* row = packed.data() + rowBytes * std::size_t(y);
-        for (int x = 0; x < shown.Width(); ++x) {
-            const std::size_t bit = std::size_t(x) * std::size_t(job.bitDepth);
-            row[bit >> 3] = png_byte(row[bit >> 3] | index[key(x, y)] << (8 - job.bitDepth - int(bit & 7)));
+    const std::size_t rowBytes = (width * std::size_t(job.bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * height, 0);
+    std::vector<png_bytep> rows(height);
+    for (std::size_t y = 0; y < height; ++y) {
+        png_byte* row = rows[y] = packed.data() + rowBytes * y;
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::size_t bit = x * std::size_t(job.bitDepth);
+            row[bit >> 3] = png_byte(row[bit >> 3] | index[firstSeen[y * width + x]]
+                                                         << (8 - job.bitDepth - int(bit & 7)));
         }
     }
-    std::vector<png_bytep> rows(std::size_t(shown.Height()));
-    for (std::size_t y = 0; y < rows.size(); ++y)
-        rows[y] = packed.data() + rowBytes * y;
     job.rows = rows.data();
-
-    std::vector<std::uint8_t> out;
-    PngContext context;
-    context.out = &out;
-    PngWriteStruct writer(&context);
-    if (!WriteImage(writer.Png(), writer.Info(), &job))
-        RaiseError(context.message);
-    return out;
+    return WritePng(job, 0);
 }
 
 void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel)
