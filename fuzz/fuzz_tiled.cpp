@@ -10,13 +10,6 @@
 
 namespace {
 
-bool Same(const TTiledTileset& a, const TTiledTileset& b)
-{
-    return a.Name == b.Name && a.TileWidth == b.TileWidth && a.TileHeight == b.TileHeight && a.Spacing == b.Spacing &&
-           a.Margin == b.Margin && a.TileCount == b.TileCount && a.Columns == b.Columns &&
-           a.ImageSource == b.ImageSource && a.ImageWidth == b.ImageWidth && a.ImageHeight == b.ImageHeight;
-}
-
 // Pictures up to this side are made to lay the grid over.
 constexpr std::int32_t MaxSide = 256;
 
@@ -42,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TTiledTileset fromJson = ParseTsj(EncodeTsj(tileset), "w.tsj");
     fromXml.Name = fromJson.Name = tileset.Name;
     fromXml.ImageSource = fromJson.ImageSource = tileset.ImageSource;
-    fuzz::Require(Same(fromXml, tileset) && Same(fromJson, tileset), "the numbers read back in both forms");
+    fuzz::Require(fromXml == tileset && fromJson == tileset, "the numbers read back in both forms");
 
     const std::int32_t width = tileset.ImageWidth >= 1 && tileset.ImageWidth <= MaxSide ? tileset.ImageWidth : 16;
     const std::int32_t height = tileset.ImageHeight >= 1 && tileset.ImageHeight <= MaxSide ? tileset.ImageHeight : 16;

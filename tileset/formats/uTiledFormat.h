@@ -26,6 +26,8 @@ struct TTiledTileset {
     std::string ImageSource;
     std::int32_t ImageWidth = -1;
     std::int32_t ImageHeight = -1;
+
+    bool operator==(const TTiledTileset&) const = default;
 };
 
 // The attribute form: <tileset name tilewidth tileheight spacing margin
