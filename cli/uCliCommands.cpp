@@ -679,16 +679,6 @@ int Reduce(const TArguments& args)
     return 0;
 }
 
-// Palette files are told from pictures by their extension.
-bool IsPaletteOnly(const std::string& path)
-{
-    const std::string ext = LowerExtension(std::filesystem::path(path).extension().string());
-    for (const std::string_view known : PaletteReadExtensions())
-        if (ext == known && ext != ".png" && ext != ".bmp")
-            return true;
-    return false;
-}
-
 int Palette(const TArguments& args)
 {
     args.ExpectPositional(2, "an input and an output file");
@@ -698,9 +688,9 @@ int Palette(const TArguments& args)
     const std::string& in = args.Positional()[0];
     const std::string& out = args.Positional()[1];
     // The output's format is checked before anything is read.
-    (void)EncodePaletteFile({0}, "", out);
+    CheckPaletteWriteName(out);
     TBitmap picture;
-    if (IsPaletteOnly(in)) {
+    if (IsPaletteFileName(in)) {
         // A palette file: its colours as a strip, one pixel each.
         const std::vector<TColor32> read = LoadPaletteFile(in).Colours;
         picture = TBitmap(int(read.size()), 1, 24);

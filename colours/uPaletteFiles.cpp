@@ -14,6 +14,7 @@
 #include "platform/TBitmap.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
+#include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
 
 namespace {
@@ -21,11 +22,11 @@ namespace {
 constexpr std::array<std::string_view, 7> ReadExtensions = {".gpl", ".hex", ".pal", ".act", ".txt", ".png", ".bmp"};
 constexpr std::array<std::string_view, 5> WriteExtensions = {".gpl", ".hex", ".pal", ".act", ".png"};
 
-std::string LowerExtension(std::string_view fileName)
+// The extension as the file system reads it ("x.gpl", not ".gpl"), in lower
+// case.
+std::string ExtensionOf(std::string_view fileName)
 {
-    std::string ext = std::filesystem::path(std::string(fileName)).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
+    return LowerExtension(std::filesystem::path(std::string(fileName)).extension().string());
 }
 
 std::string Stem(std::string_view fileName)
@@ -377,7 +378,7 @@ std::string HexOf(TColor32 c)
 
 TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_view fileName)
 {
-    const std::string ext = LowerExtension(fileName);
+    const std::string ext = ExtensionOf(fileName);
     const bool png = IsPngData(bytes);
     if (png || (StartsWithBytes(bytes, "BM") && (ext == ".bmp" || ext.empty()))) {
         TBitmap picture;
@@ -416,10 +417,8 @@ TPaletteFile LoadPaletteFile(const std::string& path)
 std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours, std::string_view name,
                                             std::string_view fileName)
 {
-    const std::string ext = LowerExtension(fileName);
-    if (std::find(WriteExtensions.begin(), WriteExtensions.end(), ext) == WriteExtensions.end())
-        RaiseError("Cannot write a palette as \"" + ext + "\": the formats written are " +
-                   KnownList(WriteExtensions));
+    CheckPaletteWriteName(fileName);
+    const std::string ext = ExtensionOf(fileName);
     if (colours.empty() || colours.size() > MaxPaletteColours)
         RaiseError("A palette file holds 1 to 256 colours, not " + std::to_string(colours.size()));
     if (ext == ".gpl") {
@@ -480,6 +479,21 @@ std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours, bool* 
         return distinct;
     // Quantising leaves fully transparent pixels out too.
     return QuantizePalette(picture, int(limit));
+}
+
+void CheckPaletteWriteName(std::string_view fileName)
+{
+    const std::string ext = ExtensionOf(fileName);
+    if (std::find(WriteExtensions.begin(), WriteExtensions.end(), ext) == WriteExtensions.end())
+        RaiseError("Cannot write a palette as \"" + ext + "\": the formats written are " +
+                   KnownList(WriteExtensions));
+}
+
+bool IsPaletteFileName(std::string_view fileName)
+{
+    const std::string ext = ExtensionOf(fileName);
+    return ext != ".png" && ext != ".bmp" &&
+           std::find(ReadExtensions.begin(), ReadExtensions.end(), ext) != ReadExtensions.end();
 }
 
 std::span<const std::string_view> PaletteReadExtensions()

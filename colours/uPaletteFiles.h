@@ -57,6 +57,9 @@ TPaletteFile LoadPaletteFile(const std::string& path);
 // "Cannot write a palette as <ext> ..." naming the extensions known.
 std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours, std::string_view name,
                                             std::string_view fileName);
+// Fails as EncodePaletteFile does for a name whose extension no format
+// writes, so that a command can refuse it before any work.
+void CheckPaletteWriteName(std::string_view fileName);
 // Written atomically; 1 to 256 colours.
 void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colours, std::string_view name);
 
@@ -66,6 +69,10 @@ void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colou
 // fewer); `quantised` tells which. `colours` is held to 1 to 256.
 std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours = int(MaxPaletteColours),
                                      bool* quantised = nullptr);
+
+// Whether the name's extension is that of a palette file proper (.gpl,
+// .hex, .pal, .act, .txt), not of a picture read for its colours.
+bool IsPaletteFileName(std::string_view fileName);
 
 // The extensions read and written, with their dot, for file dialogs.
 std::span<const std::string_view> PaletteReadExtensions();
