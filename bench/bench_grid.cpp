@@ -35,6 +35,23 @@ void BM_GridRedraw(benchmark::State& state)
 }
 BENCHMARK(BM_GridRedraw)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond);
 
+// The same redraw with the tileset view zoomed in (Arg: 2 to 8 times),
+// screen pixels enlarged from the picture's.
+void BM_GridRedrawZoomed(benchmark::State& state)
+{
+    const TBitmap picture = Tileset(2048);
+    TTilesetGeometry g;
+    std::vector<TColor32> screen(1024 * 768);
+    int step = 0;
+    for (auto _ : state) {
+        TBitmap shown = picture;
+        g.CellWidth = 8 + (step++ & 15);
+        RenderZoomedGridArea(shown, g, int(state.range(0)), {0, 0, 1024, 768}, screen.data(), 1024);
+        benchmark::DoNotOptimize(screen.data());
+    }
+}
+BENCHMARK(BM_GridRedrawZoomed)->Arg(2)->Arg(8)->Unit(benchmark::kMillisecond);
+
 // For comparison: rendering the whole picture with its grid.
 void BM_GridWholePicture(benchmark::State& state)
 {
