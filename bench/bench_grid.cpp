@@ -74,7 +74,7 @@ void BM_CellSelection(benchmark::State& state)
         ++i;
         const TCellPos cell = LocateCell(pc, picture, g, x, y);
         benchmark::DoNotOptimize(CellRectAt(cell, g));
-        benchmark::DoNotOptimize(CutCell(pc, cell));
+        benchmark::DoNotOptimize(CutCell(pc, cell, g));
     }
 }
 BENCHMARK(BM_CellSelection)->Unit(benchmark::kMicrosecond);

@@ -67,9 +67,10 @@ std::string DetectedText(const TDetectedGrid& g)
 }
 
 // Says how many pixels a grid given on the command line leaves over at the
-// right and at the bottom of the picture, past its last whole cells and the
-// margin that closes the sheet (as much of it as the last cell's gap does
-// not already give).
+// right and at the bottom of the picture, past its last whole cells, the gap
+// after them and the margin that closes the sheet (as much of it as that gap
+// does not already give): a sheet that ends with its last cell, or with its
+// gap and margin, leaves none.
 void WarnLeftover(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
     if (SheetGridProblem(grid))

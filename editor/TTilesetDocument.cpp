@@ -179,10 +179,10 @@ bool TTilesetDocument::ChangeFileName(const QString& path)
 void TTilesetDocument::SelectCell(int x, int y)
 {
     const TCellPos cell = LocateCell(cutter_, tileset_, grid_, x, y);
-    cellRect_ = CellRectAt(cell, grid_);
+    cellRect_ = SelectedCellRect(tileset_, cell, grid_);
     TBitmap32 buffer;
     try {
-        buffer = CutCell(cutter_, cell);
+        buffer = CutCell(cutter_, cell, grid_);
     } catch (...) {
         cell_ = TBitmap32();
         cellSource_ = TRect();
@@ -190,7 +190,7 @@ void TTilesetDocument::SelectCell(int x, int y)
         throw;
     }
     cell_ = std::move(buffer);
-    cellSource_ = CutterCellRect(cutter_, cell.Col + cell.Row * cutter_.Cols());
+    cellSource_ = CellSourceRectAt(cutter_, cell, grid_);
     emit CellChanged();
     history_.ResetUndo(cell_);
     cellBaseline_ = history_.Snapshot(history_.UndoIndex());
@@ -246,7 +246,7 @@ void TTilesetDocument::AddFromFile(const QString& path)
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
     pictureModified_ = true;
-    WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path)); });
+    WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path), IsSpacedGrid(grid_)); });
     emit EditCompleted();
 }
 

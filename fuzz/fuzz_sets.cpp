@@ -36,10 +36,14 @@ std::vector<std::pair<int, int>> Clicks(const TBitmap& picture, fuzz::Bytes afte
     return points;
 }
 
-// Replace Cell changes nothing outside the W x H block at the cell
-// rectangle's corner.
-void CheckOnlyTheBlockChanged(const TBitmap& before, const TBitmap& after, const TGridRect& block)
+// Replace Cell changes nothing outside the block it writes; and nothing at
+// all when the cell, unedited, was cut from just that block.
+void CheckOnlyTheBlockChanged(const TBitmap& before, const TBitmap& after, const TGridRect& block, bool cutThere)
 {
+    if (cutThere)
+        for (int y = 0; y < before.Height(); ++y)
+            fuzz::Require(std::equal(before.ScanLine(y), before.ScanLine(y) + before.Stride(), after.ScanLine(y)),
+                          "an unedited cell written back where it was cut changes no byte");
     fuzz::Require(after.Width() == before.Width() && after.Height() == before.Height(), "the picture keeps its size");
     std::vector<TColor32> was(static_cast<std::size_t>(before.Width())), is(was.size());
     for (int y = 0; y < before.Height(); ++y) {
@@ -67,9 +71,16 @@ void SelectAndReplaceCells(const TilesetFile& file, fuzz::Bytes after)
         } catch (const ETessarel&) {
             continue; // a pitch of 0, or a cell past the cutter's last
         }
-        const TGridRect r = {doc.CellRect().Left, doc.CellRect().Top,
-                             std::int64_t(doc.CellRect().Left) + doc.Geometry().CellWidth,
-                             std::int64_t(doc.CellRect().Top) + doc.Geometry().CellHeight};
+        // A sheet with gaps writes the cell's own pixels, a packed grid a
+        // W x H block at the rectangle's corner.
+        const TRect& at = doc.CellRect();
+        const TGridRect r =
+            IsSpacedGrid(doc.Geometry())
+                ? TGridRect{at.Left, at.Top, at.Right, at.Bottom}
+                : TGridRect{at.Left, at.Top, std::int64_t(at.Left) + doc.Geometry().CellWidth,
+                            std::int64_t(at.Top) + doc.Geometry().CellHeight};
+        const TRect& cut = doc.CellSourceRect();
+        const bool cutThere = cut.Left == r.Left && cut.Top == r.Top && cut.Right == r.Right && cut.Bottom == r.Bottom;
         const bool lands = r.Left < doc.TilesetImage().Width() && r.Top < doc.TilesetImage().Height() &&
                            r.Right > 0 && r.Bottom > 0;
         if (lands && r.Width() * r.Height() > MaxReplacedCell)
@@ -82,7 +93,7 @@ void SelectAndReplaceCells(const TilesetFile& file, fuzz::Bytes after)
         }
         // (An empty picture may still be very wide.)
         if (!before.Empty() && std::int64_t(before.Width()) * before.Height() <= MaxComparedPicture)
-            CheckOnlyTheBlockChanged(before, doc.TilesetImage(), r);
+            CheckOnlyTheBlockChanged(before, doc.TilesetImage(), r, cutThere);
     }
 }
 

@@ -483,6 +483,36 @@ void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source)
                 });
 }
 
+void DrawChangedPixels(TBitmap& target, int x, int y, const TBitmap32& source)
+{
+    const int x1 = std::max(x, 0), y1 = std::max(y, 0);
+    const int x2 = int(std::min<std::int64_t>(std::int64_t(x) + source.Width(), target.Width()));
+    const int y2 = int(std::min<std::int64_t>(std::int64_t(y) + source.Height(), target.Height()));
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    const bool alpha = target.HasAlpha();
+    // ReadPixels32 gives the opacity as the top byte only where there is one.
+    const TColor32 shownBits = alpha ? 0xFFFFFFFFu : 0x00FFFFFFu;
+    std::vector<TColor32> shown(static_cast<std::size_t>(x2 - x1));
+    PaletteMapper mapper(target.Palette());
+    for (int ty = y1; ty < y2; ++ty) {
+        ReadPixels32(target, x1, ty, x2 - x1, shown.data());
+        const TColor32* wanted = source.ScanLine(ty - y) + (x1 - x);
+        std::uint8_t* row = nullptr;
+        for (int i = 0; i < x2 - x1; ++i) {
+            if (((wanted[i] ^ shown[std::size_t(i)]) & shownBits) == 0)
+                continue;
+            // Taken only for a row that changes: a picture shared with
+            // another copy stays shared while nothing is written.
+            if (row == nullptr)
+                row = target.ScanLine(ty);
+            WritePixel(target, row, x1 + i, wanted[i] & 0x00FFFFFFu, &mapper);
+            if (alpha)
+                row[4 * (x1 + i) + 3] = AlphaComponent(wanted[i]);
+        }
+    }
+}
+
 namespace {
 
 // For one axis: the source index range [first, last] that lands on each

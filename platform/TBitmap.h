@@ -160,6 +160,14 @@ void DrawBitmap(TBitmap& target, int x, int y, const TBitmap& source);
 // The same for the colours of a 32-bit bitmap; its alpha is dropped (a
 // target with alpha gets opaque pixels there).
 void DrawBitmap32(TBitmap& target, int x, int y, const TBitmap32& source);
+// Draws the pixels of source, 0xAARRGGBB with the alpha byte as the
+// opacity, with its top-left corner at (x, y), clipped to the target, and
+// writes only those the target does not already show: the same colour, and
+// in a target with alpha the same opacity. A pixel left alone keeps its bytes
+// (its index among equal colour-table entries, the spare byte of a 32-bit
+// pixel), so writing back what was read changes nothing. A target without
+// alpha takes the colours alone.
+void DrawChangedPixels(TBitmap& target, int x, int y, const TBitmap32& source);
 
 // Stretches the whole of source over the whole of target the way the window
 // system stretches by default: pixels are repeated when enlarging; when

@@ -15,34 +15,12 @@ int CountFitting(int side, std::int64_t w, int kept)
 
 } // namespace
 
-int TPicClip::MarginX() const
-{
-    return int(std::clamp<std::int64_t>(before_, 0, picture_.Width()));
-}
-
-int TPicClip::MarginY() const
-{
-    return int(std::clamp<std::int64_t>(before_, 0, picture_.Height()));
-}
-
-int TPicClip::InnerWidth() const
-{
-    const int rest = picture_.Width() - MarginX();
-    return rest - int(std::clamp<std::int64_t>(after_, 0, rest));
-}
-
-int TPicClip::InnerHeight() const
-{
-    const int rest = picture_.Height() - MarginY();
-    return rest - int(std::clamp<std::int64_t>(after_, 0, rest));
-}
-
 void TPicClip::SetCellWidth(std::int64_t w)
 {
-    cols_ = CountFitting(InnerWidth(), w, cols_);
+    cols_ = CountFitting(picture_.Width(), w, cols_);
 }
 
 void TPicClip::SetCellHeight(std::int64_t h)
 {
-    rows_ = CountFitting(InnerHeight(), h, rows_);
+    rows_ = CountFitting(picture_.Height(), h, rows_);
 }

@@ -4,8 +4,7 @@
 #include "platform/TBitmap.h"
 
 // The cell cutter: a picture and the number of columns and rows the editor
-// divides it into, from the margin on (the pixels before the first column
-// and above the first row). Holds a shared copy of the picture, so giving it the
+// divides it into. Holds a shared copy of the picture, so giving it the
 // tileset costs nothing. Where a cell of that division lies, and cutting it
 // out, is the grid's business (CutterCellRect and CutCell in
 // tileset/uTilesetGrid.h).
@@ -19,21 +18,7 @@ public:
     void SetCols(int cols) { cols_ = cols < 1 ? 1 : cols; }
     void SetRows(int rows) { rows_ = rows < 1 ? 1 : rows; }
 
-    // The margins before the first column and row and after the last, as
-    // given, any values; the division uses them held within the picture, so
-    // the cells always lie inside it. Set them before the cell width and
-    // height. Inner: the width or height the cells share.
-    void SetMargins(std::int64_t before, std::int64_t after)
-    {
-        before_ = before;
-        after_ = after;
-    }
-    int MarginX() const;
-    int MarginY() const;
-    int InnerWidth() const;
-    int InnerHeight() const;
-
-    // Cols becomes InnerWidth div w when w > 0 and that is at least 1;
+    // Cols becomes the picture's width div w when w > 0 and that is at least 1;
     // otherwise Cols keeps its value. Likewise for the height and Rows.
     // Any 64-bit w is taken, so a pitch formed from two 32-bit grid numbers
     // reaches here unchanged.
@@ -44,6 +29,4 @@ private:
     TBitmap picture_;
     int cols_ = 30;
     int rows_ = 16;
-    std::int64_t before_ = 0;
-    std::int64_t after_ = 0;
 };

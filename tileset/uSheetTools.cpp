@@ -13,11 +13,8 @@ TSheetSize SheetSize(const TBitmap& sheet, const TTilesetGeometry& grid)
 {
     if (grid.PitchX() <= 0 || grid.PitchY() <= 0)
         RaiseError("Division by zero");
-    const auto count = [&](int side, std::int64_t pitch) {
-        return int(std::clamp<std::int64_t>((side - std::int64_t(grid.Margin) - ClosingMargin(grid)) / pitch, 0,
-                                            INT32_MAX));
-    };
-    return {count(sheet.Width(), grid.PitchX()), count(sheet.Height(), grid.PitchY())};
+    // At most the picture's side, so the counts fit an int.
+    return {int(WholeCellsAcross(grid, sheet.Width())), int(WholeCellsDown(grid, sheet.Height()))};
 }
 
 namespace {

@@ -13,10 +13,11 @@
 // PitchX, Margin + row x PitchY), and the Skip pixels after each cell are a
 // gap.
 
-// How many whole cells the sheet holds across and down: the picture's width
-// less the margins (Margin and ClosingMargin, tileset/uTilesetGrid.h) div
-// PitchX, and its height likewise (0 when the margins take the whole side). A pitch of 0 or less fails with
-// "Division by zero", as cell selection does.
+// How many whole cells the sheet holds across and down (WholeCellsAcross
+// and WholeCellsDown, tileset/uTilesetGrid.h): a cell counts when it ends
+// within the picture, with no margin or gap needed after it, as tilesets
+// made elsewhere are counted. A pitch of 0 or less fails with "Division by
+// zero", as cell selection does.
 struct TSheetSize {
     int Cols = 0;
     int Rows = 0;

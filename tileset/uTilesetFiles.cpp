@@ -7,6 +7,7 @@
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/uSheetTools.h"
 
 void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture)
 {
@@ -52,8 +53,16 @@ void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& pat
     StretchIntoRect(tileset, cellRect, picture);
 }
 
-void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)
+void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path, bool withinCell)
 {
-    const TBitmap picture = LoadImportPicture(path);
+    TBitmap picture = LoadImportPicture(path);
+    if (withinCell && (picture.Width() > cellRect.Width() || picture.Height() > cellRect.Height())) {
+        // The part of the picture the cell has room for, in its own format.
+        const int w = std::clamp(cellRect.Width(), 0, picture.Width());
+        const int h = std::clamp(cellRect.Height(), 0, picture.Height());
+        if (w == 0 || h == 0)
+            return;
+        picture = SheetCell(picture, TTilesetGeometry{w, h, std::max(w, h), 0, 1, 1}, 0, 0);
+    }
     DrawBitmap(tileset, cellRect.Left, cellRect.Top, picture);
 }

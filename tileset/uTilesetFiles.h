@@ -19,7 +19,8 @@ TBitmap LoadImportPicture(const std::string& path);
 // the cell rectangle. A failing read leaves the tileset untouched.
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path);
 // Replace From File: reads the file (LoadImportPicture) and draws it at its
-// own size with its top-left corner at the cell
-// rectangle's, clipped to the tileset. A failing read leaves the tileset
-// untouched.
-void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path);
+// own size with its top-left corner at the cell rectangle's, clipped to the
+// tileset, and to the rectangle too when `withinCell` (a sheet with gaps,
+// whose lines and neighbours stay as they are). A failing read leaves the
+// tileset untouched.
+void ReplaceFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path, bool withinCell = false);

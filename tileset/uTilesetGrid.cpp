@@ -47,18 +47,6 @@ TBitmap StretchedOpacity(const TBitmap32& cell, int width, int height)
     return stretched;
 }
 
-// Sets the picture's opacity from the blue channel of `levels`, placed with
-// its top-left corner at (left, top) and clipped to the picture.
-void WriteOpacity(TBitmap& picture, int left, int top, const TBitmap& levels)
-{
-    const int x1 = std::max(left, 0), y1 = std::max(top, 0);
-    const int x2 = int(std::min<std::int64_t>(std::int64_t(left) + levels.Width(), picture.Width()));
-    const int y2 = int(std::min<std::int64_t>(std::int64_t(top) + levels.Height(), picture.Height()));
-    for (int y = y1; y < y2; ++y)
-        for (int x = x1; x < x2; ++x)
-            picture.SetOpacity(x, y, std::uint8_t(levels.PixelRGB(x - left, y - top) & 0xFFu));
-}
-
 // Reads `count` pixels of row y from x on as the editor shows them: a pixel
 // that is not opaque shows the checkerboard through it.
 void ReadShownPixels(const TBitmap& picture, int x, int y, int count, TColor32* out)
@@ -77,6 +65,41 @@ void ReadShownPixels(const TBitmap& picture, int x, int y, int count, TColor32* 
 std::int64_t ClosingMargin(const TTilesetGeometry& g)
 {
     return std::max<std::int64_t>(std::int64_t(g.Margin) - std::max(g.Skip, 0), 0);
+}
+
+bool IsSpacedGrid(const TTilesetGeometry& g)
+{
+    return g.Skip != 0 || g.Margin != 0;
+}
+
+namespace {
+
+std::int64_t WholeCells(std::int64_t side, std::int64_t cell, std::int64_t pitch, const TTilesetGeometry& g)
+{
+    if (pitch <= 0)
+        return 0;
+    // Overlapping cells are laid out by their pitch: each reaches into the
+    // next, and the last may be cut at the edge.
+    if (g.Skip < 0)
+        return std::max<std::int64_t>((side - g.Margin - ClosingMargin(g)) / pitch, 0);
+    // The last cell that ends within the side, and the last that begins
+    // before the closing margin.
+    const std::int64_t ending = side - g.Margin - cell, beginning = side - ClosingMargin(g) - g.Margin - 1;
+    if (ending < 0 || beginning < 0)
+        return 0;
+    return std::min(ending / pitch, beginning / pitch) + 1;
+}
+
+} // namespace
+
+std::int64_t WholeCellsAcross(const TTilesetGeometry& g, std::int64_t width)
+{
+    return WholeCells(width, g.CellWidth, g.PitchX(), g);
+}
+
+std::int64_t WholeCellsDown(const TTilesetGeometry& g, std::int64_t height)
+{
+    return WholeCells(height, g.CellHeight, g.PitchY(), g);
 }
 
 TRect HeldRect(const TGridRect& r)
@@ -131,9 +154,17 @@ TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g)
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g)
 {
     cutter.SetPicture(picture);
-    cutter.SetMargins(g.Margin, ClosingMargin(g));
-    cutter.SetCellWidth(g.PitchX());
-    cutter.SetCellHeight(g.PitchY());
+    if (!IsSpacedGrid(g)) {
+        cutter.SetCellWidth(g.PitchX());
+        cutter.SetCellHeight(g.PitchY());
+        return;
+    }
+    // At most the picture's side, so the counts fit an int.
+    const std::int64_t cols = WholeCellsAcross(g, picture.Width()), rows = WholeCellsDown(g, picture.Height());
+    if (cols >= 1)
+        cutter.SetCols(int(cols));
+    if (rows >= 1)
+        cutter.SetRows(int(rows));
 }
 
 TRect CutterCellRect(const TPicClip& cutter, std::int64_t index)
@@ -142,30 +173,56 @@ TRect CutterCellRect(const TPicClip& cutter, std::int64_t index)
     if (index < 0 || index >= cols * rows)
         RaiseError("List index out of bounds (" + std::to_string(index) + ")");
     // Each cell lies inside the picture, so every value here fits an int.
-    const std::int64_t mx = cutter.MarginX(), my = cutter.MarginY();
-    const std::int64_t cw = cutter.InnerWidth() / cols, ch = cutter.InnerHeight() / rows;
-    const std::int64_t left = mx + cw * (index % cols), top = my + ch * (index / cols);
+    const std::int64_t cw = cutter.Picture().Width() / cols, ch = cutter.Picture().Height() / rows;
+    const std::int64_t left = cw * (index % cols), top = ch * (index / cols);
     return {int(left), int(top), int(left + cw), int(top + ch)};
 }
 
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y)
 {
     FitCutter(cutter, picture, g);
-    TCellPos cell = CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g);
-    // A sheet with a margin has one at its right and bottom too: a point
-    // there belongs to the last column or row, the nearest cell, as a point
-    // in the margin before the first does to the first, rather than spilling
-    // into the next row as a point past an uneven division does without one.
-    if (g.Margin > 0) {
-        cell.Col = std::min<std::int64_t>(cell.Col, cutter.Cols() - 1);
-        cell.Row = std::min<std::int64_t>(cell.Row, cutter.Rows() - 1);
-    }
-    return cell;
+    if (!IsSpacedGrid(g))
+        return CellAtPoint(X, Y, cutter.Cols(), cutter.Rows(), g.PitchX(), g.PitchY());
+    if (g.PitchX() == 0 || g.PitchY() == 0)
+        RaiseError("Division by zero");
+    // The pitch that holds the point, counted from the margin; a point in
+    // the margin before the first cell or past the last goes to the nearest.
+    const auto index = [](std::int64_t v, std::int64_t pitch, int count) -> std::int64_t {
+        if (pitch < 0 || v < 0)
+            return 0;
+        return std::min<std::int64_t>(v / pitch, count - 1);
+    };
+    return {index(std::int64_t(X) - g.Margin, g.PitchX(), cutter.Cols()),
+            index(std::int64_t(Y) - g.Margin, g.PitchY(), cutter.Rows())};
 }
 
-TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell)
+TRect SelectedCellRect(const TBitmap& picture, const TCellPos& cell, const TTilesetGeometry& g)
 {
-    const TRect r = CutterCellRect(cutter, Index32(cell.Col) + Index32(cell.Row) * cutter.Cols());
+    if (!IsSpacedGrid(g))
+        return CellRectAt(cell, g);
+    const TGridRect r = SheetCellRect(g, cell.Col, cell.Row);
+    const TGridRect inside{std::max<std::int64_t>(r.Left, 0), std::max<std::int64_t>(r.Top, 0),
+                           std::min<std::int64_t>(r.Right, picture.Width()),
+                           std::min<std::int64_t>(r.Bottom, picture.Height())};
+    return HeldRect(inside.Width() > 0 && inside.Height() > 0 ? inside : r);
+}
+
+TRect CellSourceRectAt(const TPicClip& cutter, const TCellPos& cell, const TTilesetGeometry& g)
+{
+    const std::int64_t index = Index32(cell.Col) + Index32(cell.Row) * cutter.Cols();
+    if (!IsSpacedGrid(g))
+        return CutterCellRect(cutter, index);
+    const TBitmap& picture = cutter.Picture();
+    const TRect r = SelectedCellRect(picture, cell, g);
+    if (r.Left < 0 || r.Top < 0 || r.Right > picture.Width() || r.Bottom > picture.Height() || r.Width() <= 0 ||
+        r.Height() <= 0)
+        RaiseError("List index out of bounds (" + std::to_string(index) + ")");
+    return r;
+}
+
+TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell, const TTilesetGeometry& g)
+{
+    const TRect r = CellSourceRectAt(cutter, cell, g);
     const TBitmap& picture = cutter.Picture();
     TBitmap32 cut = CopyRectOpaque(picture, r.Left, r.Top, r.Width(), r.Height());
     // An opaque pixel costs nothing here: the cell makes its plane at the
@@ -181,22 +238,46 @@ void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeomet
 {
     if (g.CellWidth <= 0 || g.CellHeight <= 0)
         return;
+    const bool spaced = IsSpacedGrid(g);
+    const int width = spaced ? cellRect.Width() : g.CellWidth;
+    const int height = spaced ? cellRect.Height() : g.CellHeight;
     // A block that lands wholly outside the picture draws nothing, so it is
     // not made: a cell of the largest size costs nothing there.
     const std::int64_t left = cellRect.Left, top = cellRect.Top;
-    if (left >= tileset.Width() || top >= tileset.Height() || left + g.CellWidth <= 0 || top + g.CellHeight <= 0)
+    if (width <= 0 || height <= 0 || left >= tileset.Width() || top >= tileset.Height() || left + width <= 0 ||
+        top + height <= 0)
         return;
     if (!tileset.HasAlpha() && CellHasTransparency(cell))
         tileset.EnableAlpha();
-    TBitmap block(g.CellWidth, g.CellHeight, 24);
-    for (int y = 0; y < g.CellHeight; ++y)
-        std::fill(block.ScanLine(y), block.ScanLine(y) + block.Stride(), 0xFF);
-    StretchDrawDefault(block, cell);
-    // A picture with alpha takes opaque pixels here, and then the cell's
-    // opacity where it has some.
-    DrawBitmap(tileset, cellRect.Left, cellRect.Top, block);
-    if (tileset.HasAlpha() && cell.HasOpacity())
-        WriteOpacity(tileset, cellRect.Left, cellRect.Top, StretchedOpacity(cell, g.CellWidth, g.CellHeight));
+    // The block's colours with its opacity as the alpha byte.
+    TBitmap32 block(width, height);
+    if (spaced) {
+        // White and opaque where no pixel of the cell lands.
+        block.Clear(0xFFFFFFFFu);
+        const int w = std::min(width, cell.Width()), h = std::min(height, cell.Height());
+        for (int y = 0; y < h; ++y) {
+            TColor32* row = block.ScanLine(y);
+            const TColor32* from = cell.ScanLine(y);
+            for (int x = 0; x < w; ++x)
+                row[x] = (from[x] & 0x00FFFFFFu) | (TColor32(cell.Opacity(x, y)) << 24);
+        }
+    } else {
+        TBitmap colours(width, height, 24);
+        for (int y = 0; y < height; ++y)
+            std::fill(colours.ScanLine(y), colours.ScanLine(y) + colours.Stride(), 0xFF);
+        StretchDrawDefault(colours, cell);
+        const TBitmap opacity = cell.HasOpacity() ? StretchedOpacity(cell, width, height) : TBitmap();
+        for (int y = 0; y < height; ++y) {
+            // Opaque as read from a 24-bit picture; the stretched opacity is
+            // in the blue byte of each of its pixels.
+            TColor32* row = block.ScanLine(y);
+            ReadPixels32(colours, 0, y, width, row);
+            if (cell.HasOpacity())
+                for (int x = 0; x < width; ++x)
+                    row[x] = (row[x] & 0x00FFFFFFu) | (TColor32(opacity.ScanLine(y)[3 * std::size_t(x)]) << 24);
+        }
+    }
+    DrawChangedPixels(tileset, cellRect.Left, cellRect.Top, block);
 }
 
 TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_t row)
@@ -217,9 +298,14 @@ std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pi
     return a >= 0 && a <= count ? 1 : 0;
 }
 
-std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t margin)
+std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t origin)
 {
-    return GridLinesAt(coord - margin, count, pitch);
+    return GridLinesAt(coord - origin, count, pitch);
+}
+
+std::int64_t GridLineOrigin(const TTilesetGeometry& g)
+{
+    return IsSpacedGrid(g) ? std::int64_t(g.Margin) - 1 : 0;
 }
 
 void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRect& area, TColor32* out,
@@ -232,12 +318,12 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
     const int w = x2 - x1;
     std::vector<TColor32> columnMask(static_cast<std::size_t>(w));
     for (int x = x1; x < x2; ++x)
-        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
+        columnMask[std::size_t(x - x1)] = (GridLinesAt(x, g.Cols, g.PitchX(), GridLineOrigin(g)) & 1) ? 0x00FFFFFFu : 0;
     for (int y = y1; y < y2; ++y) {
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         ReadShownPixels(picture, x1, y, w, row);
         // The grid lines invert what is shown.
-        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY(), g.Margin) & 1) ? 0x00FFFFFFu : 0;
+        const TColor32 rowMask = (GridLinesAt(y, g.Rows, g.PitchY(), GridLineOrigin(g)) & 1) ? 0x00FFFFFFu : 0;
         for (int i = 0; i < w; ++i)
             row[i] = 0xFF000000u | ((row[i] ^ rowMask ^ columnMask[std::size_t(i)]) & 0x00FFFFFFu);
     }
@@ -268,7 +354,7 @@ void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int
     std::vector<TColor32> columnMask(static_cast<std::size_t>(x2 - x1));
     for (int x = x1; x < x2; ++x)
         columnMask[std::size_t(x - x1)] =
-            (x % zoom == 0 && (GridLinesAt(x / zoom, g.Cols, g.PitchX(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
+            (x % zoom == zoom - 1 && (GridLinesAt(x / zoom, g.Cols, g.PitchX(), GridLineOrigin(g)) & 1)) ? 0x00FFFFFFu : 0;
     // A picture row as shown, enlarged across the area with the vertical
     // lines over it: made once for the zoom screen rows it covers.
     std::vector<TColor32> enlarged(columnMask.size());
@@ -282,7 +368,7 @@ void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int
             rowRead = py;
         }
         const TColor32 rowMask =
-            (y % zoom == 0 && (GridLinesAt(py, g.Rows, g.PitchY(), g.Margin) & 1)) ? 0x00FFFFFFu : 0;
+            (y % zoom == zoom - 1 && (GridLinesAt(py, g.Rows, g.PitchY(), GridLineOrigin(g)) & 1)) ? 0x00FFFFFFu : 0;
         TColor32* row = out + std::size_t(y - area.Top) * std::size_t(outStride) + (x1 - area.Left);
         for (std::size_t i = 0; i < enlarged.size(); ++i)
             row[i] = 0xFF000000u | ((enlarged[i] ^ rowMask) & 0x00FFFFFFu);

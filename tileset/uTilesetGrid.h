@@ -51,8 +51,34 @@ TRect HeldRect(const TGridRect& r);
 // The margin that closes a sheet at its right and bottom, past the last
 // cell's gap: as much of the margin as that gap does not already give
 // (Margin less a positive Skip, at least 0). A sheet laid out with the same
-// margin on all four sides ends there, and no cell is looked for in it.
+// margin on all four sides ends there.
 std::int64_t ClosingMargin(const TTilesetGeometry& g);
+
+// Whether the grid lays its cells out with gaps or a frame: a skip or a
+// margin other than 0. The cells of such a sheet are exactly CellWidth x
+// CellHeight pixels at their origins, with the gap after them. The editor
+// then cuts and writes back just a cell's own pixels (SheetCellRect); a
+// click picks the cell whose pitch holds the point, so the pixels of the gap
+// after a cell belong to it and a cell's first pixel to itself; and the grid
+// lines run through the last pixel before each cell, in the gap, where a
+// click changes cells. A packed grid (both 0) divides the picture as the
+// cutter does: a point on a boundary belongs to the cell before it, and the
+// lines run through each cell's first pixel, which a click gives to the cell
+// before, so there too a line stands where a click changes cells.
+bool IsSpacedGrid(const TTilesetGeometry& g);
+
+// How many cells of the grid a picture holds across (of its width) and down
+// (of its height). Cell k counts when it ends within the picture, Margin + k
+// x pitch + cell <= side, with no margin or gap needed after it: a sheet
+// whose margin is not repeated at its right and bottom, or whose last gap is
+// left off, holds every cell it shows. Only where the margin is larger than a
+// cell and its gap could a cell fit in the margin that closes a sheet
+// (ClosingMargin); a cell that begins there does not count. Overlapping
+// cells (a negative skip) count by their pitch: the picture less the margins
+// div the pitch, the last cell perhaps cut at the edge. 0 when none does or
+// the pitch is not positive.
+std::int64_t WholeCellsAcross(const TTilesetGeometry& g, std::int64_t width);
+std::int64_t WholeCellsDown(const TTilesetGeometry& g, std::int64_t height);
 
 // ----------------------------------------------------------------- cell search
 
@@ -85,12 +111,12 @@ TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g);
 
 // -------------------------------------------------- the cutter's equal division
 
-// Gives the cutter the picture, the margins (Margin before, ClosingMargin
-// after) and the pitch as cell width and height: Cols becomes the picture's
-// width less both margins div PitchX when that pitch is positive and at
-// least one column fits, else keeps its value; likewise Rows. The cutter
-// holds the margins within the picture, so a negative margin divides from
-// the picture's edge.
+// Gives the cutter the picture and its column and row counts. A packed grid
+// gives the pitch as cell width and height: Cols becomes the picture's width
+// div PitchX when that pitch is positive and at least one column fits, else
+// keeps its value; likewise Rows. A spaced grid (IsSpacedGrid) gives the
+// whole cells the picture holds (WholeCellsAcross, WholeCellsDown), where
+// there is at least one.
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g);
 
 // The rectangle the editor cuts for cell k of the cutter's equal division:
@@ -103,24 +129,38 @@ void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry&
 TRect CutterCellRect(const TPicClip& cutter, std::int64_t index);
 
 // Cell selection up to finding the cell: fits the cutter and finds the
-// column and row under (X, Y). With a margin, a point in it belongs to the
-// nearest cell: before the first column or row to the first, after the last
-// to the last. Fails before anything is changed.
+// column and row under (X, Y). A packed grid searches as CellAtPoint does. A
+// spaced grid takes the cell whose pitch holds the point, from the margin on,
+// and a point before the first cell or past the last belongs to the nearest
+// one. Fails before anything is changed.
 TCellPos LocateCell(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g, int X, int Y);
-// The cutter's cell at (col, row), index col + row x Cols, so a column
-// beyond the last spills into the next row; every pixel with alpha byte 255.
-// The cell takes the picture's opacity, and holds an opacity plane only when
-// the picture has alpha and some pixel of the cell is less than opaque.
-TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell);
 
-// Writes the cell back: a W x H white picture gets the cell stretched over it
-// the way the window system stretches by default, then is drawn into the
-// tileset at the rectangle's top-left corner. W or H of 0 draws nothing, and
-// so does a block that lands wholly outside the picture, without being made.
-// The cell's opacity goes along, stretched by the same rule: a tileset
-// without alpha is given alpha first when some pixel of the cell is less
-// than opaque, and a tileset with alpha takes opaque pixels from a cell
-// without an opacity plane.
+// The rectangle a selected cell stands for: CellRectAt for a packed grid;
+// for a spaced one the cell's own pixels, SheetCellRect, as far as they lie
+// in the picture (the whole of it when none does).
+TRect SelectedCellRect(const TBitmap& picture, const TCellPos& cell, const TTilesetGeometry& g);
+// The part of the picture the editor cuts for the cell: the cutter's equal
+// division for a packed grid (CutterCellRect, failing as it does), the
+// selected cell's rectangle for a spaced one, which fails with "List index
+// out of bounds (k)" when none of the cell lies in the picture.
+TRect CellSourceRectAt(const TPicClip& cutter, const TCellPos& cell, const TTilesetGeometry& g);
+// The cell the editor takes (CellSourceRectAt): every pixel with alpha byte
+// 255, so for a packed grid a column beyond the last spills into the next
+// row. The cell takes the picture's opacity, and holds an opacity plane only
+// when the picture has alpha and some pixel of the cell is less than opaque.
+TBitmap32 CutCell(const TPicClip& cutter, const TCellPos& cell, const TTilesetGeometry& g);
+
+// Writes the cell back at the rectangle's top-left corner. A packed grid
+// makes a W x H white block and stretches the cell over it the way the
+// window system stretches by default; a spaced grid makes a white block of
+// the rectangle's size (the cell's own pixels) and lays the cell on it
+// unscaled, so a cell cut there goes back exactly. W or H of 0 draws nothing,
+// and so does a block that lands wholly outside the picture, without being
+// made. The cell's opacity goes along by the same rule: a tileset without
+// alpha is given alpha first when some pixel of the cell is less than
+// opaque, and a tileset with alpha takes opaque pixels from a cell without
+// an opacity plane. Pixels the picture already shows keep their bytes
+// (DrawChangedPixels), so writing back a cell without edits changes nothing.
 void WriteCellBack(TBitmap& tileset, const TBitmap32& cell, const TTilesetGeometry& g, const TRect& cellRect);
 
 // ----------------------------------------------------------- a sheet's cells
@@ -135,10 +175,13 @@ TGridRect SheetCellRect(const TTilesetGeometry& g, std::int64_t col, std::int64_
 // ----------------------------------------------------------------- grid lines
 
 // How many grid lines pass over row y (horizontal lines) or column x
-// (vertical lines): lines stand at a*pitch for a = 0..count, and with a
-// margin at margin + a*pitch.
+// (vertical lines): lines stand at a*pitch for a = 0..count, and from an
+// origin at origin + a*pitch.
 std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch);
-std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t margin);
+std::int64_t GridLinesAt(std::int64_t coord, std::int64_t count, std::int64_t pitch, std::int64_t origin);
+// Where the grid's line 0 stands: 0 for a packed grid, the last pixel of the
+// margin (Margin - 1) for a spaced one (IsSpacedGrid).
+std::int64_t GridLineOrigin(const TTilesetGeometry& g);
 
 // The displayed tileset: the picture with its grid lines inverting the
 // pixels they cross (a crossing is inverted twice); a picture with alpha
@@ -151,7 +194,9 @@ void RenderGridArea(const TBitmap& picture, const TTilesetGeometry& g, const TRe
 TBitmap32 RenderGrid(const TBitmap& picture, const TTilesetGeometry& g);
 // The same at a whole zoom of 1 or more: every picture pixel a block of
 // zoom x zoom screen pixels, and the grid lines still one screen pixel wide,
-// on the first screen row or column of the picture row or column they cross.
+// on the last screen row or column of the picture row or column they cross,
+// since a click on that picture pixel still belongs to the cell before the
+// line.
 // The area is in screen pixels of the enlarged picture (clipped to it); a
 // zoom of 1 gives exactly RenderGridArea.
 void RenderZoomedGridArea(const TBitmap& picture, const TTilesetGeometry& g, int zoom, const TRect& area,

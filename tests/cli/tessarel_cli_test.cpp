@@ -444,8 +444,8 @@ TEST(BatchTool, GridWithCellsLargerThanThePicture_IsRefusedBeforeAnyCellIsCut)
     EXPECT_NE(info.Out.find("  cells: " + refused), std::string::npos) << info.Out;
     EXPECT_EQ(Cli({QStringLiteral("transform"), in, Q(dir.Path("whole.bmp")), QStringLiteral("--invert")}).Status, 0);
 
-    // A grid whose pitch leaves no whole cell in the picture.
-    WriteTilesetPicture(dir.Path("sparse.sets"), sheet, {4, 4, 4, 30, 1, 1});
+    // A grid whose margin leaves no whole cell in the picture.
+    WriteTilesetPicture(dir.Path("sparse.sets"), sheet, {4, 4, 4, 30, 1, 1, 17});
     const TRun none = Cli({QStringLiteral("slice"), Q(dir.Path("sparse.sets")), Q(dir.Path("none"))});
     EXPECT_EQ(none.Status, 1);
     EXPECT_EQ(none.Err, "tessarel-cli: slice: The picture holds no whole cell\n");
@@ -818,13 +818,15 @@ TEST(BatchTool, GridOption_ShortFormsFillThePicture_AndWarnOfPixelsLeftOver)
         {"4x4+1@0", {4, 4, 4, 1, 4, 3}, ""},
         {"5x5", {5, 5, 5, 0, 4, 3}, ""},
         {"4x4", {4, 4, 4, 0, 5, 3}, "the grid leaves 0 pixels over at the right and 3 at the bottom of "},
-        {"6x5+1", {6, 5, 6, 1, 2, 2}, "the grid leaves 6 pixels over at the right and 3 at the bottom of "},
+        {"6x5+1", {6, 5, 6, 1, 3, 2}, "the grid leaves 0 pixels over at the right and 3 at the bottom of "},
         {"3,3,3,0,1,1", {3, 3, 3, 0, 1, 1}, "the grid leaves 2 pixels over at the right and 0 at the bottom of "},
-        // A margin: the cells after it, and as much of it again closing the
-        // sheet as the skip does not give.
-        {"4x4+1@1", {4, 4, 4, 1, 3, 2, 1}, "the grid leaves 4 pixels over at the right and 4 at the bottom of "},
+        // A margin: the cells after it that end within the picture, the last
+        // needing no gap or margin after it; what lies past its gap and as
+        // much of the margin again as the skip does not give is over.
+        {"4x4+1@1", {4, 4, 4, 1, 4, 3, 1}, ""},
         {"4x4+1@2", {4, 4, 4, 1, 3, 2, 2}, "the grid leaves 2 pixels over at the right and 2 at the bottom of "},
-        {"3,3,3,0,1,1,2", {3, 3, 3, 0, 1, 1, 2}, "the grid leaves 1 pixel over at the right and 2 at the bottom of "},
+        {"3,3,3,0,1,1,2", {3, 3, 3, 0, 1, 1, 2}, ""},
+        {"3,3,3,0,1,1,1", {3, 3, 3, 0, 1, 1, 1}, "the grid leaves 0 pixels over at the right and 1 at the bottom of "},
         {"3,3,3,0,1,1,0", {3, 3, 3, 0, 1, 1}, "the grid leaves 2 pixels over at the right and 0 at the bottom of "},
     };
     for (const auto& c : cases) {
@@ -1031,6 +1033,36 @@ TEST(BatchTool, SliceNamesSortAsTheCells_AndPackOrdersCellNamesByTheirNumbers)
     TTilesetGeometry cell{3, 3, 3, 0, 1, 1};
     EXPECT_TRUE(filetest::SamePixelRGB(SheetCell(ReadTilesetPicture(dir.Path("two.bmp")).Picture, cell, 0, 0),
                                        SheetCell(sheet, cell, 0, 0)));
+}
+
+// A tileset made elsewhere need not repeat its margin after the last tile:
+// a picture of 48 x 20 holds three tiles of 14 after a margin of 6, both in
+// its Tiled description and by --grid.
+TEST(BatchTool, MarginNotRepeatedAfterTheLastTile_StillHoldsEveryTile)
+{
+    TTempDir dir;
+    TBitmap picture(48, 20, 24);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 48; ++x)
+            picture.SetPixelRGB(x, y, x < 6 || y < 6 ? 0x000000u : TColor32(0x400000 * ((x - 6) / 14 + 1)));
+    WriteTilesetPicture(dir.Path("pic.png"), picture, {});
+    const std::string tsx = R"(<tileset name="t" tilewidth="14" tileheight="14" margin="6" tilecount="3" columns="3">)"
+                            R"(<image source="pic.png" width="48" height="20"/></tileset>)";
+    WriteAll(dir.Path("t.tsx"), Bytes(tsx.begin(), tsx.end()));
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("slice"), Q(dir.Path("t.tsx")), Q(dir.Path("a"))},
+          QStringList{QStringLiteral("slice"), Q(dir.Path("pic.png")), Q(dir.Path("b")), QStringLiteral("--grid"),
+                      QStringLiteral("14x14+0@6")}}) {
+        SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
+        const TRun run = Cli(args);
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Err, "");
+        const std::string out = args[2].toStdString();
+        ASSERT_EQ(Files(out).size(), 3);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(ReadTilesetPicture(out + "/0_" + std::to_string(k) + ".png").Picture.PixelRGB(13, 13),
+                      TColor32(0x400000 * (k + 1)));
+    }
 }
 
 TEST(BatchTool, TiledTilesets_AreWrittenWithTheirPictureAndReadWithTheirGrid)

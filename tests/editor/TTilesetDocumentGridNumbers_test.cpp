@@ -55,18 +55,17 @@ TEST(TilesetDocumentGridNumbers, SelectAndReplaceCell_FollowTheNumbersExactly)
         // outside the picture.
         int written;
     } cases[] = {
-        // Skip -2^31: the cell rectangle starts 2^31 right of and below the
-        // cell, far outside the picture.
-        {"smallest skip, 1 x 1", Row(1), {16, 16, 16, INT32_MIN, 30, 16}, 0, {L, L, 16, 16}, 0, -1},
-        {"smallest skip, 4 x 1", Row(4), {1, 1, 1, INT32_MIN, 4, 1}, 3, {L, L, 1, 1}, 0, -1},
+        // Skip -2^31: a negative pitch finds the first cell, which is its
+        // own pixels, as far as they lie in the picture.
+        {"smallest skip, 1 x 1", Row(1), {16, 16, 16, INT32_MIN, 30, 16}, 0, {0, 0, 1, 1}, 1, 0},
+        {"smallest skip, 4 x 1", Row(4), {1, 1, 1, INT32_MIN, 4, 1}, 3, {0, 0, 1, 1}, 1, 0},
         // The largest cell size past the first cell: the rectangle reaches
         // far past the picture, Replace Cell writes at its corner.
         {"largest cell size", Row(4), {1, 1, INT32_MAX, 0, 4, 1}, 3, {2, 0, L, L}, 1, 2},
         {"largest cell size, first cell", Row(4), {1, 1, INT32_MAX, 0, 4, 1}, 0, {0, 0, L, L}, 1, 0},
-        // The largest skip: the rectangle starts 2^31 left of and above the
-        // cell; the pitch is past any picture, so the cutter keeps its 30
-        // columns and every cell is empty.
-        {"largest skip", Row(4), {1, 1, 1, INT32_MAX, 4, 1}, 3, {-L, -L, 1, 1}, 0, -1},
+        // The largest skip: the pitch is past any picture, so the picture
+        // holds the first cell alone.
+        {"largest skip", Row(4), {1, 1, 1, INT32_MAX, 4, 1}, 3, {0, 0, 1, 1}, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,23 +118,22 @@ TEST(TilesetDocumentGridNumbers, Imports_StretchOverAndDrawAtTheHeldRectangle)
 }
 
 // The 274-byte file whose grid once cost the batch tool gigabytes: in the
-// editor its cells are a pixel apart, and a Replace Cell with the window's
-// largest cell lands far outside the picture, drawing nothing and making
-// nothing.
+// editor its cells are a pixel apart, each far larger than the picture, so
+// the cell clicked is what of it the picture holds; a Replace Cell with the
+// window's largest cell writes just that back, and makes nothing larger.
 TEST(TilesetDocumentGridNumbers, CellsLargerThanThePicture_SelectAndReplaceNothingOutside)
 {
     TTempDir dir;
     TTilesetDocument doc;
     Open(doc, dir, Row(8), {16384, 16384, 16384, -16383, 8, 8});
     doc.SelectCell(5, 0);
-    EXPECT_EQ(doc.CellRect(), (TRect{4 + 16383, 16383, 4 + 16384, 16384}));
-    ASSERT_EQ(doc.CellBitmap().Width(), 1);
-    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), 0xFF000050u) << "the cutter's cell 4";
+    EXPECT_EQ(doc.CellRect(), (TRect{5, 0, 8, 1}));
+    ASSERT_EQ(doc.CellBitmap().Width(), 3);
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), 0xFF000060u) << "cell 5 begins at pixel 5";
 
     doc.SetGeometry({10000, 10000, 16384, -16383, 8, 8}); // as the window's edits hold them
     doc.ReplaceCell();
     EXPECT_TRUE(SamePixelRGB(doc.TilesetImage(), Row(8)));
-    EXPECT_EQ(doc.Geometry().Cols, 8) << "a negative pitch keeps the cutter's columns";
 }
 
 } // namespace

@@ -211,10 +211,9 @@ TEST(TilesetDocument, ReplaceCell_WritesTheCellAndTakesTheCountsThePictureHolds)
 }
 
 // A sheet of 3 x 2 cells of 8 with a pixel of margin around it and a pixel
-// between its cells: the cell is found and cut from the margin on, its
-// rectangle moves with the margin, and Replace Cell's counts leave the margin
-// out; the margin is a grid change like any other, and a tileset file keeps
-// it.
+// between its cells: the cell is found and cut from the margin on as its own
+// 8 x 8 pixels, Replace Cell writes it back there and counts the whole cells;
+// the margin is a grid change like any other, and a tileset file keeps it.
 TEST(TilesetDocument, Margin_CellsAreCutAndWrittenBackFromTheMarginOn_AndSavedWithTheGrid)
 {
     TTempDir dir;
@@ -224,8 +223,8 @@ TEST(TilesetDocument, Margin_CellsAreCutAndWrittenBackFromTheMarginOn_AndSavedWi
     doc.SetGeometry({8, 8, 8, 1, 30, 16, 1});
     EXPECT_EQ(seen.Grid, 1);
     doc.SelectCell(11, 12); // the second cell of the second row
-    EXPECT_EQ(doc.CellRect(), (TRect{9, 9, 18, 18}));
-    EXPECT_EQ(doc.CellSourceRect(), (TRect{10, 10, 19, 19}));
+    EXPECT_EQ(doc.CellRect(), (TRect{10, 10, 18, 18}));
+    EXPECT_EQ(doc.CellSourceRect(), (TRect{10, 10, 18, 18}));
     EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(10, 10, 100));
     doc.ReplaceCell();
     EXPECT_EQ(doc.Geometry().Cols, 3);
@@ -244,6 +243,124 @@ TEST(TilesetDocument, Margin_CellsAreCutAndWrittenBackFromTheMarginOn_AndSavedWi
     // A new tileset's cells start at its corner.
     doc.NewTileset(16, 2, 3, 3, 0);
     EXPECT_EQ(doc.Geometry(), (TTilesetGeometry{8, 8, 16, 2, 3, 2, 0}));
+}
+
+namespace {
+
+// A picture of the given format whose bytes are a fixed jumble: in a colour
+// table every colour stands twice (entries 2k and 2k + 1), a 32-bit picture
+// without alpha has something in its spare byte, and a 16-bit one in its
+// spare bit, so only a write that leaves shown colours alone keeps them.
+TBitmap Jumble(int w, int h, int bpp, bool alpha)
+{
+    TBitmap b = alpha ? TBitmap::Transparent(w, h) : TBitmap(w, h, bpp);
+    if (bpp <= 8) {
+        std::vector<TColor32> palette(std::size_t(1) << bpp);
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            palette[i] = (0x00102030u * TColor32(i / 2 + 1)) & 0x00FFFFFFu;
+        b.SetPalette(palette);
+    }
+    std::uint32_t state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < b.Stride(); ++i) {
+            state = state * 1103515245u + 12345u;
+            b.ScanLine(y)[i] = std::uint8_t(state >> 16);
+        }
+    return b;
+}
+
+} // namespace
+
+// Replace Cell without an edit changes no byte of the picture, whatever the
+// grid: a skip, a margin, cells that do not fill the picture, and every pixel
+// format, colour tables with repeated colours among them. A packed grid
+// divides the picture the cutter's way, which cuts the cells the grid shows
+// only where they fill it.
+TEST(TilesetDocument, ReplaceCell_WithoutAnEdit_ChangesNoByte_OnEveryGrid)
+{
+    struct Format {
+        int bpp;
+        bool alpha;
+    };
+    const Format formats[] = {{1, false}, {4, false}, {8, false}, {16, false}, {24, false}, {32, false}, {32, true}};
+    struct Cell {
+        int w, h;
+    };
+    for (const Format f : formats)
+        for (const Cell cell : {Cell{8, 8}, Cell{5, 7}})
+            for (const int skip : {0, 1, 2, -1})
+                for (const int margin : {0, 1, 3}) {
+                    const bool packed = skip == 0 && margin == 0;
+                    const int pitchX = cell.w + skip, pitchY = cell.h + skip;
+                    // Three by two cells, and for a spaced grid a few pixels over.
+                    const int w = margin + 3 * pitchX + (packed ? 0 : 4), h = margin + 2 * pitchY + (packed ? 0 : 3);
+                    const TBitmap picture = Jumble(w, h, f.bpp, f.alpha);
+                    TTilesetDocument doc;
+                    doc.SetTilesetImage(picture);
+                    doc.SetGeometry({cell.w, cell.h, std::max(cell.w, cell.h), skip, 30, 16, margin});
+                    for (int y = 0; y < h; y += 2)
+                        for (int x = 0; x < w; x += 3) {
+                            SCOPED_TRACE(testing::Message() << f.bpp << " bits" << (f.alpha ? " with alpha" : "")
+                                                            << ", cell " << cell.w << " x " << cell.h << ", skip "
+                                                            << skip << ", margin " << margin << ", click " << x
+                                                            << ", " << y);
+                            doc.SelectCell(x, y);
+                            doc.ReplaceCell();
+                            ASSERT_TRUE(SameBytes(doc.TilesetImage(), picture));
+                            ASSERT_EQ(doc.TilesetImage().HasAlpha(), f.alpha);
+                        }
+                }
+}
+
+// A sheet of 32 x 32 tiles with spacing and margin 1: the editor holds the
+// tile itself, and Replace Cell writes exactly its pixels back, unscaled,
+// leaving the lines between the tiles as they are.
+TEST(TilesetDocument, ReplaceCell_OnASpacedSheet_WritesExactlyTheTilesPixels)
+{
+    const TBitmap sheet = Gradient(265, 199);
+    TTilesetDocument doc;
+    doc.SetTilesetImage(sheet);
+    doc.SetGeometry({32, 32, 32, 1, 8, 6, 1});
+    doc.SelectCell(1 + 2 * 33, 1 + 33); // the first pixel of tile (2, 1)
+    ASSERT_EQ(doc.CellBitmap().Width(), 32);
+    ASSERT_EQ(doc.CellBitmap().Height(), 32);
+    EXPECT_EQ(doc.CellBitmap().Pixel(0, 0), Color32(67, 34, 100));
+    EXPECT_EQ(doc.CellBitmap().Pixel(31, 31), Color32(98, 65, 100));
+    EXPECT_EQ(doc.CellRect(), (TRect{67, 34, 99, 66}));
+
+    doc.CellForTesting().Clear(0xFF0A0B0Cu);
+    doc.CellEdited();
+    doc.ReplaceCell();
+    for (int y = 0; y < 199; ++y)
+        for (int x = 0; x < 265; ++x) {
+            const bool inTile = x >= 67 && x < 99 && y >= 34 && y < 66;
+            ASSERT_EQ(doc.TilesetImage().PixelRGB(x, y), inTile ? 0x000A0B0Cu : sheet.PixelRGB(x, y)) << x << ", " << y;
+        }
+    EXPECT_EQ(doc.Geometry().Cols, 8);
+    EXPECT_EQ(doc.Geometry().Rows, 6);
+}
+
+// Replace From File on a sheet with gaps stays within the cell.
+TEST(TilesetDocument, ReplaceFromFile_OnASpacedSheet_StaysWithinTheCell)
+{
+    TTempDir dir;
+    const std::string file = dir.Path("big.bmp");
+    TBitmap big(20, 20, 24);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            big.SetPixelRGB(x, y, 0x00FFEEDDu);
+    WriteTilesetPicture(file, big, {});
+    const TBitmap sheet = Gradient(1 + 3 * 9, 1 + 2 * 9);
+    TTilesetDocument doc;
+    doc.SetTilesetImage(sheet);
+    doc.SetGeometry({8, 8, 8, 1, 3, 2, 1});
+    doc.SelectCell(11, 1);
+    doc.ReplaceFromFile(Q(file));
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) {
+            const bool inCell = x >= 10 && x < 18 && y >= 1 && y < 9;
+            ASSERT_EQ(doc.TilesetImage().PixelRGB(x, y), inCell ? 0x00FFEEDDu : sheet.PixelRGB(x, y)) << x << ", " << y;
+        }
 }
 
 // The cutter's share of the picture must not make Replace Cell or an import

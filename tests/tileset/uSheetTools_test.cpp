@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/platform/FileTestHelpers.h"
+#include "tileset/uTilesetGrid.h"
 
 namespace {
 
@@ -41,6 +42,19 @@ TEST(SheetTools, SheetSize_CountsWholePitches)
         const TSheetSize size = SheetSize(NumberedSheet(), Grid(c.w, c.h, c.skip));
         EXPECT_EQ(size.Cols, c.cols) << c.w << "," << c.skip;
         EXPECT_EQ(size.Rows, c.rows) << c.h << "," << c.skip;
+    }
+    // Neither a margin nor a gap need close the sheet: a picture 48 pixels
+    // wide holds three tiles of 14 after a margin of 6, and one 33 wide two
+    // of 16 a pixel apart, as tilesets made elsewhere have them; only a
+    // margin wider than a cell and its gap, which could hold a cell of its
+    // own, keeps the cells out of it.
+    const struct {
+        int side, cell, skip, margin, count;
+    } margins[] = {{48, 14, 0, 6, 3}, {20, 14, 0, 6, 1}, {32, 14, 0, 6, 1}, {33, 16, 1, 0, 2}, {25, 3, 1, 5, 4}};
+    for (const auto& c : margins) {
+        const TTilesetGeometry g{c.cell, c.cell, c.cell, c.skip, 1, 1, c.margin};
+        EXPECT_EQ(WholeCellsAcross(g, c.side), c.count) << c.side << " " << c.cell << "+" << c.skip << "@" << c.margin;
+        EXPECT_EQ(WholeCellsDown(g, c.side), c.count) << c.side << " " << c.cell << "+" << c.skip << "@" << c.margin;
     }
     EXPECT_EQ(MessageOf([] { (void)SheetSize(NumberedSheet(), Grid(3, 2, -3)); }), "Division by zero");
 }
@@ -171,7 +185,7 @@ TEST(SheetTools, SheetCells_RefusesAGridWithoutAWholeCell_SayingWhy)
          "The grid's cells of 16385 x 16385 pixels are larger than any picture (at most 268435456 pixels)"},
         {"the largest numbers", {INT32_MAX, INT32_MAX, INT32_MAX, 0, 1, 1},
          "The grid's cells of 2147483647 x 2147483647 pixels are larger than any picture (at most 268435456 pixels)"},
-        {"the cell fits but its gap does not", {5, 5, 5, 4, 1, 1}, "The picture holds no whole cell"},
+        {"the cell fits, but not after the margin", {5, 5, 5, 4, 1, 1, 4}, "The picture holds no whole cell"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { (void)SheetCells(eight, c.grid); }), c.message) << c.name;
@@ -207,7 +221,8 @@ TEST(SheetTools, DuplicateCells_OfOverlappingCells_AndRefusingWhatHoldsNone)
               (std::vector<std::vector<int>>{{0, 2, 4, 6}, {1, 3, 5}, {8, 10, 12, 14}, {9, 11, 13}}));
     EXPECT_EQ(MessageOf([&] { (void)DuplicateCells(stripes, Grid(16384, 16384, -16383)); }),
               "The grid's cells of 16384 x 16384 pixels are larger than the picture (8 x 2 pixels)");
-    EXPECT_EQ(MessageOf([&] { (void)DuplicateCells(stripes, Grid(4, 2, 5)); }), "The picture holds no whole cell");
+    EXPECT_EQ(MessageOf([&] { (void)DuplicateCells(stripes, {4, 2, 4, 5, 1, 1, 5}); }),
+              "The picture holds no whole cell");
 }
 
 TEST(SheetTools, PackSheet_RefusesALayoutWithoutRoomForItsCells)

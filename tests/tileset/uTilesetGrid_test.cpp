@@ -82,13 +82,13 @@ TEST(Cutter, ColumnBeyondTheLastSpillsIntoTheNextRowAndPastTheEndFails)
     const TBitmap picture = Gradient(170, 32);
     const TCellPos cell = LocateCell(pc, picture, g, 165, 5);
     EXPECT_EQ(cell.Col, 10);
-    const TBitmap32 spilled = CutCell(pc, cell);
+    const TBitmap32 spilled = CutCell(pc, cell, g);
     EXPECT_EQ(spilled.Width(), 17);
     EXPECT_EQ(spilled.Pixel(0, 0), Color32(0, 16, 100)) << "first cell of the next row, opaque";
 
     const TCellPos last = LocateCell(pc, picture, g, 165, 20);
     try {
-        CutCell(pc, last);
+        CutCell(pc, last, g);
         FAIL();
     } catch (const ETessarel& e) {
         EXPECT_STREQ(e.what(), "List index out of bounds (20)");
@@ -103,7 +103,7 @@ TEST(ReplaceCell, UneditedCellWritesBackTheSameColours)
         TPicClip pc;
         TTilesetGeometry g;
         const TCellPos cell = LocateCell(pc, picture, g, 40, 20);
-        WriteCellBack(picture, CutCell(pc, cell), g, CellRectAt(cell, g));
+        WriteCellBack(picture, CutCell(pc, cell, g), g, CellRectAt(cell, g));
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(picture.PixelRGB(x, y), before.PixelRGB(x, y)) << x << "," << y;
@@ -121,10 +121,10 @@ TEST(ReplaceCell, EmptyCellWritesAWhiteBlockAndSkipShiftsItOutOfThePicture)
     EXPECT_EQ(picture.PixelRGB(15, 15), 0x00FFFFFFu);
     EXPECT_EQ(picture.PixelRGB(16, 15), 0u);
 
+    // The cell rectangle of a packed grid may begin outside the picture.
     TBitmap shifted(40, 40, 24);
     TBitmap32 cell(16, 16, 0xFF0000FFu);
-    g.Skip = 2;
-    WriteCellBack(shifted, cell, g, CellRectAt({0, 0}, g));
+    WriteCellBack(shifted, cell, g, {-2, -2, 16, 16});
     EXPECT_EQ(shifted.PixelRGB(0, 0), 0x000000FFu);
     EXPECT_EQ(shifted.PixelRGB(13, 13), 0x000000FFu);
     EXPECT_EQ(shifted.PixelRGB(14, 14), 0u) << "the first two rows and columns fell outside";
@@ -176,7 +176,7 @@ TEST_P(CutCellOpacity, TakesThePicturesOpacity_APlaneOnlyForTransparency)
     TPicClip pc;
     const TTilesetGeometry g;
     const TCellPos pos = LocateCell(pc, picture, g, c.press.x, c.press.y);
-    const TBitmap32 cell = CutCell(pc, pos);
+    const TBitmap32 cell = CutCell(pc, pos, g);
     const TRect r = CutterCellRect(pc, pos.Col + pos.Row * pc.Cols());
     EXPECT_EQ(cell.HasOpacity(), c.plane);
     for (int y = 0; y < cell.Height(); ++y)
@@ -201,7 +201,7 @@ TEST(ReplaceCell, ErasedPixels_GoBackAsTransparent_TheirColoursKept)
     TPicClip pc;
     const TTilesetGeometry g;
     const TCellPos pos = LocateCell(pc, picture, g, 40, 20);
-    TBitmap32 cell = CutCell(pc, pos);
+    TBitmap32 cell = CutCell(pc, pos, g);
     ASSERT_TRUE(cell.HasOpacity());
     cell.SetOpacity(3, 4, 0);
     cell.SetOpacity(15, 15, 0);
@@ -225,9 +225,8 @@ TEST(ReplaceCell, TransparentCell_GivesAnOpaquePictureAlpha_OtherPixelsOpaque)
         TBitmap picture = Gradient(64, 32, bpp);
         const TBitmap before = picture;
         ASSERT_FALSE(picture.HasAlpha());
-        TTilesetGeometry g;
-        g.Skip = 2;
-        const TRect at = CellRectAt({1, 0}, g); // (16, -2): the top two rows fall outside
+        const TTilesetGeometry g;
+        const TRect at{16, -2, 32, 14}; // the top two rows fall outside
         TBitmap32 cell(16, 16, 0xFF123456u);
         for (int x = 0; x < 16; ++x)
             cell.SetOpacity(x, 5, std::uint8_t(x * 9));
@@ -343,15 +342,15 @@ TEST(GridLines, RenderingAnAreaMatchesTheWholePicture)
 }
 
 // Enlarged, each picture pixel is a block and the lines stay one screen
-// pixel on the first row or column of the pixels they pass over; any part
-// renders as the same part of the whole.
+// pixel on the last row or column of the pixels they pass over, where a click
+// changes cells (a click on the line's own pixel belongs to the cell before);
+// any part renders as the same part of the whole.
 TEST(GridLines, ZoomedRenderingEnlargesPixelsAndKeepsLinesOneScreenPixelWide)
 {
     const TBitmap picture = Gradient(20, 12);
     TTilesetGeometry g;
-    g.CellWidth = 5;
-    g.CellHeight = 4;
-    g.Skip = 1;
+    g.CellWidth = 6;
+    g.CellHeight = 5;
     g.Cols = 3;
     g.Rows = 2;
     const TBitmap32 plain = RenderGrid(picture, g);
@@ -363,8 +362,8 @@ TEST(GridLines, ZoomedRenderingEnlargesPixelsAndKeepsLinesOneScreenPixelWide)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 const int px = x / zoom, py = y / zoom;
-                const bool vertical = x % zoom == 0 && GridLinesAt(px, g.Cols, g.PitchX()) == 1;
-                const bool horizontal = y % zoom == 0 && GridLinesAt(py, g.Rows, g.PitchY()) == 1;
+                const bool vertical = x % zoom == zoom - 1 && GridLinesAt(px, g.Cols, g.PitchX()) == 1;
+                const bool horizontal = y % zoom == zoom - 1 && GridLinesAt(py, g.Rows, g.PitchY()) == 1;
                 const TColor32 colour = 0xFF000000u | picture.PixelRGB(px, py);
                 ASSERT_EQ(shown.Pixel(x, y), vertical != horizontal ? InvertRGB(colour) : colour)
                     << "screen pixel " << x << ", " << y;
@@ -504,9 +503,10 @@ TEST(Margin, CellsStartAtTheMarginPlusWholePitches)
     }
 }
 
-// A click finds the cell the way it does without a margin, from the margin
-// on: a point in the skip belongs to the cell before it, and a point in the
-// margin to the nearest cell (the first before the grid, the last after it).
+// A click on a sheet with a margin or a skip takes the cell whose pitch holds
+// the point, from the margin on: a cell's own pixels belong to it, a point in
+// the skip to the cell before it, and a point in the margin to the nearest
+// cell (the first before the grid, the last after it).
 TEST(Margin, ClicksFindTheCellFromTheMarginOn_AndTheMarginGivesTheNearestCell)
 {
     const struct {
@@ -521,17 +521,20 @@ TEST(Margin, ClicksFindTheCellFromTheMarginOn_AndTheMarginGivesTheNearestCell)
         {"the first cell's first pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 1, 1, {0, 0}},
         {"the first cell's last pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 16, 16, {0, 0}},
         {"the skip after the first cell", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 17, 17, {0, 0}},
-        {"the boundary, on the second cell's first pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 18, 18, {0, 0}},
-        {"just past the boundary", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 19, 19, {1, 1}},
-        {"the bottom-right corner, in the margin", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 68, 34, {3, 1}},
+        {"the second cell's first pixel", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 18, 18, {1, 1}},
+        {"the skip after the last cell", {16, 16, 16, 1, 2, 4, 1}, 69, 35, 68, 34, {3, 1}},
         // 3 x 2 cells of 8 with 2 pixels of margin around and none between: 28 x 20.
         {"the margin before the first column", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 1, 12, {0, 1}},
-        {"the boundary belongs to the cell before", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 10, 10, {0, 0}},
-        {"just past the boundary without skip", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 11, 11, {1, 1}},
+        {"the first cell's last pixel without skip", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 9, 9, {0, 0}},
+        {"the second cell's first pixel without skip", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 10, 10, {1, 1}},
         {"the margin after the last column and row", {8, 8, 8, 0, 2, 3, 2}, 28, 20, 27, 19, {2, 1}},
         // A margin wider than a cell: 2 x 1 cells of 4 after 10 pixels.
         {"deep in a wide margin", {4, 4, 4, 0, 1, 2, 10}, 28, 24, 3, 3, {0, 0}},
         {"the second cell after a wide margin", {4, 4, 4, 0, 1, 2, 10}, 28, 24, 15, 12, {1, 0}},
+        // A skip without margin: 2 x 1 cells of 5 with 2 between, and 3 pixels
+        // over past the last whole cell, which go to it rather than to the next row.
+        {"a skip without margin, in the skip", {5, 5, 5, 2, 1, 2, 0}, 17, 5, 6, 0, {0, 0}},
+        {"a skip without margin, past the last whole cell", {5, 5, 5, 2, 1, 2, 0}, 17, 5, 16, 4, {1, 0}},
     };
     for (const auto& c : cases) {
         TPicClip pc;
@@ -541,24 +544,44 @@ TEST(Margin, ClicksFindTheCellFromTheMarginOn_AndTheMarginGivesTheNearestCell)
     }
 }
 
-TEST(Margin, TheCutterDividesThePictureFromTheMarginOn)
+// The editor cuts a cell of a sheet with a margin or a skip as its own
+// pixels, and counts the whole cells from the margin on, needing no margin
+// after the last.
+TEST(Margin, TheEditorCutsExactlyTheCellsOwnPixels_AndCountsWholeCells)
 {
-    TPicClip pc;
-    FitCutter(pc, TBitmap(28, 28, 24), {8, 8, 8, 0, 1, 1, 2}); // 3 x 3 cells of 8 with 2 pixels around
-    EXPECT_EQ(pc.Cols(), 3);
-    EXPECT_EQ(pc.Rows(), 3);
-    EXPECT_EQ(CutterCellRect(pc, 0), (TRect{2, 2, 10, 10}));
-    EXPECT_EQ(CutterCellRect(pc, 5), (TRect{18, 10, 26, 18}));
-
-    // The margin is held within the picture: a negative one divides from
-    // its edge, one past it leaves cells of no pixels and keeps the counts.
-    TPicClip negative;
-    FitCutter(negative, TBitmap(28, 20, 24), {8, 8, 8, 0, 1, 1, -5});
-    EXPECT_EQ(CutterCellRect(negative, 0), (TRect{0, 0, 9, 10}));
+    const struct {
+        const char* name;
+        TTilesetGeometry g;
+        int width, height; // of the picture
+        TCellPos cell;
+        int cols, rows; // the cutter's counts
+        TRect source;
+    } cases[] = {
+        {"3 x 3 cells of 8 with 2 pixels around", {8, 8, 8, 0, 1, 1, 2}, 28, 28, {2, 1}, 3, 3, {18, 10, 26, 18}},
+        {"spacing and margin of 1", {32, 32, 32, 1, 1, 1, 1}, 265, 199, {2, 1}, 8, 6, {67, 34, 99, 66}},
+        {"no margin after the last cell", {14, 14, 14, 0, 1, 1, 6}, 48, 20, {2, 0}, 3, 1, {34, 6, 48, 20}},
+        {"no gap after the last cell", {16, 16, 16, 1, 1, 1, 0}, 33, 16, {1, 0}, 2, 1, {17, 0, 33, 16}},
+        {"a negative margin: the first cell cut at the edge", {8, 8, 8, 0, 1, 1, -5}, 28, 20, {0, 0}, 4, 3, {0, 0, 3, 3}},
+        {"a negative skip: a cell past the last cut at the edge", {4, 4, 4, -1, 1, 1, 1}, 9, 5, {2, 0}, 2, 1, {7, 1, 9, 5}},
+    };
+    for (const auto& c : cases) {
+        TPicClip pc;
+        const TBitmap picture = Gradient(c.width, c.height);
+        FitCutter(pc, picture, c.g);
+        EXPECT_EQ(pc.Cols(), c.cols) << c.name;
+        EXPECT_EQ(pc.Rows(), c.rows) << c.name;
+        EXPECT_EQ(CellSourceRectAt(pc, c.cell, c.g), c.source) << c.name;
+        const TBitmap32 cut = CutCell(pc, c.cell, c.g);
+        ASSERT_EQ(cut.Width(), c.source.Width()) << c.name;
+        EXPECT_EQ(cut.Pixel(0, 0), 0xFF000000u | picture.PixelRGB(c.source.Left, c.source.Top)) << c.name;
+        EXPECT_EQ(SelectedCellRect(picture, c.cell, c.g), c.source) << c.name << ": Replace Cell writes it there";
+    }
+    // A margin past the picture leaves no cell: the counts are kept and the cut fails.
     TPicClip past;
-    FitCutter(past, TBitmap(28, 20, 24), {8, 8, 8, 0, 1, 1, 40});
+    const TTilesetGeometry beyond{8, 8, 8, 0, 1, 1, 40};
+    FitCutter(past, TBitmap(28, 20, 24), beyond);
     EXPECT_EQ(past.Cols(), 30);
-    EXPECT_EQ(CutterCellRect(past, 0), (TRect{28, 20, 28, 20}));
+    EXPECT_EQ(filetest::MessageOf([&] { (void)CutCell(past, {0, 0}, beyond); }), "List index out of bounds (0)");
 }
 
 TEST(Margin, AnUneditedCellWritesBackTheSameColoursAndTheCountsFollowTheMargin)
@@ -570,10 +593,10 @@ TEST(Margin, AnUneditedCellWritesBackTheSameColoursAndTheCountsFollowTheMargin)
     const TCellPos cell = LocateCell(pc, picture, g, 20, 14);
     ASSERT_EQ(cell.Col, 2);
     ASSERT_EQ(cell.Row, 1);
-    const TBitmap32 cut = CutCell(pc, cell);
+    const TBitmap32 cut = CutCell(pc, cell, g);
     ASSERT_EQ(cut.Width(), 8);
     EXPECT_EQ(cut.Pixel(0, 0), Color32(18, 10, 100));
-    WriteCellBack(picture, cut, g, CellRectAt(cell, g));
+    WriteCellBack(picture, cut, g, SelectedCellRect(picture, cell, g));
     EXPECT_TRUE(filetest::SameBytes(picture, before));
 }
 
@@ -585,14 +608,20 @@ TEST(Margin, GridLinesStandAtTheMarginPlusWholePitches)
     EXPECT_EQ(GridLinesAt(69, 4, 17, 1), 1);
     EXPECT_EQ(GridLinesAt(86, 4, 17, 1), 0) << "past the last column's line";
     EXPECT_EQ(GridLinesAt(-16, 4, 17, 1), 0);
+    EXPECT_EQ(GridLineOrigin(TTilesetGeometry{}), 0);
+    EXPECT_EQ(GridLineOrigin(TTilesetGeometry{16, 16, 16, 1, 4, 2, 0}), -1);
+    EXPECT_EQ(GridLineOrigin(TTilesetGeometry{16, 16, 16, 0, 4, 2, 3}), 2);
 
+    // 3 x 4 cells of 5 x 4 with a skip of 1 and a margin of 2: the lines run
+    // through the last pixel before each cell, in the gap, and leave every
+    // pixel of the cells as it is.
     const TBitmap picture = Gradient(30, 20);
     const TTilesetGeometry g{5, 4, 5, 1, 3, 4, 2};
     const TBitmap32 shown = RenderGrid(picture, g);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) {
-            const bool vertical = x >= 2 && (x - 2) % 6 == 0 && (x - 2) / 6 <= 3;   // 3 columns
-            const bool horizontal = y >= 2 && (y - 2) % 5 == 0 && (y - 2) / 5 <= 4; // 4 rows
+            const bool vertical = x >= 1 && (x - 1) % 6 == 0 && (x - 1) / 6 <= 3;   // 3 columns
+            const bool horizontal = y >= 1 && (y - 1) % 5 == 0 && (y - 1) / 5 <= 4; // 4 rows
             const TColor32 colour = 0xFF000000u | picture.PixelRGB(x, y);
             ASSERT_EQ(shown.Pixel(x, y), vertical != horizontal ? InvertRGB(colour) : colour) << x << ", " << y;
         }
@@ -600,8 +629,41 @@ TEST(Margin, GridLinesStandAtTheMarginPlusWholePitches)
         const int w = 30 * zoom, h = 20 * zoom;
         TBitmap32 zoomed(w, h);
         RenderZoomedGridArea(picture, g, zoom, {0, 0, w, h}, zoomed.Bits(), w);
-        for (int y = 0; y < h; y += zoom)
-            for (int x = 0; x < w; x += zoom)
+        for (int y = zoom - 1; y < h; y += zoom)
+            for (int x = zoom - 1; x < w; x += zoom)
                 ASSERT_EQ(zoomed.Pixel(x, y), shown.Pixel(x / zoom, y / zoom)) << zoom << ": " << x << ", " << y;
     }
+}
+
+// At any zoom, a click changes cells exactly past a drawn line: the line is on
+// the last screen column that still selects the cell before it.
+TEST(GridLines, EveryChangeOfTheClickedCellFollowsALine)
+{
+    const TBitmap picture = Gradient(40, 12);
+    const TTilesetGeometry grids[] = {
+        {6, 6, 6, 0, 6, 2, 0}, // packed
+        {5, 5, 5, 1, 6, 2, 1}, // skip and margin of 1
+        {5, 5, 5, 2, 5, 2, 0}, // a skip of 2
+        {6, 6, 6, 0, 5, 2, 3}, // a margin without skip
+    };
+    for (const TTilesetGeometry& g : grids)
+        for (const int zoom : {1, 2, 5}) {
+            SCOPED_TRACE(testing::Message() << "skip " << g.Skip << ", margin " << g.Margin << ", zoom " << zoom);
+            const int w = picture.Width() * zoom;
+            // A screen row with no horizontal line: the middle of the first cell.
+            const int y = (g.Margin + 2) * zoom;
+            std::vector<TColor32> row(static_cast<std::size_t>(w));
+            RenderZoomedGridArea(picture, g, zoom, {0, y, w, y + 1}, row.data(), w);
+            TPicClip pc;
+            const auto cellAt = [&](int screenX) { return LocateCell(pc, picture, g, screenX / zoom, y / zoom).Col; };
+            int changes = 0;
+            for (int x = 0; x + 1 < w; ++x) {
+                if (cellAt(x) == cellAt(x + 1))
+                    continue;
+                ++changes;
+                const TColor32 plain = 0xFF000000u | picture.PixelRGB(x / zoom, y / zoom);
+                EXPECT_EQ(row[std::size_t(x)], InvertRGB(plain)) << "a line on screen column " << x;
+            }
+            EXPECT_GE(changes, 4);
+        }
 }
