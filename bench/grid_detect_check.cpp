@@ -155,6 +155,9 @@ std::vector<TCase> GeneratedCases()
         {"strip 48x48 x 1 row sprites", 48, 48, 0, 0, 10, 1, TSheetSpec::Sprites, true, 0},
         {"sprites 64x32 framed by green lines, 2 rows", 64, 32, 1, 1, 3, 2, TSheetSpec::FramedSprites, true, 0x00FF00},
         {"tiles 64x64 4096 x 4096", 64, 64, 0, 0, 64, 64, TSheetSpec::Tiles, false, 0},
+        // Strips far longer than the longest pitch looked for.
+        {"strip 6x8 skip 1 grey, 131067 wide", 6, 8, 1, 0, 18724, 1, TSheetSpec::Tiles, false, 0x808080},
+        {"strip 8x6 skip 1 grey, 131067 tall", 8, 6, 1, 0, 1, 18724, TSheetSpec::Tiles, false, 0x808080},
     };
     std::vector<TCase> cases;
     for (const TSheetSpec& s : specs) {
@@ -178,6 +181,20 @@ std::vector<TCase> GeneratedCases()
     const TSheetSpec one = {"one sprite", 120, 90, 0, 0, 1, 1, TSheetSpec::Sprites, true, 0};
     cases.push_back({"one sprite", "none", Generate(one, random)});
     cases.push_back({"one colour", "none", TBitmap(300, 200, 24)});
+    // Grey lines farther apart than the longest pitch looked for, on white,
+    // across a wide strip and down a tall one: a part of their distance is
+    // no cell.
+    for (const int pitch : {1500, 2048}) {
+        TBitmap wide(10 * pitch, 64, 24), tall(64, 10 * pitch, 24);
+        for (int y = 0; y < wide.Height(); ++y)
+            for (int x = 0; x < wide.Width(); ++x) {
+                const TColor32 colour = x % pitch == pitch - 1 ? 0x808080u : 0xFFFFFFu;
+                wide.SetPixelRGB(x, y, colour);
+                tall.SetPixelRGB(y, x, colour);
+            }
+        cases.push_back({"lines " + std::to_string(pitch) + " apart across a strip", "none", wide});
+        cases.push_back({"lines " + std::to_string(pitch) + " apart down a strip", "none", tall});
+    }
     return cases;
 }
 

@@ -18,8 +18,10 @@ constexpr int MaxPitch = 1024;
 constexpr int MinPitch = 4;
 
 // How far, in robust units of the spread at neighbouring lags, a periodic
-// background profile must stand out (see FitByPeriod).
+// background profile must stand out (see FitByPeriod), and how many of its
+// multiples are checked for a longer period.
 constexpr double PeriodicZ = 5.0;
+constexpr int MultiplesChecked = 64;
 
 // The evidence, in standard errors, an axis needs when only grids with the
 // other axis's skip and margin are tried.
@@ -1172,6 +1174,17 @@ TAxisFit FitByPeriod(const TAxisProfile& p)
         best.Evidence = z;
         bestStatistic = statistic;
     }
+    // A profile whose period is longer than the pitches tried, or does not
+    // fill the axis, also repeats in part at a fraction of it (its special
+    // columns all fall on one residue): the period found is then a part of
+    // the cells, and no cell. A multiple whose period explains more per
+    // residue than the pitch itself shows it; the pitch's own multiples
+    // explain less, having more residues for the same share. Parts worth
+    // checking explain a fair share, so the multiples are few.
+    if (!best.Single)
+        for (int k = 2; k <= MultiplesChecked && std::int64_t(k) * best.Pitch <= n / 2; ++k)
+            if (logStatistic(k * best.Pitch) > bestStatistic)
+                return single;
     return best;
 }
 

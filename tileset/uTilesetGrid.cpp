@@ -126,14 +126,6 @@ TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int
     return {CellIndexAt(X, cols, PX), CellIndexAt(Y, rows, PY)};
 }
 
-TCellPos CellAtPoint(int X, int Y, int cols, int rows, const TTilesetGeometry& g)
-{
-    if (g.PitchX() == 0 || g.PitchY() == 0)
-        RaiseError("Division by zero");
-    return {CellIndexAt(std::int64_t(X) - g.Margin, cols, g.PitchX()),
-            CellIndexAt(std::int64_t(Y) - g.Margin, rows, g.PitchY())};
-}
-
 TGridPoint CellOrigin(std::int64_t col, std::int64_t row, std::int64_t PX, std::int64_t PY)
 {
     return {Index32(col) * PX, Index32(row) * PY};

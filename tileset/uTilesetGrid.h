@@ -88,11 +88,6 @@ std::int64_t WholeCellsDown(const TTilesetGeometry& g, std::int64_t height);
 // 0 fails with "Division by zero".
 std::int64_t CellIndexAt(std::int64_t v, std::int64_t count, std::int64_t pitch);
 TCellPos CellAtPoint(int X, int Y, int cols, int rows, std::int64_t PX, std::int64_t PY);
-// The same for a grid with its margin: the point is taken relative to the
-// margin, so a point in the margin before the first column or row belongs to
-// that column or row, the nearest cell, as a point in the skip belongs to the
-// cell before it.
-TCellPos CellAtPoint(int X, int Y, int cols, int rows, const TTilesetGeometry& g);
 
 // The grid origin of cell (col, row): (col x PX, row x PY). Column and row
 // are taken within the 32-bit range, as every search and layout gives them.
@@ -102,11 +97,12 @@ TGridPoint CellOrigin(std::int64_t col, std::int64_t row, const TTilesetGeometry
 
 // ------------------------------------------------- the editor's selected cell
 
-// The rectangle a selected cell stands for, which Replace Cell and Replace
-// From File write at (its top-left corner) and Add From File stretches
-// over: from the cell's origin less the skip to its origin plus the cell
-// size. A skip of 2 puts it 2 pixels above and left of the origin; a negative
-// skip below and right. Held (HeldRect).
+// The rectangle a selected cell of a packed grid stands for (see
+// SelectedCellRect), which Replace Cell and Replace From File write at (its
+// top-left corner) and Add From File stretches over: from the cell's origin
+// less the skip to its origin plus the cell size. A skip of 2 puts it 2
+// pixels above and left of the origin; a negative skip below and right.
+// Held (HeldRect).
 TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g);
 
 // -------------------------------------------------- the cutter's equal division
@@ -120,9 +116,8 @@ TRect CellRectAt(const TCellPos& cell, const TTilesetGeometry& g);
 void FitCutter(TPicClip& cutter, const TBitmap& picture, const TTilesetGeometry& g);
 
 // The rectangle the editor cuts for cell k of the cutter's equal division:
-// the picture between the cutter's margins divided into Cols x Rows equal
-// cells of (inner width div Cols) x (inner height div Rows) pixels, counted
-// row by row. Where the picture is not a
+// the picture divided into Cols x Rows equal cells of (width div Cols) x
+// (height div Rows) pixels, counted row by row. Where the picture is not a
 // multiple of the pitch these cells are a little larger than it and drift
 // from the drawn grid towards the right and bottom. An index outside
 // 0..Cols*Rows-1 fails with "List index out of bounds (k)".

@@ -182,6 +182,24 @@ TEST(GridDetect, PicturesWithoutAGrid_GiveNone)
         EXPECT_FALSE(DetectGrid(c.picture).has_value()) << c.name;
 }
 
+// Lines farther apart than the longest pitch looked for repeat in part at a
+// fraction of their distance: that fraction is no cell, and the strip gives
+// none rather than a grid that cuts every cell in parts.
+TEST(GridDetect, LinesFartherApartThanThePitchesLookedFor_GiveNoneRatherThanAPart)
+{
+    for (const int pitch : {1100, 1500, 2048}) {
+        TBitmap wide(10 * pitch, 64, 24), tall(64, 10 * pitch, 24);
+        for (int y = 0; y < wide.Height(); ++y)
+            for (int x = 0; x < wide.Width(); ++x) {
+                const std::uint32_t colour = x % pitch == pitch - 1 ? 0x808080 : 0xFFFFFF;
+                wide.SetPixelRGB(x, y, colour);
+                tall.SetPixelRGB(y, x, colour);
+            }
+        EXPECT_FALSE(DetectGrid(wide).has_value()) << pitch << " across";
+        EXPECT_FALSE(DetectGrid(tall).has_value()) << pitch << " down";
+    }
+}
+
 // Cells packed without skip hold all the drawings of the sheet and begin
 // at its first pixel: a grid that leaves drawings past its last cell, or
 // before its first at a margin, is not the sheet's.
