@@ -25,7 +25,7 @@ struct TExportedSheet {
 // The sheet with every whole cell extruded by `extrusion` pixels and the
 // grid that goes with it (ExtrudeSheet); with extrusion 0 the sheet and grid
 // as they are, whatever the grid. Fails as ExtrudeSheet does (a grid without
-// a whole cell, an extrusion outside 0 to MaxExtrusion).
+// a whole cell, cells that overlap, an extrusion outside 0 to MaxExtrusion).
 TExportedSheet SheetForExport(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion);
 
 // The file name an export in `format` writes: `name` with its extension
