@@ -710,15 +710,19 @@ void TfrmTileSetEditor::btnSaveAsClick()
 void TfrmTileSetEditor::ExportforGameEngine1Click()
 {
     TExportChoice initial = lastExport_;
-    initial.FileName = document_.CurrentFileName();
+    initial.FileName = QString::fromStdString(AtlasFileName(document_.CurrentFileName().toStdString()));
     TfrmExportGameEngine dialog(initial, this);
     if (Dialogs().Exec(dialog) != QDialog::Accepted)
         return;
     const TExportChoice choice = dialog.Choice();
     lastExport_ = {choice.Format, choice.Extrusion, {}};
-    if (choice.FileName.isEmpty() || !MayReplace(choice.FileName))
+    if (choice.FileName.isEmpty())
         return;
     const std::string path = choice.FileName.toStdString();
+    RefuseWritingOverInputs(FormatForPath(path).SavedPaths(path),
+                            InputFiles({document_.CurrentFileName().toStdString()}));
+    if (!MayReplace(choice.FileName))
+        return;
     const TBusyCursor busy;
     ExportSheet(FormatForPath(path), path, document_.TilesetImage(), document_.Geometry(), choice.Extrusion);
 }

@@ -35,6 +35,25 @@ TExportedSheet SheetForExport(const TBitmap& sheet, const TTilesetGeometry& grid
 // "level.v2.tsx".
 std::string WithFormatExtension(const std::string& name, const TFileFormat& format);
 
+// The name an export of the sheet at `sheetPath` starts with, so that the
+// sheet itself is never the first choice: the sheet's path with "-atlas"
+// put before its extension when a format of FileFormats has it, or added
+// otherwise ("level.sets" is "level-atlas"); WithFormatExtension then gives
+// the format's. An empty path stays empty.
+std::string AtlasFileName(const std::string& sheetPath);
+
+// Every file the named inputs were read from (TFileFormat::ReadPaths of the
+// format of each name): a Tiled tileset counts with its picture.
+std::vector<std::string> InputFiles(const std::vector<std::string>& inputs);
+
+// Refuses a save that would write over one of `inputs` (as InputFiles
+// gives them): each file the save writes (`written`, such as
+// TFileFormat::SavedPaths) is compared with each input by its canonical
+// path (SameFile). Throws, before anything is written, "<file> is the sheet
+// you are exporting from; choose another name", the file as `written`
+// names it.
+void RefuseWritingOverInputs(const std::vector<std::string>& written, const std::vector<std::string>& inputs);
+
 // Writes SheetForExport in `format` to `path`, atomically: a failure leaves
 // every file there as it was (a Tiled tileset writes its description and the
 // picture beside it as a pair), as the editor's Save does.
