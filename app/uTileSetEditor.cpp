@@ -33,6 +33,7 @@
 #include "editor/uClipboardImage.h"
 #include "platform/ViewMapping.h"
 #include "platform/uBusyCursor.h"
+#include "platform/uFilePaths.h"
 #include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
 #include "tileset/formats/uBmpFormat.h"
@@ -503,7 +504,7 @@ void TfrmTileSetEditor::SetDocumentCaption(const QString& caption, const QString
 void TfrmTileSetEditor::OpenTileset(const QString& path)
 {
     document_.OpenFile(path);
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(PlainFilePath(path)).fileName();
     SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
     recentFiles_->Add(path);
     OfferDetectedGrid(path);
@@ -512,7 +513,7 @@ void TfrmTileSetEditor::OpenTileset(const QString& path)
 void TfrmTileSetEditor::SaveTileset(const QString& path)
 {
     document_.SaveFile(path);
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(PlainFilePath(path)).fileName();
     SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
     recentFiles_->Add(path);
 }
@@ -573,7 +574,7 @@ QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
         dlgSave_->selectFile(suggested);
     QString path = Dialogs().RunFileDialog(*dlgSave_);
     // A name typed without an extension gets the default one.
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+    if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
         path += QStringLiteral(".sets");
     return MayReplace(path) ? path : QString();
 }
@@ -598,7 +599,7 @@ void TfrmTileSetEditor::OfferRecovery()
     }
     try {
         TRecoveryState state = LoadRecovery(path);
-        const QString name = QFileInfo(state.FileName).fileName();
+        const QString name = QFileInfo(PlainFilePath(state.FileName)).fileName();
         document_.RestoreRecovery(std::move(state));
         if (name.isEmpty())
             SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
@@ -640,7 +641,7 @@ bool TfrmTileSetEditor::MayReplace(const QString& path)
     // asked about.
     for (const std::string& saved : FormatForPath(path.toStdString()).SavedPaths(path.toStdString())) {
         const QString file = QString::fromStdString(saved);
-        if (QFileInfo::exists(file) &&
+        if (QFileInfo::exists(PlainFilePath(file)) &&
             !Dialogs().Confirm(this,
                                QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                    .arg(QDir::toNativeSeparators(file)),
@@ -662,7 +663,8 @@ bool TfrmTileSetEditor::MayDropChanges()
         return true;
     const QString file = document_.CurrentFileName();
     QString question = QStringLiteral("Save changes to %1?")
-                           .arg(file.isEmpty() ? QStringLiteral("the new tileset") : QFileInfo(file).fileName());
+                           .arg(file.isEmpty() ? QStringLiteral("the new tileset")
+                                               : QFileInfo(PlainFilePath(file)).fileName());
     if (cell && !tileset)
         question += QStringLiteral("\n\nOnly the cell in the editor has changed: Replace Cell has not written "
                                    "it into the tileset yet. Save writes it back first, then saves.");
@@ -708,15 +710,19 @@ void TfrmTileSetEditor::btnSaveAsClick()
 void TfrmTileSetEditor::ExportforGameEngine1Click()
 {
     TExportChoice initial = lastExport_;
-    initial.FileName = document_.CurrentFileName();
+    initial.FileName = QString::fromStdString(AtlasFileName(document_.CurrentFileName().toStdString()));
     TfrmExportGameEngine dialog(initial, this);
     if (Dialogs().Exec(dialog) != QDialog::Accepted)
         return;
     const TExportChoice choice = dialog.Choice();
     lastExport_ = {choice.Format, choice.Extrusion, {}};
-    if (choice.FileName.isEmpty() || !MayReplace(choice.FileName))
+    if (choice.FileName.isEmpty())
         return;
     const std::string path = choice.FileName.toStdString();
+    RefuseWritingOverInputs(FormatForPath(path).SavedPaths(path),
+                            InputFiles({document_.CurrentFileName().toStdString()}));
+    if (!MayReplace(choice.FileName))
+        return;
     const TBusyCursor busy;
     ExportSheet(FormatForPath(path), path, document_.TilesetImage(), document_.Geometry(), choice.Extrusion);
 }
@@ -756,7 +762,7 @@ void TfrmTileSetEditor::btnNewClick()
 // File > Recent Files > one of the files
 void TfrmTileSetEditor::sysMRUClick(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
+    if (!QFileInfo::exists(PlainFilePath(path))) {
         recentFiles_->Remove(path);
         return;
     }
@@ -1024,7 +1030,7 @@ void TfrmTileSetEditor::cboPalChange(int index)
     }
     if (const int recent = RecentPaletteOfItem(index, recentPalettes_); recent >= 0) {
         const QString path = recentPalettes_.Items()[recent];
-        if (!QFileInfo::exists(path)) {
+        if (!QFileInfo::exists(PlainFilePath(path))) {
             recentPalettes_.Remove(path);
             if (loadedPalette_ && loadedPalette_->Path == path) {
                 loadedPalette_.reset();
@@ -1052,7 +1058,7 @@ void TfrmTileSetEditor::FillPaletteList()
         ui_.cboPal->removeItem(ui_.cboPal->count() - 1);
     ui_.cboPal->addItem(QString::fromLatin1(LoadPaletteText));
     for (const QString& path : recentPalettes_.Items()) {
-        ui_.cboPal->addItem(QFileInfo(path).fileName());
+        ui_.cboPal->addItem(QFileInfo(PlainFilePath(path)).fileName());
         ui_.cboPal->setItemData(ui_.cboPal->count() - 1, path, Qt::ToolTipRole);
     }
     ShowPickerItem();
@@ -1127,7 +1133,7 @@ void TfrmTileSetEditor::SavePalette1Click()
     const QString current = document_.CurrentFileName();
     const QString name = loadedPalette_      ? FromUtf8(loadedPalette_->File.Name)
                          : current.isEmpty() ? QStringLiteral("tileset")
-                                             : QFileInfo(current).completeBaseName();
+                                             : QFileInfo(PlainFilePath(current)).completeBaseName();
     // The name is offered as the file's: no folders in it.
     const QString offered = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".gpl");
     const QString path = ChoosePaletteFileToSave(this, offered);
@@ -1172,7 +1178,8 @@ void TfrmTileSetEditor::ToolButton13Click()
     // The format the name says; a .sets file keeps the current grid.
     ExportPicture(path.toStdString(), result, document_.Geometry());
     // The open tileset's own file now holds the export, not the document.
-    if (!document_.CurrentFileName().isEmpty() && QFileInfo(path) == QFileInfo(document_.CurrentFileName()))
+    if (!document_.CurrentFileName().isEmpty() &&
+        QFileInfo(PlainFilePath(path)) == QFileInfo(PlainFilePath(document_.CurrentFileName())))
         document_.MarkTilesetModified();
 }
 
@@ -1181,7 +1188,7 @@ void TfrmTileSetEditor::ToolButton13Click()
 QString TfrmTileSetEditor::ChooseExportFile()
 {
     const QString current = document_.CurrentFileName();
-    const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : current);
+    const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : PlainFilePath(current));
     const QString suffix = base.suffix().isEmpty() ? QStringLiteral("sets") : base.suffix();
     const QString suggested = base.completeBaseName() + QStringLiteral("-reduced.") + suffix;
     return ChooseSaveFile(current.isEmpty() ? suggested : base.dir().filePath(suggested));

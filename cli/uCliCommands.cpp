@@ -133,6 +133,15 @@ const TFileFormat& OutputFormat(const TArguments& args, const std::string& path)
     return *format;
 }
 
+// Refuses, before anything is read, an output in `format` that would write
+// over one of the command's inputs (RefuseWritingOverInputs); an input that
+// is a Tiled tileset counts with its picture.
+void RefuseOverwritingInputs(const TFileFormat& format, const std::string& path,
+                             const std::vector<std::string>& inputs)
+{
+    RefuseWritingOverInputs(format.SavedPaths(path), InputFiles(inputs));
+}
+
 // The zlib level outputs that compress (PNG) are written with: 6, zlib's own
 // balance of size and speed, unless --png-level says otherwise. (The editor
 // writes 9.)
@@ -263,7 +272,7 @@ int Convert(const TArguments& args)
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TGridOption> option = GridOption(args);
     const int extrusion = Extrusion(args);
-    (void)OutputFormat(args, args.Positional()[1]);
+    RefuseOverwritingInputs(OutputFormat(args, args.Positional()[1]), args.Positional()[1], {args.Positional()[0]});
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     if (extrusion > 0 && !option && !read.Grid)
         RaiseError(args.Positional()[0] + " keeps no grid to extrude: give one with --grid");
@@ -285,17 +294,32 @@ int Slice(const TArguments& args)
         std::string text = std::to_string(value);
         return std::string(std::to_string(largest).size() - text.size(), '0') + text;
     };
+    const auto cellName = [&](int col, int row) {
+        return padded(row, size.Rows - 1) + "_" + padded(col, size.Cols - 1) + ".png";
+    };
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
         RaiseError("Cannot create folder " + folder.string());
+    // No cell's file may take the place of a file the sheet was read from:
+    // only an input in the folder under a cell's name could be one.
+    for (const std::string& input : InputFiles({args.Positional()[0]})) {
+        static const std::regex cellFile(R"(([0-9]{1,9})_([0-9]{1,9})\.png)");
+        const std::string name = std::filesystem::path(input).filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, cellFile))
+            continue;
+        const int row = std::stoi(match[1]), col = std::stoi(match[2]);
+        if (row < size.Rows && col < size.Cols && name == cellName(col, row))
+            RefuseWritingOverInputs({(folder / name).string()}, {input});
+    }
     // One listing of the folder for every cell's save, not one each.
     const TSaveFolderListing listing(folder.string());
     TProgress progress("slice", std::size_t(size.Count()));
     const auto failed = ParallelFor(std::size_t(size.Count()), [&](std::size_t i) {
         const int col = int(i) % size.Cols, row = int(i) / size.Cols;
         const TBitmap cell = SheetCell(read.Picture, grid, col, row);
-        const std::string name = padded(row, size.Rows - 1) + "_" + padded(col, size.Cols - 1) + ".png";
+        const std::string name = cellName(col, row);
         SavePicture(args, FormatForPath(name), (folder / name).string(), cell, grid);
         progress.Step();
     });
@@ -351,8 +375,8 @@ int Pack(const TArguments& args)
     const int extrusion = Extrusion(args);
     const TColor32 background = args.Value("--background") ? ParseColour(*args.Value("--background")) : 0;
     const std::vector<std::string>& words = args.Positional();
-    (void)OutputFormat(args, words[0]);
     const std::vector<std::string> inputs = InCellOrder({words.begin() + 1, words.end()});
+    RefuseOverwritingInputs(OutputFormat(args, words[0]), words[0], inputs);
     std::vector<TBitmap> cells(inputs.size());
     TProgress progress("pack", inputs.size());
     const auto failed = ParallelFor(inputs.size(), [&](std::size_t i) {
@@ -373,7 +397,7 @@ int Dupes(const TArguments& args)
     args.ExpectPositional(1, "one input file");
     const std::optional<TGridOption> option = GridOption(args);
     if (const auto out = args.Value("--write"))
-        (void)OutputFormat(args, *out);
+        RefuseOverwritingInputs(OutputFormat(args, *out), *out, {args.Positional()[0]});
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     const std::vector<std::vector<int>> groups = DuplicateCells(read.Picture, grid);
@@ -449,7 +473,10 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
 {
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TGridOption> option = GridOption(args);
-    (void)OutputFormat(args, args.Positional()[1]);
+    std::vector<std::string> inputs = {args.Positional()[0]};
+    if (const auto presets = args.Value("--presets"))
+        inputs.push_back(*presets);
+    RefuseOverwritingInputs(OutputFormat(args, args.Positional()[1]), args.Positional()[1], inputs);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
     TBitmap result = read.Picture;
@@ -652,6 +679,10 @@ int Reduce(const TArguments& args)
         throw EUsage("--bits takes 1, 2, 4, 8, 15, 16, 24 or 32");
     const std::optional<TGridOption> option = GridOption(args);
     const TFileFormat& format = OutputFormat(args, args.Positional()[1]);
+    std::vector<std::string> inputs = {args.Positional()[0]};
+    if (const auto palette = args.Value("--palette"))
+        inputs.push_back(*palette);
+    RefuseOverwritingInputs(format, args.Positional()[1], inputs);
     // A bad palette file stops the command before the picture is read.
     const std::vector<TColor32> palette =
         args.Has("--palette") ? LoadPaletteFile(*args.Value("--palette")).Colours : std::vector<TColor32>();
@@ -690,6 +721,7 @@ int Palette(const TArguments& args)
     const std::string& out = args.Positional()[1];
     // The output's format is checked before anything is read.
     CheckPaletteWriteName(out);
+    RefuseWritingOverInputs({out}, InputFiles({in}));
     TBitmap picture;
     if (IsPaletteFileName(in)) {
         // A palette file: its colours as a strip, one pixel each.
@@ -822,7 +854,9 @@ void PrintOverview(std::ostream& out)
            "and with --png-indexed a picture of at most 256 colours is written as an\n"
            "indexed PNG in the fewest bits that hold them.\n"
            "An output whose extension names no format (.sets, .bmp, .png, .tsx, .tsj) is\n"
-           "refused unless --format sets|bmp|png|tsx|tsj names one.\n"
+           "refused unless --format sets|bmp|png|tsx|tsj names one. An output that is one\n"
+           "of the command's inputs, by whatever name or link, is refused before anything\n"
+           "is written.\n"
            "\n"
            "Tiled tilesets: a .tsx (XML) or .tsj (JSON) file describes the grid (tile width\n"
            "and height, spacing as SKIP, margin, columns, tile count) and names its\n"

@@ -7,6 +7,7 @@
 
 #include "effects/uStrTools.h"
 #include "platform/EError.h"
+#include "platform/uFilePaths.h"
 #include "platform/uSafeSave.h"
 
 namespace {
@@ -16,7 +17,7 @@ constexpr int Weights = 25;
 
 QString QPath(const std::string& path)
 {
-    return QString::fromStdString(path);
+    return PlainFilePath(path);
 }
 
 } // namespace

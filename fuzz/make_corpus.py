@@ -287,6 +287,12 @@ def tiled():
         "tsj_bare.tsj": b"\1{\"tilewidth\": 8, \"tileheight\": 4, \"image\": \"sheet.png\"}",
         "tsj_collection.tsj": b"\1{\"type\": \"tileset\", \"tilewidth\": 32, \"tileheight\": 32, \"columns\": 0, "
                               b"\"tiles\": [{\"id\": 0, \"image\": \"a.png\"}]}",
+        # Picture names that begin with a colon, hold spaces or letters
+        # beyond ASCII: ordinary relative names.
+        "tsx_colon_name.tsx": b"\0<tileset name=\":t\" tilewidth=\"4\" tileheight=\"4\" tilecount=\"4\" columns=\"2\">"
+                              b"<image source=\":art/:b\xc3\xa4ume \xe3\x82\xbf.png\" width=\"8\" height=\"8\"/></tileset>",
+        "tsj_colon_name.tsj": b"\1{\"type\": \"tileset\", \"tilewidth\": 4, \"tileheight\": 4, "
+                              b"\"image\": \":pic two.png\", \"imagewidth\": 8, \"imageheight\": 8}",
         "tsj_escapes.tsj": b"\1{\"name\": \"tab\\tq\\\"\\u0001\\ud83d\\ude00\", \"tilewidth\": 2, \"tileheight\": 2, "
                            b"\"image\": \"a/../b.png\", \"imagewidth\": 4, \"imageheight\": 4}",
     }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/EError.h"
+#include "platform/uFilePaths.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ QStringList FileNamesIn(const QDir& dir)
 } // namespace
 
 TSaveFolderListing::TSaveFolderListing(const std::string& folder)
-    : folder_(QDir(QString::fromStdString(folder)).absolutePath())
+    : folder_(QDir(PlainFilePath(folder)).absolutePath())
 {
     auto names = std::make_shared<TStaleNames>();
     constexpr qsizetype Suffix = 7; // a dot and six characters
@@ -137,7 +138,7 @@ TSaveFolderListing::~TSaveFolderListing()
 
 void RemoveStaleSaveFiles(const std::string& path)
 {
-    const QFileInfo target(QString::fromStdString(path));
+    const QFileInfo target(PlainFilePath(path));
     const QString name = target.fileName();
     if (name.isEmpty())
         return;
@@ -176,11 +177,11 @@ std::unique_ptr<QSaveFile> WriteUncommitted(const std::string& path,
 {
     // A device, a pipe or a socket under the name is not a file to replace:
     // renaming over it would put a regular file in place of /dev/null, say.
-    const QFileInfo target(QString::fromStdString(path));
+    const QFileInfo target(PlainFilePath(path));
     if (target.exists() && !target.isFile())
         RaiseError("Cannot create file " + path);
     RemoveStaleSaveFiles(path);
-    auto saved = std::make_unique<QSaveFile>(QString::fromStdString(path));
+    auto saved = std::make_unique<QSaveFile>(PlainFilePath(path));
     QSaveFile& file = *saved;
     // Unbuffered: with a write buffer, a failure of the last flush (disk
     // full, file too large) is not reported and commit() would put a
@@ -266,7 +267,7 @@ void SaveFilesAtomically(std::span<const TFileToSave> files)
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 {
-    const QString name = QString::fromStdString(path);
+    const QString name = PlainFilePath(path);
     QFile file(name);
     if (QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly))
         RaiseError("Cannot open file " + path);
@@ -292,7 +293,7 @@ std::vector<std::uint8_t> ReadFileBytes(const std::string& path)
 
 TFileBytes ReadFileContent(const std::string& path)
 {
-    const QString name = QString::fromStdString(path);
+    const QString name = PlainFilePath(path);
     QFile file(name);
     if (QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         RaiseError("Cannot open file " + path);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/EError.h"
+#include "platform/uFilePaths.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uSheetTools.h"
 
@@ -31,6 +33,35 @@ std::string WithFormatExtension(const std::string& name, const TFileFormat& form
     const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
     const std::string stem = hasExtension && FormatOfExtension(LowerExtension(name)) ? name.substr(0, dot) : name;
     return stem + std::string(format.Extensions().front());
+}
+
+std::string AtlasFileName(const std::string& sheetPath)
+{
+    if (sheetPath.empty())
+        return sheetPath;
+    const std::string::size_type slash = sheetPath.find_last_of("/\\");
+    const std::string::size_type dot = sheetPath.rfind('.');
+    const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string stem =
+        hasExtension && FormatOfExtension(LowerExtension(sheetPath)) ? sheetPath.substr(0, dot) : sheetPath;
+    return stem + "-atlas";
+}
+
+std::vector<std::string> InputFiles(const std::vector<std::string>& inputs)
+{
+    std::vector<std::string> files;
+    for (const std::string& input : inputs)
+        for (std::string& file : FormatForPath(input).ReadPaths(input))
+            files.push_back(std::move(file));
+    return files;
+}
+
+void RefuseWritingOverInputs(const std::vector<std::string>& written, const std::vector<std::string>& inputs)
+{
+    for (const std::string& file : written)
+        for (const std::string& input : inputs)
+            if (SameFile(file, input))
+                RaiseError(file + " is the sheet you are exporting from; choose another name");
 }
 
 TExportedSheet SheetForExport(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion)

@@ -25,7 +25,7 @@ struct TExportedSheet {
 // The sheet with every whole cell extruded by `extrusion` pixels and the
 // grid that goes with it (ExtrudeSheet); with extrusion 0 the sheet and grid
 // as they are, whatever the grid. Fails as ExtrudeSheet does (a grid without
-// a whole cell, an extrusion outside 0 to MaxExtrusion).
+// a whole cell, cells that overlap, an extrusion outside 0 to MaxExtrusion).
 TExportedSheet SheetForExport(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion);
 
 // The file name an export in `format` writes: `name` with its extension
@@ -34,6 +34,25 @@ TExportedSheet SheetForExport(const TBitmap& sheet, const TTilesetGeometry& grid
 // name stays empty. "level.png" in .tsx is "level.tsx", "level.v2" is
 // "level.v2.tsx".
 std::string WithFormatExtension(const std::string& name, const TFileFormat& format);
+
+// The name an export of the sheet at `sheetPath` starts with, so that the
+// sheet itself is never the first choice: the sheet's path with "-atlas"
+// put before its extension when a format of FileFormats has it, or added
+// otherwise ("level.sets" is "level-atlas"); WithFormatExtension then gives
+// the format's. An empty path stays empty.
+std::string AtlasFileName(const std::string& sheetPath);
+
+// Every file the named inputs were read from (TFileFormat::ReadPaths of the
+// format of each name): a Tiled tileset counts with its picture.
+std::vector<std::string> InputFiles(const std::vector<std::string>& inputs);
+
+// Refuses a save that would write over one of `inputs` (as InputFiles
+// gives them): each file the save writes (`written`, such as
+// TFileFormat::SavedPaths) is compared with each input by its canonical
+// path (SameFile). Throws, before anything is written, "<file> is the sheet
+// you are exporting from; choose another name", the file as `written`
+// names it.
+void RefuseWritingOverInputs(const std::vector<std::string>& written, const std::vector<std::string>& inputs);
 
 // Writes SheetForExport in `format` to `path`, atomically: a failure leaves
 // every file there as it was (a Tiled tileset writes its description and the

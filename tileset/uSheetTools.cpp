@@ -35,7 +35,8 @@ void CheckCellFitsSheet(const TBitmap& sheet, const TTilesetGeometry& grid)
 
 // A cell's colours, row by row, as one run; in a sheet with alpha each with
 // its opacity on top, and a fully transparent pixel as 0 whatever colour it
-// keeps, since nothing of it shows.
+// keeps, since nothing of it shows. Without alpha every pixel is opaque: the
+// fourth byte of a 32-bit pixel is not shown, whatever it holds.
 void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
                  std::vector<TColor32>& out)
 {
@@ -43,10 +44,11 @@ void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TShee
     out.resize(std::size_t(cell.Width()) * std::size_t(cell.Height()));
     for (int y = 0; y < cell.Height(); ++y)
         ReadPixels32(cell, 0, y, cell.Width(), out.data() + std::size_t(y) * std::size_t(cell.Width()));
-    if (cell.HasAlpha())
-        for (TColor32& c : out)
-            if (AlphaComponent(c) == 0)
-                c = 0;
+    for (TColor32& c : out)
+        if (!cell.HasAlpha())
+            c |= 0xFF000000u;
+        else if (AlphaComponent(c) == 0)
+            c = 0;
 }
 
 } // namespace
@@ -186,6 +188,11 @@ TBitmap ExtrudeSheet(const TBitmap& sheet, const TTilesetGeometry& grid, int ext
     if (extrusion < 0 || extrusion > MaxExtrusion)
         RaiseError("The extrusion must be 0 to " + std::to_string(MaxExtrusion) + " pixels; it is " +
                    std::to_string(extrusion));
+    // Overlapping cells share pixels, so no ring could repeat the edge of
+    // one without covering part of the next.
+    if (grid.Skip < 0)
+        RaiseError("Cells that overlap cannot be extruded: the skip must be 0 or more; it is " +
+                   std::to_string(grid.Skip));
     const TSheetSize size = SheetCells(sheet, grid);
     const std::int64_t width = sheet.Width() + std::int64_t(size.Cols) * 2 * extrusion;
     const std::int64_t height = sheet.Height() + std::int64_t(size.Rows) * 2 * extrusion;

@@ -70,15 +70,17 @@ constexpr int MaxExtrusion = 16;
 // `extruded` receives the grid: Skip grows by twice the extrusion and Margin
 // by the extrusion. The picture keeps its pixel format, colour table and
 // opacity, and grows by twice the extrusion for every column and row.
-// Fails as SheetCells does, and with "The extrusion must be 0 to 16 pixels;
-// it is N".
+// Fails as SheetCells does, with "The extrusion must be 0 to 16 pixels;
+// it is N", and, for a negative skip (cells that overlap), with "Cells that
+// overlap cannot be extruded: the skip must be 0 or more; it is N".
 TBitmap ExtrudeSheet(const TBitmap& sheet, const TTilesetGeometry& grid, int extrusion, TTilesetGeometry& extruded);
 
 // Cells with identical pixels: each group lists the indices of equal cells
 // (row by row from 0), the first of each group first; cells without a twin
-// are not listed. In a sheet with alpha, pixels are equal when colour and
-// opacity are, and any two fully transparent pixels are equal whatever
-// colours they keep. Groups come in the order of their first cell. The cells
+// are not listed. Pixels are compared as they show: in a sheet with alpha
+// they are equal when colour and opacity are, and any two fully transparent
+// pixels are equal whatever colours they keep; in a sheet without alpha
+// only the colour counts (not the unused fourth byte of a 32-bit pixel). Groups come in the order of their first cell. The cells
 // are those of SheetCells, which decides the failures. Holds one or two
 // cells at a time, however many there are.
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid);

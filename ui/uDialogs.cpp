@@ -63,7 +63,12 @@ QString TDialogs::RunFileDialog(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    // The dialog hands a typed name that begins with a colon back as typed,
+    // taking it for a resource; it is a file of the dialog's folder.
+    if (chosen.startsWith(QLatin1Char(':')))
+        return dialog.directory().absolutePath() + QLatin1Char('/') + chosen;
+    return chosen;
 }
 
 int TDialogs::Exec(QDialog& dialog)

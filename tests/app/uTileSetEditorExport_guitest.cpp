@@ -2,6 +2,7 @@
 // every cell extruded, while the document stays as it was.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -115,6 +116,81 @@ TEST_F(Export, AFailureIsShownAndWritesNoFile)
     EXPECT_TRUE(filetest::FilesIn(dir.path().toStdString()).empty());
 }
 
+// The open sheet's own file is never written over: not by the offered
+// name, and, by any name that leads to it, only with a refusal that names
+// it; the document and the file stay as they were.
+TEST_F(Export, TheSheetsOwnFileIsRefused_ByAnyName)
+{
+    const QString source = TempPath(QStringLiteral("level.png"));
+    WriteTilesetPicture(source.toStdString(), Gradient(35, 35), {});
+    dialogs.FileAnswers << source;
+    Control<QAction>("Open1")->trigger();
+    Doc().SetGeometry(SheetGrid);
+    const bool modified = Doc().TilesetModified();
+    ASSERT_TRUE(QFile::link(source, TempPath(QStringLiteral("link.png"))));
+    const filetest::Bytes before = filetest::ReadAll(source.toStdString());
+
+    const struct {
+        const char* format;
+        QString fileName;
+        // The file the refusal names.
+        QString refused;
+    } cases[] = {
+        // A Tiled tileset writes its picture beside it, under its name.
+        {".tsx", TempPath(QStringLiteral("level.tsx")), TempPath(QStringLiteral("level.png"))},
+        {".tsj", TempPath(QStringLiteral("level")), TempPath(QStringLiteral("level.png"))},
+        {".png", TempPath(QStringLiteral("level.png")), TempPath(QStringLiteral("level.png"))},
+        {".png", TempPath(QStringLiteral("./level.png")), TempPath(QStringLiteral("./level.png"))},
+        {".png", TempPath(QStringLiteral("link.png")), TempPath(QStringLiteral("link.png"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName.toStdString());
+        dialogs.Stops.clear();
+        RunExport(QString::fromLatin1(c.format), 2, c.fileName);
+        ASSERT_EQ(dialogs.Stops.size(), 1);
+        EXPECT_EQ(dialogs.Stops[0], c.refused + QStringLiteral(" is the sheet you are exporting from; choose "
+                                                               "another name"));
+        EXPECT_TRUE(dialogs.Confirms.isEmpty()) << "refused before any question";
+        EXPECT_EQ(filetest::ReadAll(source.toStdString()), before);
+        EXPECT_EQ(Doc().TilesetModified(), modified);
+    }
+
+    // The name offered is not the sheet's, and is written at once.
+    dialogs.Stops.clear();
+    dialogs.OnExec = [](QDialog& dialog) {
+        Child<QComboBox>(dialog, "cboFormat")->setCurrentIndex(Child<QComboBox>(dialog, "cboFormat")->findData(
+            QStringLiteral(".tsx")));
+        Child<TSpinEdit>(dialog, "seExtrusion")->SetValue(1);
+        return int(QDialog::Accepted);
+    };
+    Control<QAction>("ExportforGameEngine1")->trigger();
+    dialogs.OnExec = nullptr;
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.Confirms.isEmpty());
+    EXPECT_EQ(ReadTilesetPicture(TempPath(QStringLiteral("level-atlas.tsx")).toStdString()).Picture.Width(),
+              35 + 2 * 1 * 2);
+    EXPECT_TRUE(QFileInfo::exists(TempPath(QStringLiteral("level-atlas.png"))));
+    EXPECT_EQ(filetest::ReadAll(source.toStdString()), before);
+}
+
+// Cells that overlap (a negative skip) cannot be extruded: refused naming
+// the skip, and nothing is written; without extrusion they export as they are.
+TEST_F(Export, OverlappingCellsAreNotExtruded)
+{
+    const QString path = TempPath(QStringLiteral("overlap.sets"));
+    WriteTilesetPicture(path.toStdString(), Gradient(35, 35), {16, 16, 16, -2, 2, 2, 0});
+    dialogs.FileAnswers << path;
+    Control<QAction>("Open1")->trigger();
+    RunExport(QStringLiteral(".png"), 1, TempPath(QStringLiteral("out.png")));
+    ASSERT_EQ(dialogs.Stops.size(), 1);
+    EXPECT_EQ(dialogs.Stops[0],
+              QStringLiteral("Cells that overlap cannot be extruded: the skip must be 0 or more; it is -2"));
+    EXPECT_FALSE(QFileInfo::exists(TempPath(QStringLiteral("out.png"))));
+    RunExport(QStringLiteral(".sets"), 0, TempPath(QStringLiteral("out.sets")));
+    EXPECT_EQ(dialogs.Stops.size(), 1);
+    EXPECT_EQ(ReadTilesetPicture(TempPath(QStringLiteral("out.sets")).toStdString()).Grid->Skip, -2);
+}
+
 TEST_F(Export, TheFormatAndExtrusionAreOfferedAgain_AlsoInTheNextRun)
 {
     OpenSavedSheet();
@@ -131,7 +207,7 @@ TEST_F(Export, TheFormatAndExtrusionAreOfferedAgain_AlsoInTheNextRun)
         dialogs.OnExec = nullptr;
         return shown;
     };
-    EXPECT_EQ(offered(), QStringLiteral(".tsj 3 level.tsj")) << "the name is the tileset's";
+    EXPECT_EQ(offered(), QStringLiteral(".tsj 3 level-atlas.tsj")) << "the name is the tileset's, marked";
     window->close();
     window = MakeWindow();
     EXPECT_EQ(offered(), QStringLiteral(".tsj 3 ")) << "no tileset name in a new run";

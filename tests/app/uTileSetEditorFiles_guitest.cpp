@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "tests/app/MainWindowFixture.h"
+#include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
 #include "tileset/formats/uFileFormats.h"
 #include "ui/dialogs/uAbout.h"
@@ -98,6 +99,36 @@ TEST_F(Files, TiledTilesets_OpenWithTheirGrid_AndSaveTheDescriptionWithItsPictur
     EXPECT_TRUE(QFileInfo::exists(TempPath(QStringLiteral("copy.png"))));
     EXPECT_EQ(ReadTilesetPicture(TempPath(QStringLiteral("copy.tsj")).toStdString()).Grid, saved.Grid);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("copy.tsj - Tessarel"));
+}
+
+// A typed name beginning with a colon is the file of that name in the
+// working folder, not a resource: it opens, saves, and is asked about
+// before it is replaced.
+TEST_F(Files, NamesBeginningWithAColon_AreFilesOfTheWorkingFolder)
+{
+    const std::string folder = dir.path().toStdString();
+    const filetest::TWorkingFolder working(folder);
+    WriteTilesetPicture(folder + "/:in.png", Gradient(24, 20), {});
+    Open(QStringLiteral(":in.png"));
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(Doc().TilesetImage().Width(), 24);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(":in.png - Tessarel"));
+
+    dialogs.FileAnswers << QStringLiteral(":out.sets");
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    ASSERT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+    EXPECT_EQ(ReadTilesetPicture(folder + "/:out.sets").Picture.Width(), 24);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral(":out.sets - Tessarel"));
+    EXPECT_TRUE(dialogs.Confirms.isEmpty());
+
+    const filetest::Bytes saved = filetest::ReadAll(folder + "/:out.sets");
+    dialogs.ConfirmAnswers << false;
+    dialogs.FileAnswers << QStringLiteral(":out.sets");
+    window->findChild<QAction*>(QStringLiteral("SaveAs1"))->trigger();
+    ASSERT_EQ(dialogs.Confirms.size(), 1);
+    EXPECT_TRUE(dialogs.Confirms[0].contains(QStringLiteral(":out.sets already exists")))
+        << dialogs.Confirms[0].toStdString();
+    EXPECT_EQ(filetest::ReadAll(folder + "/:out.sets"), saved);
 }
 
 TEST_F(Files, OpeningBitmapsAndPngsLeavesTheGridAloneWhateverTheCaseOfTheExtension)

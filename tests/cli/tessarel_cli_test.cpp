@@ -39,9 +39,12 @@ struct TRun {
     std::string Err;
 };
 
-TRun Cli(const QStringList& arguments)
+// Runs the tool, in `folder` when one is given.
+TRun Cli(const QStringList& arguments, const std::string& folder = {})
 {
     QProcess process;
+    if (!folder.empty())
+        process.setWorkingDirectory(QString::fromStdString(folder));
     process.start(QStringLiteral(TESSAREL_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
@@ -1394,6 +1397,14 @@ TEST(BatchTool, Extrude_WritesTheExtrudedSheetAndItsGrid_AndRefusesWhatItCannotE
         {{QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("x.png")), QStringLiteral("--extrude"),
           QStringLiteral("1")},
          dir.Path("a.png") + " keeps no grid to extrude: give one with --grid"},
+        // Overlapping cells cannot each keep their own pixels in a ring.
+        {{QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("x.png")), QStringLiteral("--grid"),
+          QStringLiteral("4,4,4,-1,3,4"), QStringLiteral("--extrude"), QStringLiteral("1")},
+         "Cells that overlap cannot be extruded: the skip must be 0 or more; it is -1"},
+        {{QStringLiteral("pack"), Q(dir.Path("x.png")), Q(dir.Path("cell0.png")), Q(dir.Path("cell1.png")),
+          QStringLiteral("--cols"), QStringLiteral("2"), QStringLiteral("--skip"), QStringLiteral("-2"),
+          QStringLiteral("--extrude"), QStringLiteral("2")},
+         "Cells that overlap cannot be extruded: the skip must be 0 or more; it is -2"},
     };
     for (const auto& r : refused) {
         run = Cli(r.args);
@@ -1401,6 +1412,157 @@ TEST(BatchTool, Extrude_WritesTheExtrudedSheetAndItsGrid_AndRefusesWhatItCannotE
         EXPECT_NE(run.Err.find(r.error), std::string::npos) << run.Err;
         EXPECT_FALSE(QFile::exists(Q(dir.Path("x.png"))));
     }
+    // Without extrusion overlapping cells are written as they are.
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("a.png")), Q(dir.Path("x.sets")), QStringLiteral("--grid"),
+               QStringLiteral("4,4,4,-1,3,4"), QStringLiteral("--extrude"), QStringLiteral("0")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(Pixels(ReadTilesetPicture(dir.Path("x.sets")).Picture), Pixels(sheet));
+}
+
+} // namespace
+
+namespace {
+
+// Every file of the folder and of its folder "cells" with its bytes.
+std::map<std::string, Bytes> Snapshot(const TTempDir& dir)
+{
+    std::map<std::string, Bytes> files;
+    for (const std::string& name : FilesIn(dir.Path("")))
+        files[name] = ReadAll(dir.Path(name));
+    for (const std::string& name : FilesIn(dir.Path("cells")))
+        files["cells/" + name] = ReadAll(dir.Path("cells/" + name));
+    return files;
+}
+
+TEST(BatchTool, AnOutputOverAnInput_IsRefusedNamingTheFile_AndNothingIsWritten)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("sheet.png"), sheet, {});
+    WriteTilesetPicture(dir.Path("t.tsx"), sheet, SheetGrid());
+    WriteTilesetPicture(dir.Path("colours.png"), Sheet({0x102030, 0x405060}), {});
+    SavePaletteFile(dir.Path("p.gpl"), {0x102030, 0x405060}, "p");
+    ASSERT_TRUE(QFile::link(Q(dir.Path("sheet.png")), Q(dir.Path("link.png"))));
+    QDir(Q(dir.Path(""))).mkpath(QStringLiteral("cells"));
+    WriteTilesetPicture(dir.Path("cells/0_0.png"), sheet, {});
+    const std::map<std::string, Bytes> before = Snapshot(dir);
+
+    // Run in the folder, with the names as a user types them.
+    const struct {
+        const char* name;
+        QStringList args;
+        // The file the message names, as the command would have written it.
+        std::string file;
+    } cases[] = {
+        {"a Tiled output whose picture is the input",
+         {QStringLiteral("convert"), QStringLiteral("sheet.png"), QStringLiteral("sheet.tsx"), QStringLiteral("--grid"),
+          QStringLiteral("4x4+1"), QStringLiteral("--extrude"), QStringLiteral("2")},
+         "./sheet.png"},
+        {"the input by another name",
+         {QStringLiteral("convert"), QStringLiteral("sheet.png"), QStringLiteral("./sheet.png")},
+         "./sheet.png"},
+        {"a link to the input",
+         {QStringLiteral("convert"), QStringLiteral("sheet.png"), QStringLiteral("link.png"), QStringLiteral("--grid"),
+          QStringLiteral("4x4+1"), QStringLiteral("--extrude"), QStringLiteral("1")},
+         "link.png"},
+        {"the picture a Tiled input names",
+         {QStringLiteral("convert"), QStringLiteral("t.tsx"), QStringLiteral("t.png")},
+         "t.png"},
+        {"a Tiled output over the picture of a Tiled input",
+         {QStringLiteral("convert"), QStringLiteral("t.tsx"), QStringLiteral("t.tsj"), QStringLiteral("--extrude"),
+          QStringLiteral("1")},
+         "./t.png"},
+        {"pack over one of its cells",
+         {QStringLiteral("pack"), QStringLiteral("cells/0_0.png"), QStringLiteral("sheet.png"),
+          QStringLiteral("cells/0_0.png"), QStringLiteral("--cols"), QStringLiteral("2")},
+         "cells/0_0.png"},
+        {"dupes writing over its input",
+         {QStringLiteral("dupes"), QStringLiteral("sheet.png"), QStringLiteral("--grid"), QStringLiteral("4x4+1"),
+          QStringLiteral("--write"), QStringLiteral("sheet.png")},
+         "sheet.png"},
+        {"an effect in place",
+         {QStringLiteral("transform"), QStringLiteral("sheet.png"), QStringLiteral("sheet.png"),
+          QStringLiteral("--invert")},
+         "sheet.png"},
+        {"reduce over its palette",
+         {QStringLiteral("reduce"), QStringLiteral("sheet.png"), QStringLiteral("colours.png"),
+          QStringLiteral("--palette"), QStringLiteral("colours.png"), QStringLiteral("--dither"),
+          QStringLiteral("nearest")},
+         "colours.png"},
+        {"palette over its input",
+         {QStringLiteral("palette"), QStringLiteral("p.gpl"), QStringLiteral("./p.gpl")},
+         "./p.gpl"},
+        {"slice over its input",
+         {QStringLiteral("slice"), QStringLiteral("cells/0_0.png"), QStringLiteral("cells"), QStringLiteral("--grid"),
+          QStringLiteral("4x4+1")},
+         "cells/0_0.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = Cli(c.args, dir.Path(""));
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, "tessarel-cli: " + c.args[0].toStdString() + ": " + c.file +
+                               " is the sheet you are exporting from; choose another name\n");
+        EXPECT_EQ(Snapshot(dir), before);
+    }
+
+    // Any other file that is there is replaced, as ever.
+    const TRun replaced = Cli({QStringLiteral("convert"), QStringLiteral("sheet.png"), QStringLiteral("colours.png"),
+                               QStringLiteral("--grid"), QStringLiteral("4x4+1"), QStringLiteral("--extrude"),
+                               QStringLiteral("1")},
+                              dir.Path(""));
+    ASSERT_EQ(replaced.Status, 0) << replaced.Err;
+    EXPECT_EQ(ReadTilesetPicture(dir.Path("colours.png")).Picture.Width(), 20 + 4 * 2);
+}
+
+TEST(BatchTool, Dupes_OfA32BitBitmapWithoutAlpha_IgnoresTheUnusedFourthByte)
+{
+    // Cells 1 and 2 have the same colours; the fourth byte of their pixels,
+    // which a bitmap without an alpha mask does not show, differs.
+    TTempDir dir;
+    TBitmap sheet(20, 15, 32);
+    const TBitmap colours = Sheet({0x100000, 0x200000, 0x200000, 0x400000, 0x500000, 0x600000, 0x700000, 0x800000,
+                                   0x900000, 0xA00000, 0xB00000, 0xC00000});
+    DrawBitmap(sheet, 0, 0, colours);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 5; x < 9; ++x)
+            sheet.ScanLine(y)[4 * x + 3] = std::uint8_t(0x11 * (x + y));
+    WriteTilesetPicture(dir.Path("sheet.bmp"), sheet, {});
+    const TBitmap read = ReadTilesetPicture(dir.Path("sheet.bmp")).Picture;
+    ASSERT_EQ(read.BitsPerPixel(), 32);
+    ASSERT_FALSE(read.HasAlpha());
+    ASSERT_EQ(read.ScanLine(0)[4 * 6 + 3], 0x66) << "the file keeps the fourth byte";
+    const TRun run = Cli({QStringLiteral("dupes"), Q(dir.Path("sheet.bmp")), QStringLiteral("--grid"),
+                          QStringLiteral("4x4+1")});
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "1 2\n");
+}
+
+// Names that begin with a colon, hold spaces or letters beyond ASCII are
+// files like any other, given relative or whole, for every format.
+TEST(BatchTool, NamesWithColonsSpacesAndNonAsciiLetters_AreOrdinaryFiles)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path(":in.png"), sheet, {});
+    const char* const outputs[] = {":out.tsx", ":a b.tsj", "two words.tsx", "bild \u00e4\u00f6.tsj",
+                                   "\u30bf\u30a4\u30eb.sets", ":x.bmp"};
+    for (const char* out : outputs) {
+        SCOPED_TRACE(out);
+        TRun run = Cli({QStringLiteral("convert"), QStringLiteral(":in.png"), QString::fromUtf8(out),
+                        QStringLiteral("--grid"), QStringLiteral("4x4+1")},
+                       dir.Path(""));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TTilesetPicture back = ReadTilesetPicture(dir.Path(out));
+        EXPECT_EQ(Pixels(back.Picture), Pixels(sheet));
+        run = Cli({QStringLiteral("convert"), QString::fromUtf8(out), QStringLiteral(":back.png")}, dir.Path(""));
+        ASSERT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(Pixels(ReadTilesetPicture(dir.Path(":back.png")).Picture), Pixels(sheet));
+        run = Cli({QStringLiteral("info"), Q(dir.Path(out))});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+    }
+    const std::vector<std::uint8_t> tsx = ReadAll(dir.Path(":out.tsx"));
+    EXPECT_NE(std::string(tsx.begin(), tsx.end()).find(R"(source=":out.png")"), std::string::npos);
 }
 
 } // namespace

@@ -50,10 +50,31 @@ inline void WriteAll(const std::string& path, const std::vector<std::uint8_t>& b
 // A fresh directory, removed with everything in it at the end of the test.
 class TTempDir {
 public:
-    std::string Path(const std::string& name) const { return dir_.filePath(QString::fromStdString(name)).toStdString(); }
+    // The file `name` inside it, joined as text: QDir would take a name
+    // beginning with a colon for a resource and return it alone.
+    std::string Path(const std::string& name) const
+    {
+        const std::string folder = dir_.path().toStdString();
+        return name.empty() ? folder : folder + "/" + name;
+    }
 
 private:
     QTemporaryDir dir_;
+};
+
+// While alive, relative names are taken from `folder`.
+class TWorkingFolder {
+public:
+    explicit TWorkingFolder(const std::string& folder) : old_(QDir::currentPath())
+    {
+        QDir::setCurrent(QString::fromStdString(folder));
+    }
+    ~TWorkingFolder() { QDir::setCurrent(old_); }
+    TWorkingFolder(const TWorkingFolder&) = delete;
+    TWorkingFolder& operator=(const TWorkingFolder&) = delete;
+
+private:
+    QString old_;
 };
 
 // While alive, no file of this process can grow beyond `bytes`: the simplest

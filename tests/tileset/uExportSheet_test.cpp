@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "tests/platform/FileTestHelpers.h"
@@ -39,6 +41,71 @@ TEST(ExportSheet, NameTakesTheFormatsExtension)
                  {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(WithFormatExtension(c.name, tsx), c.exported) << c.name;
+}
+
+// The name offered is never the sheet's own: "-atlas" goes before the
+// extension, which the format then replaces.
+TEST(ExportSheet, AtlasNameMarksTheSheetsName)
+{
+    const TFileFormat& tsx = FormatForPath("x.tsx");
+    const struct {
+        const char* sheet;
+        const char* atlas;
+        const char* exported;
+    } cases[] = {{"level.png", "level-atlas", "level-atlas.tsx"},
+                 {"dir/level.SETS", "dir/level-atlas", "dir/level-atlas.tsx"},
+                 {"level.tsx", "level-atlas", "level-atlas.tsx"},
+                 {"level.v2", "level.v2-atlas", "level.v2-atlas.tsx"},
+                 {"my.dir/level", "my.dir/level-atlas", "my.dir/level-atlas.tsx"},
+                 {":pic.png", ":pic-atlas", ":pic-atlas.tsx"},
+                 {"", "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(AtlasFileName(c.sheet), c.atlas) << c.sheet;
+        EXPECT_EQ(WithFormatExtension(AtlasFileName(c.sheet), tsx), c.exported) << c.sheet;
+    }
+}
+
+// A save is refused when a file it writes is an input, by whatever name or
+// link leads to it; a Tiled input counts with its picture, a Tiled output
+// with the picture it writes.
+TEST(ExportSheet, WritingOverAnInputIsRefusedNamingTheFile)
+{
+    filetest::TTempDir dir;
+    WriteTilesetPicture(dir.Path("sheet.png"), Sheet(8, 8), {});
+    WriteTilesetPicture(dir.Path("t.tsx"), Sheet(8, 8), {4, 4, 4, 0, 2, 2, 0});
+    ASSERT_TRUE(QFile::link(QString::fromStdString(dir.Path("sheet.png")),
+                            QString::fromStdString(dir.Path("link.png"))));
+    const std::string refused = " is the sheet you are exporting from; choose another name";
+    const struct {
+        const char* input;
+        const char* output;
+        // The file the refusal names; empty: the save may go ahead.
+        std::string file;
+    } cases[] = {
+        {"sheet.png", "sheet.png", dir.Path("sheet.png")},
+        {"sheet.png", "./sheet.png", dir.Path("./sheet.png")},
+        {"sheet.png", "sub/../sheet.png", dir.Path("sub/../sheet.png")},
+        {"sheet.png", "link.png", dir.Path("link.png")},
+        {"link.png", "sheet.png", dir.Path("sheet.png")},
+        {"sheet.png", "sheet.tsx", dir.Path("sheet.png")},
+        {"sheet.png", "sheet.tsj", dir.Path("sheet.png")},
+        {"t.tsx", "t.png", dir.Path("t.png")},
+        {"t.tsx", "t.tsj", dir.Path("t.png")},
+        {"t.tsx", "t.tsx", dir.Path("t.png")},
+        {"sheet.png", "other.png", ""},
+        {"sheet.png", "sheet-atlas.tsx", ""},
+        {"t.tsx", "u.tsx", ""},
+        {"missing.png", "missing.png", ""},
+    };
+    QDir(QString::fromStdString(dir.Path(""))).mkpath(QStringLiteral("sub"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " to " + c.output);
+        const std::string output = dir.Path(c.output);
+        EXPECT_EQ(filetest::MessageOf([&] {
+                      RefuseWritingOverInputs(FormatForPath(output).SavedPaths(output), InputFiles({dir.Path(c.input)}));
+                  }),
+                  c.file.empty() ? "(no error)" : c.file + refused);
+    }
 }
 
 TEST(ExportSheet, WritesTheExtrudedSheetAndGrid_OrTheSheetAsItIsWithoutExtrusion)

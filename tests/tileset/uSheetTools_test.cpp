@@ -336,6 +336,36 @@ TEST(SheetTools, DuplicateCells_OfASheetWithAlpha_IgnoreColoursNothingShows)
     EXPECT_TRUE(DuplicateCells(opaque, Grid(3, 2, 1)).empty());
 }
 
+TEST(SheetTools, DuplicateCells_OfA32BitSheetWithoutAlpha_CompareTheColoursAlone)
+{
+    // Cells 1 and 2 are equal but for one pixel, whose colour and unused
+    // fourth byte are set in each; that byte shows nothing.
+    const struct {
+        const char* name;
+        TColor32 colour1, colour2;
+        std::uint8_t fourth1, fourth2;
+        bool equal;
+    } cases[] = {
+        {"same colour, fourth bytes differ", 0x111111, 0x111111, 0x00, 0xFF, true},
+        {"same colour, both fourth bytes set", 0x111111, 0x111111, 0x12, 0x34, true},
+        {"other colours, same fourth byte", 0x111111, 0x111112, 0x00, 0x00, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap sheet = NumberedSheet({1, 9, 9, 4, 5, 6, 7, 8});
+        ASSERT_FALSE(sheet.HasAlpha());
+        const auto [x1, y1] = At(1, 1, 1);
+        const auto [x2, y2] = At(2, 1, 1);
+        sheet.SetPixelRGB(x1, y1, c.colour1);
+        sheet.SetPixelRGB(x2, y2, c.colour2);
+        sheet.ScanLine(y1)[4 * x1 + 3] = c.fourth1;
+        sheet.ScanLine(y2)[4 * x2 + 3] = c.fourth2;
+        const std::vector<std::vector<int>> expected =
+            c.equal ? std::vector<std::vector<int>>{{1, 2}} : std::vector<std::vector<int>>{};
+        EXPECT_EQ(DuplicateCells(sheet, Grid(3, 2, 1)), expected);
+    }
+}
+
 } // namespace
 
 // ---- Sheets with a margin ----------------------------------------------------------
@@ -516,4 +546,22 @@ TEST(SheetTools, ExtrudeSheet_OfNothing_KeepsThePicture_AndRefusesAnExtrusionOut
                   "The extrusion must be 0 to 16 pixels; it is " + std::to_string(n));
     EXPECT_EQ(MessageOf([&] { (void)ExtrudeSheet(sheet, Grid(20, 2, 1), 1, extruded); }),
               "The grid's cells of 20 x 2 pixels are larger than the picture (16 x 6 pixels)");
+}
+
+TEST(SheetTools, ExtrudeSheet_OfOverlappingCells_IsRefusedNamingTheSkip)
+{
+    // Cells that share pixels cannot each keep their own pixels with a ring
+    // around them; a skip of 0 (cells side by side) is fine.
+    const TBitmap sheet = Drawn({"abcdef", "ghijkl"}, 32, false);
+    TTilesetGeometry extruded;
+    for (const int skip : {-1, -2}) {
+        for (const int extrusion : {0, 1, 16})
+            EXPECT_EQ(MessageOf([&] { (void)ExtrudeSheet(sheet, Grid(3, 2, skip), extrusion, extruded); }),
+                      "Cells that overlap cannot be extruded: the skip must be 0 or more; it is " +
+                          std::to_string(skip))
+                << "skip " << skip << ", extrusion " << extrusion;
+    }
+    const TBitmap sideBySide = ExtrudeSheet(sheet, Grid(3, 2, 0), 1, extruded);
+    EXPECT_TRUE(SamePixelRGB(sideBySide, Drawn({"aabccddeff", "aabccddeff", "gghiijjkll", "gghiijjkll"}, 32,
+                                               false)));
 }

@@ -1,8 +1,11 @@
 // The desktop side of the dialog seam: what the real implementation makes of
 // the opener the desktop provides.
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -65,6 +68,41 @@ TEST_F(DesktopOpener, AnOpenerThatFindsNoProgramIsReportedAsAFailure)
         }
         EXPECT_EQ(failures, c.failed ? 1 : 0);
         EXPECT_EQ(QUrl(QString::fromUtf8(Asked())), guide);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Qt takes a name beginning with a colon for a resource and hands it back
+// as typed; the seam makes it the file of that name in the dialog's folder.
+TEST(FileDialogs, ANameBeginningWithAColon_IsAFileOfTheDialogsFolder)
+{
+    QTemporaryDir dir;
+    const struct {
+        QFileDialog::AcceptMode mode;
+        const char* typed;
+    } cases[] = {
+        {QFileDialog::AcceptSave, ":x.png"},
+        {QFileDialog::AcceptOpen, ":x.png"},
+        {QFileDialog::AcceptSave, ":a b \u00e4.sets"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QFileDialog dialog(nullptr, QStringLiteral("Choose"), dir.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setAcceptMode(c.mode);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        QTimer::singleShot(0, &dialog, [&dialog, &c] {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(QString::fromUtf8(c.typed));
+            QMetaObject::invokeMethod(&dialog, "accept");
+        });
+        TDialogs real;
+        EXPECT_EQ(real.RunFileDialog(dialog).toStdString(), dir.path().toStdString() + "/" + c.typed);
     }
 }
 

@@ -37,6 +37,10 @@ public:
     // Tiled tileset): then only ReadFile and the saves work, and Read and
     // Write refuse.
     virtual bool PictureApart() const { return false; }
+    // Every file a read of `path` takes its picture and grid from, so that
+    // a caller can keep a save from writing over them: `path`, and for a
+    // Tiled tileset the picture it names. Never fails.
+    virtual std::vector<std::string> ReadPaths(const std::string& path) const { return {path}; }
     // Every file a save to `path` writes, so that a caller can ask before
     // any of them is replaced: `path`, and for a Tiled tileset its picture.
     virtual std::vector<std::string> SavedPaths(const std::string& path) const { return {path}; }

@@ -1,7 +1,6 @@
 #include "tileset/formats/uTiledFormat.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,13 +10,16 @@
 #include <QString>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
 #include "platform/EError.h"
+#include "platform/uFilePaths.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
@@ -168,11 +170,17 @@ std::int64_t WholeTiles(std::int64_t side, std::int64_t tile, const TTiledTilese
     return room < tile + t.Spacing ? 0 : room / (tile + t.Spacing);
 }
 
-// The picture's file beside the description: its name with .png.
+// The picture's file beside the description: its name with .png, its
+// folder "." when the path names none. Taken apart as text, since Qt would
+// read a name beginning with a colon as a resource.
 std::string PicturePathBeside(const std::string& path)
 {
-    const QFileInfo info(FromUtf8(path));
-    return QDir(info.path()).filePath(info.completeBaseName() + QStringLiteral(".png")).toStdString();
+    const std::string::size_type slash = path.rfind('/');
+    const std::string::size_type dot = path.rfind('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? path.substr(0, dot)
+                                 : path;
+    return (slash == std::string::npos ? "./" : "") + stem + ".png";
 }
 
 } // namespace
@@ -312,34 +320,39 @@ std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset)
 
 std::string TiledImagePath(const std::string& description, const TTiledTileset& tileset)
 {
-    const QString source = FromUtf8(tileset.ImageSource);
+    // Decided on the plain path, never through Qt's file classes: on this
+    // system a name beginning with a colon is relative, not a resource.
+    namespace fs = std::filesystem;
     const std::string quoted = "\"" + tileset.ImageSource + "\"";
-    if (source.isEmpty())
+    if (tileset.ImageSource.empty())
         Refuse(description, "the tileset's image has an empty path");
-    if (QDir::isAbsolutePath(source))
+    const fs::path source(tileset.ImageSource);
+    if (source.is_absolute())
         Refuse(description, "the picture's path " + quoted +
                                 " is absolute; the picture of a Tiled tileset must lie in the tileset's folder or below it");
-    const QString cleaned = QDir::cleanPath(source);
-    if (cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../")))
+    const fs::path cleaned = source.lexically_normal();
+    if (!cleaned.empty() && *cleaned.begin() == "..")
         Refuse(description, "the picture's path " + quoted +
                                 " leaves the tileset's folder; the picture of a Tiled tileset must lie in it or below it");
-    const QDir folder = QFileInfo(FromUtf8(description)).absoluteDir();
-    const QFileInfo picture(folder.filePath(cleaned));
-    if (!picture.exists())
+    std::error_code error;
+    const fs::path folder = fs::absolute(fs::path(description), error).parent_path();
+    const fs::path picture = folder / cleaned;
+    if (error || !fs::exists(picture, error))
         Refuse(description, "its picture " + quoted + " does not exist");
     // A symbolic link on the way may still lead out of the folder.
-    const QString root = folder.canonicalPath();
-    const QString real = picture.canonicalFilePath();
-    if (root.isEmpty() || !real.startsWith(root + QLatin1Char('/')))
+    const fs::path root = fs::canonical(folder, error);
+    const fs::path real = error ? fs::path() : fs::canonical(picture, error);
+    const fs::path within = error ? fs::path() : real.lexically_relative(root);
+    if (error || within.empty() || *within.begin() == ".." || within == ".")
         Refuse(description, "its picture " + quoted + " lies outside the tileset's folder through a symbolic link");
-    if (!picture.isFile())
+    if (!fs::is_regular_file(picture, error))
         Refuse(description, "its picture " + quoted + " is not a regular file");
-    if (!picture.isReadable())
+    if (::access(picture.c_str(), R_OK) != 0)
         Refuse(description, "its picture " + quoted + " cannot be read");
-    const QString suffix = picture.suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("bmp"))
+    const std::string extension = LowerExtension(picture.filename().string());
+    if (extension != ".png" && extension != ".bmp")
         Refuse(description, "its picture " + quoted + " is not a .png or .bmp file");
-    return picture.filePath().toStdString();
+    return picture.string();
 }
 
 TTilesetGeometry TiledGrid(const TTiledTileset& t, const TBitmap& picture, const std::string& file)
@@ -430,6 +443,18 @@ TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
     return read;
 }
 
+std::vector<std::string> TTiledFormat::ReadPaths(const std::string& path) const
+{
+    // A description that cannot be read names no picture to count.
+    try {
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+        const TTiledTileset tileset = json_ ? ParseTsj(bytes, path) : ParseTsx(bytes, path);
+        return {path, TiledImagePath(path, tileset)};
+    } catch (const ETessarel&) {
+        return {path};
+    }
+}
+
 std::vector<std::string> TTiledFormat::SavedPaths(const std::string& path) const
 {
     return {PicturePathBeside(path), path};
@@ -444,9 +469,8 @@ void TTiledFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, 
                                int compressionLevel) const
 {
     const std::string picturePath = PicturePathBeside(path);
-    const QFileInfo info(FromUtf8(path));
-    const TTiledTileset tileset = TiledOf(info.completeBaseName().toStdString(), picture, grid,
-                                          QFileInfo(FromUtf8(picturePath)).fileName().toStdString());
+    const TTiledTileset tileset = TiledOf(QFileInfo(PlainFilePath(path)).completeBaseName().toStdString(), picture,
+                                          grid, QFileInfo(PlainFilePath(picturePath)).fileName().toStdString());
     const std::vector<std::uint8_t> description = json_ ? EncodeTsj(tileset) : EncodeTsx(tileset);
     const std::vector<std::uint8_t> png = EncodePng(picture, compressionLevel);
     const std::array<TFileToSave, 2> files = {TFileToSave{picturePath, png}, TFileToSave{path, description}};

@@ -94,6 +94,9 @@ public:
     // Reads the description at `path` and the picture it names; everything
     // is checked before the result is returned.
     TTilesetPicture ReadFile(const std::string& path) const override;
+    // The description and the picture it names; the description alone when
+    // it cannot be read or names no picture that could be.
+    std::vector<std::string> ReadPaths(const std::string& path) const override;
     // The picture beside the description first, as it is saved.
     std::vector<std::string> SavedPaths(const std::string& path) const override;
     void Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const override;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "colours/uPaletteFiles.h"
+#include "platform/uFilePaths.h"
 #include "ui/uDialogs.h"
 
 namespace {
@@ -64,7 +65,7 @@ QString Run(QFileDialog& dialog)
 {
     const QString path = Dialogs().RunFileDialog(dialog);
     if (!path.isEmpty())
-        LastFolder() = QFileInfo(path).absolutePath();
+        LastFolder() = QFileInfo(PlainFilePath(path)).absolutePath();
     return path;
 }
 
@@ -98,7 +99,7 @@ QString ChoosePaletteFileToSave(QWidget* parent, const QString& suggested)
     if (!suggested.isEmpty())
         dialog.selectFile(suggested);
     QString path = Run(dialog);
-    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+    if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
         path += QStringLiteral(".gpl");
     return path;
 }

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/uFilePaths.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
@@ -336,6 +339,82 @@ TEST(TiledFormat, AbsolutePictureIsRefusedEvenWhenItExists)
     EXPECT_EQ(MessageOf([&] { ReadTilesetPicture(path); }),
               path + ": the picture's path \"" + outside.Path("far.png") +
                   "\" is absolute; the picture of a Tiled tileset must lie in the tileset's folder or below it");
+}
+
+// ---------------------------------------------------------------- unusual names
+
+// A name beginning with a colon is an ordinary relative name here, not a
+// resource; spaces and letters beyond ASCII are written and read as they are.
+TEST(TiledFormat, PicturesWithColonsSpacesAndNonAsciiNames_AreWrittenAndReadBack)
+{
+    const char* const stems[] = {":pic", ":a b", "two words", "bild \u00e4\u00f6\u00fc", "\u30bf\u30a4\u30eb", "a:b"};
+    for (const char* stem : stems) {
+        for (const char* extension : {".tsx", ".tsj"}) {
+            SCOPED_TRACE(std::string(stem) + extension);
+            TTempDir dir;
+            const std::string path = dir.Path(std::string(stem) + extension);
+            WriteTilesetPicture(path, Sheet(), {2, 3, 3, 0, 4, 2, 0});
+            EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{std::string(stem) + ".png",
+                                                                       std::string(stem) + extension}));
+            const Bytes description = ReadAll(path);
+            const TTiledTileset written =
+                extension == std::string(".tsj") ? ParseTsj(description, path) : ParseTsx(description, path);
+            EXPECT_EQ(written.Name, stem);
+            EXPECT_EQ(written.ImageSource, std::string(stem) + ".png");
+            const TTilesetPicture read = ReadTilesetPicture(path);
+            EXPECT_EQ(Art(read.Picture), Art(Sheet()));
+            EXPECT_EQ(read.Grid, std::optional(TTilesetGeometry{2, 3, 3, 0, 4, 2, 0}));
+        }
+    }
+}
+
+// A description naming a picture with a leading colon, in its own folder or
+// below it; the refusals of paths that leave the folder still hold.
+TEST(TiledFormat, PicturePathWithALeadingColon_IsRelative)
+{
+    TTempDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(dir.Path(":art")));
+    WriteAll(dir.Path(":pic.png"), EncodePng(Sheet(), 9));
+    WriteAll(dir.Path(":art/:pic 2.bmp"), EncodeBmp(Sheet()));
+    const struct {
+        const char* source;
+        std::string message;
+    } cases[] = {
+        {":pic.png", ""},
+        {"./:pic.png", ""},
+        {":art/:pic 2.bmp", ""},
+        {":art/../:pic.png", ""},
+        {":gone.png", "its picture \":gone.png\" does not exist"},
+        {":art/../../:pic.png",
+         "the picture's path \":art/../../:pic.png\" leaves the tileset's folder" + std::string(InFolder)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string path = dir.Path(":t.tsx");
+        WriteAll(path, Text(Tsx(c.source)));
+        if (c.message.empty()) {
+            const TTilesetPicture read = ReadTilesetPicture(path);
+            EXPECT_EQ(Art(read.Picture), Art(Sheet()));
+        } else {
+            EXPECT_EQ(MessageOf([&] { ReadTilesetPicture(path); }), path + ": " + c.message);
+        }
+    }
+}
+
+// Relative names with a colon reach the files in the working folder, for
+// the description and its picture alike.
+TEST(TiledFormat, RelativeNamesWithALeadingColon_AreFilesOfTheWorkingFolder)
+{
+    TTempDir dir;
+    const TWorkingFolder working(dir.Path(""));
+    WriteTilesetPicture(":t.tsx", Sheet(), {2, 3, 3, 0, 4, 2, 0});
+    EXPECT_EQ(FilesIn(dir.Path("")), (std::vector<std::string>{":t.png", ":t.tsx"}));
+    EXPECT_EQ(Art(ReadTilesetPicture(":t.tsx").Picture), Art(Sheet()));
+    EXPECT_EQ(Art(ReadTilesetPicture(":t.png").Picture), Art(Sheet()));
+    const std::vector<std::string> read = TTsxFormat().ReadPaths(":t.tsx");
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0], ":t.tsx");
+    EXPECT_TRUE(SameFile(read[1], dir.Path(":t.png"))) << read[1];
 }
 
 // ---------------------------------------------------------------- saving the pair
