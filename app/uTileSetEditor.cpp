@@ -42,6 +42,7 @@
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uConvolve5.h"
 #include "ui/dialogs/uEFFColorRotate.h"
+#include "ui/dialogs/uHelpViewer.h"
 #include "ui/dialogs/uNewTilesetDialog.h"
 #include "ui/dialogs/uPaletteFileDialogs.h"
 #include "ui/uDialogs.h"
@@ -119,6 +120,8 @@ void TfrmTileSetEditor::FormClose()
 {
     // A failed write is reported; the window closes all the same.
     Guarded(this, [this] { SaveColorSettings(); });
+    if (helpWindow_)
+        helpWindow_->close();
 }
 
 // File > Exit

@@ -16,6 +16,7 @@
 
 class QFileDialog;
 class QFrame;
+class TfrmHelp;
 class TRecentFilesMenu;
 class TRecoveryStore;
 
@@ -193,6 +194,9 @@ private:
     TRecentPalettes recentPalettes_;
     std::unique_ptr<TStrokeEngine> engine_;
     std::unique_ptr<TRecoveryStore> recovery_;
+    // The guide's own window, once shown (no owner: it is a window beside
+    // this one).
+    std::unique_ptr<TfrmHelp> helpWindow_;
     // The store holds a copy (or is writing one).
     bool recoveryHeld_ = false;
     TRecentFilesMenu* recentFiles_ = nullptr;

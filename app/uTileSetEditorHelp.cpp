@@ -42,7 +42,8 @@ void TfrmTileSetEditor::btnHelpClick()
 }
 
 // The guide in the program's own window, after the desktop could not open
-// the file notOpened.
+// the file notOpened. The window stays beside the editor until it is closed
+// or the editor closes; asked again, it comes to the front.
 void TfrmTileSetEditor::ShowGuideWindow(const QString& guide, const QString& notOpened)
 {
     if (guide.isEmpty()) {
@@ -52,8 +53,11 @@ void TfrmTileSetEditor::ShowGuideWindow(const QString& guide, const QString& not
                                             QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
         return;
     }
-    TfrmHelp help(this, guide);
-    Dialogs().Exec(help);
+    if (!helpWindow_ || helpWindow_->GuidePath() != guide)
+        helpWindow_ = std::make_unique<TfrmHelp>(guide);
+    helpWindow_->show();
+    helpWindow_->raise();
+    helpWindow_->activateWindow();
 }
 
 // Help > On The Internet > Quillmoor
