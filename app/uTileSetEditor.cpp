@@ -90,6 +90,7 @@ void TfrmTileSetEditor::setVisible(bool visible)
         shownOnce_ = true;
         Guarded(this, [this] { RestoreSettings(); });
         QMainWindow::setVisible(true);
+        ui_.PlaceSplitter(LoadViewSettings().EditorHeight);
         FormShow();
         return;
     }
@@ -168,6 +169,7 @@ void TfrmTileSetEditor::SaveSettings()
 {
     TViewSettings view;
     view.PixelGrid = ui_.imgView->PixelGrid();
+    view.EditorHeight = ui_.EditorHeight();
     view.ExportFormat = lastExport_.Format;
     view.ExportExtrusion = lastExport_.Extrusion;
     SaveWindowSettings(*this, recentFiles_->Files(), view, recentPalettes_.Items());
