@@ -911,13 +911,12 @@ void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
 // chosen for it), in the format the file name's extension names.
 void TfrmTileSetEditor::SavePalette1Click()
 {
-    const QString current = document_.CurrentFileName();
+    const QString current = document_.PictureFileName();
     const QString name = loadedPalette_      ? FromUtf8(loadedPalette_->File.Name)
                          : current.isEmpty() ? QStringLiteral("tileset")
                                              : QFileInfo(current).completeBaseName();
-    // The name is offered as the file's: no folders in it.
-    const QString offered = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".gpl");
-    const QString path = ChoosePaletteFileToSave(this, offered);
+    const QString path =
+        ChoosePaletteFileToSave(this, PaletteFileToOffer(name, loadedPalette_ ? loadedPalette_->Path : QString(), current));
     if (path.isEmpty() || !MayReplace(path))
         return;
     const TBusyCursor busy;

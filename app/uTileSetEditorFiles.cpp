@@ -9,6 +9,7 @@
 #include "app/uTileSetEditor.h"
 #include "tileset/formats/uFileFormats.h"
 #include "ui/uDialogs.h"
+#include "ui/uFileDialogStart.h"
 
 namespace {
 
@@ -68,8 +69,9 @@ QString TfrmTileSetEditor::ChooseOpenFile()
 }
 
 // The save dialog, for Save As and the colour reduction's export, starting
-// on the suggested file when there is one; an empty text when cancelled, also
-// when the user does not want a file that is there replaced.
+// on the suggested file, else on the file the picture belongs to: its
+// folder, its name and the filter of its format. An empty text when
+// cancelled, also when the user does not want a file that is there replaced.
 QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
 {
     if (!dlgSave_) {
@@ -81,8 +83,7 @@ QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
         dlgSave_->setDefaultSuffix(QStringLiteral("sets"));
         dlgSave_->setNameFilters(FormatFilters());
     }
-    if (!suggested.isEmpty())
-        dlgSave_->selectFile(suggested);
+    StartFileDialogOn(*dlgSave_, suggested.isEmpty() ? document_.PictureFileName() : suggested);
     QString path = Dialogs().RunFileDialog(*dlgSave_);
     // A name typed without an extension gets the default one.
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
@@ -94,7 +95,7 @@ QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
 // name with "-reduced", so the tileset itself is not the first choice.
 QString TfrmTileSetEditor::ChooseExportFile()
 {
-    const QString current = document_.CurrentFileName();
+    const QString current = document_.PictureFileName();
     const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : current);
     const QString suffix = base.suffix().isEmpty() ? QStringLiteral("sets") : base.suffix();
     const QString suggested = base.completeBaseName() + QStringLiteral("-reduced.") + suffix;

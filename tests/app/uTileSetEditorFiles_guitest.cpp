@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -35,6 +36,8 @@ protected:
         dialogs.FileAnswers << path;
         window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     }
+
+    void Trigger(const char* action) { window->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
 
     QStringList RecentEntries() const
     {
@@ -276,6 +279,7 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     EXPECT_TRUE(window->RecentFiles().Items().isEmpty()) << "the stored list replaced it at first display";
     window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
     EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Save Tile Set To File")});
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->selectedFiles().value(0), path) << "offered where it came from";
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 
     window.reset();
@@ -283,6 +287,45 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     EXPECT_EQ(dialogs.Stops.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+}
+
+// Save As, the colour reduction's export and Save Palette start on the
+// file the work belongs to: its folder, its name and its format's filter, not
+// on the folder and format used last.
+TEST_F(Files, SaveDialogsStartOnTheFilesFolderNameAndFormat)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    const struct {
+        QString file;
+        const char* filter;
+    } cases[] = {
+        {MakeFile(QStringLiteral("a/castle.png")), "Portable Network Graphic (*.png)"},
+        {MakeFile(QStringLiteral("b/level.BMP")), "Bitmap (*.bmp)"},
+        {MakeFile(QStringLiteral("a/tiles.sets")), "Tessarel Tileset (*.sets)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Open(c.file);
+        ASSERT_EQ(Doc().CurrentFileName(), c.file);
+        dialogs.FileDialogStarts.clear();
+        Trigger("SaveAs1");
+        ASSERT_EQ(dialogs.FileDialogStarts.size(), 1);
+        EXPECT_EQ(dialogs.FileDialogStarts[0].File, c.file);
+        EXPECT_EQ(dialogs.FileDialogStarts[0].Filter, QString::fromLatin1(c.filter));
+        Trigger("SavePalette1");
+        ASSERT_EQ(dialogs.FileDialogStarts.size(), 2);
+        const QFileInfo file(c.file);
+        EXPECT_EQ(dialogs.FileDialogStarts[1].File, file.dir().filePath(file.completeBaseName() + QStringLiteral(".gpl")));
+        EXPECT_EQ(dialogs.FileDialogStarts[1].Filter, QStringLiteral("GIMP Palette (*.gpl)"));
+    }
+    // A new tileset has no file: the dialog offers the tileset format.
+    Doc().NewTileset(8, 0, 2, 2, 0);
+    dialogs.FileDialogStarts.clear();
+    Trigger("SaveAs1");
+    ASSERT_EQ(dialogs.FileDialogStarts.size(), 1);
+    EXPECT_EQ(dialogs.FileDialogStarts[0].Filter, QStringLiteral("Tessarel Tileset (*.sets)"));
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
 }
 
 TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
