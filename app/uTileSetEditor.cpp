@@ -296,7 +296,7 @@ void TfrmTileSetEditor::sbTileSetCtrlWheel(int angleDelta)
 
 void TfrmTileSetEditor::Image1MouseDown(Qt::MouseButton, QPoint pos)
 {
-    ui_.imgView->SetScale(10.0f);
+    ui_.imgView->SetScale(Zoom::SelectedCell);
     document_.SelectCell(pos.x(), pos.y());
     RedrawGrid();
 }
@@ -392,6 +392,11 @@ void TfrmTileSetEditor::PixelGrid1Click()
 // The cell editor's scale as a percentage, beside the tool bar's buttons.
 void TfrmTileSetEditor::ShowZoom()
 {
+    // Without a cell no scale shows anything.
+    if (document_.CellBitmap().Empty()) {
+        ui_.lblZoom->clear();
+        return;
+    }
     const double percent = double(ui_.imgView->Scale()) * 100.0;
     // Below 10 % a whole number would say too little (or 0 %).
     ui_.lblZoom->setText(QStringLiteral("%1 %").arg(percent, 0, 'f', percent < 10.0 ? 1 : 0));
@@ -401,6 +406,7 @@ void TfrmTileSetEditor::imgViewChange()
 {
     // Every change of the scale comes here too.
     ShowZoom();
+    KeepRecoveryScale();
     // A failed copy leaves the preview as it was.
     try {
         ui_.imgTile->SetBitmap(document_.CellBitmap());

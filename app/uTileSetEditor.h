@@ -118,6 +118,7 @@ private:
     // Crash recovery.
     void OfferRecovery();
     void UpdateRecoveryCopy();
+    void KeepRecoveryScale();
     void RecoveryUnavailable(const QString& reason);
     void SetDocumentCaption(const QString& caption, const QString& title);
     void btnOpenClick();
@@ -199,6 +200,8 @@ private:
     std::unique_ptr<TfrmHelp> helpWindow_;
     // The store holds a copy (or is writing one).
     bool recoveryHeld_ = false;
+    // The cell editor's scale in the copy held.
+    float recoveryScale_ = 0.0f;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     QFileDialog* dlgSave_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include "app/uTileSetEditor.h"
 #include "editor/uRecovery.h"
+#include "platform/ViewMapping.h"
 #include "ui/uDialogs.h"
+#include "ui/widgets/TImgView32.h"
 
 namespace {
 
@@ -28,8 +30,9 @@ void SetRecoveryFolder(const QString& folder)
 
 // At start: work a program that did not close normally left behind (the most
 // recent copy, if several) is offered back. Restore opens it unsaved, under
-// its file's name; Discard removes it. A copy that cannot be read is reported
-// and removed.
+// its file's name (also that of a file only shown), at the scale it was
+// shown; Discard removes it. A copy that cannot be read is reported and
+// removed.
 void TfrmTileSetEditor::OfferRecovery()
 {
     const std::vector<QString> left = FindOrphanedRecoveries(RecoveryFolder());
@@ -44,8 +47,15 @@ void TfrmTileSetEditor::OfferRecovery()
     }
     try {
         TRecoveryState state = LoadRecovery(path);
-        const QString name = QFileInfo(state.FileName).fileName();
+        const float scale = state.Scale;
         document_.RestoreRecovery(std::move(state));
+        const QString name = QFileInfo(document_.PictureFileName()).fileName();
+        // A copy that does not keep the scale shows its cell as a selection
+        // would.
+        if (scale != 0.0f)
+            ui_.imgView->SetScale(scale);
+        else if (!document_.CellBitmap().Empty())
+            ui_.imgView->SetScale(Zoom::SelectedCell);
         if (name.isEmpty())
             SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
         else
@@ -62,12 +72,23 @@ void TfrmTileSetEditor::OfferRecovery()
 void TfrmTileSetEditor::UpdateRecoveryCopy()
 {
     if (document_.TilesetModified() || document_.CellModified()) {
-        recovery_->Submit(document_.RecoveryState());
+        TRecoveryState state = document_.RecoveryState();
+        state.Scale = ui_.imgView->Scale();
+        recoveryScale_ = state.Scale;
+        recovery_->Submit(std::move(state));
         recoveryHeld_ = true;
     } else if (recoveryHeld_) {
         recovery_->Discard();
         recoveryHeld_ = false;
     }
+}
+
+// After the cell editor changed: a copy held is brought up to date when the
+// scale is not the one it keeps.
+void TfrmTileSetEditor::KeepRecoveryScale()
+{
+    if (recoveryHeld_ && ui_.imgView->Scale() != recoveryScale_)
+        UpdateRecoveryCopy();
 }
 
 void TfrmTileSetEditor::RecoveryUnavailable(const QString& reason)
