@@ -21,6 +21,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/uCommandLine.h"
 #include "app/uWindowSettings.h"
 #include "editor/uRecovery.h"
 #include "platform/EError.h"
@@ -78,10 +79,15 @@ void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
     LoadColorSettings();
     // Whatever happens there, the program starts.
     Guarded(this, [this] { OfferRecovery(); });
-    // A file named on the command line is shown but not made the current
+    // A bare file on the command line is shown but not made the current
     // file, so Save asks for a name; work brought back comes first.
-    if (!arguments.isEmpty() && !document_.TilesetModified())
-        Guarded(this, [&] { OpenTileset(arguments.constFirst()); });
+    const TStartFile start = StartFileOf(arguments);
+    if (!start.Path.isEmpty() && !document_.TilesetModified())
+        Guarded(this, [&] {
+            OpenTileset(start.Path);
+            if (start.Current)
+                document_.SetCurrentFileName(start.Path);
+        });
 }
 
 void TfrmTileSetEditor::setVisible(bool visible)

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QDir>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,7 +10,9 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "app/uCommandLine.h"
 #include "tests/app/MainWindowFixture.h"
+#include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
 #include "tileset/formats/uFileFormats.h"
 #include "ui/dialogs/uAbout.h"
@@ -326,6 +329,55 @@ TEST_F(Files, SaveDialogsStartOnTheFilesFolderNameAndFormat)
     ASSERT_EQ(dialogs.FileDialogStarts.size(), 1);
     EXPECT_EQ(dialogs.FileDialogStarts[0].Filter, QStringLiteral("Tessarel Tileset (*.sets)"));
     EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// The desktop entry passes a file with --open: it becomes the current file,
+// which Save writes without asking. --help says so.
+TEST_F(Files, CommandLineOpenOptionMakesTheFileCurrent)
+{
+    const QString path = MakeFile(QStringLiteral("desk.sets"));
+    const std::vector<std::uint8_t> before = filetest::ReadAll(path.toStdString());
+    window.reset();
+    window = MakeWindow({QStringLiteral("--open"), path});
+    EXPECT_EQ(Doc().CurrentFileName(), path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("desk.sets - Tessarel"));
+    EXPECT_FALSE(Doc().TilesetModified());
+    Control<TSpinEdit>("seTW")->SetValue(5);
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    EXPECT_TRUE(dialogs.FileDialogTitles.isEmpty()) << "no name asked for";
+    EXPECT_NE(filetest::ReadAll(path.toStdString()), before);
+    EXPECT_EQ(ReadTilesetPicture(path.toStdString()).Grid->CellWidth, 5);
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    // Started from the menu, the entry's %f gives nothing: --open alone is
+    // accepted and opens nothing.
+    window.reset();
+    window = MakeWindow({QStringLiteral("--open")});
+    EXPECT_TRUE(Doc().CurrentFileName().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    EXPECT_TRUE(parser.helpText().contains(QStringLiteral("--open"))) << parser.helpText().toStdString();
+    EXPECT_TRUE(parser.parse({QStringLiteral("tessarel"), QStringLiteral("--open")})) << "as the program checks it";
+    const struct {
+        QStringList arguments;
+        TStartFile start;
+    } cases[] = {
+        {{}, {}},
+        {{QStringLiteral("a.png")}, {QStringLiteral("a.png"), false}},
+        {{QStringLiteral("--open"), QStringLiteral("a.png")}, {QStringLiteral("a.png"), true}},
+        {{QStringLiteral("a.png"), QStringLiteral("--open")}, {QStringLiteral("a.png"), true}},
+        {{QStringLiteral("--open")}, {QString(), true}},
+        {{QStringLiteral("--"), QStringLiteral("--open")}, {QStringLiteral("--open"), false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const TStartFile start = StartFileOf(c.arguments);
+        EXPECT_EQ(start.Path, c.start.Path);
+        EXPECT_EQ(start.Current, c.start.Current);
+    }
 }
 
 TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
