@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QString>
 
+#include "app/uCommandLine.h"
 #include "app/uTileSetEditor.h"
 #include "resources/uAppIcon.h"
 #include "ui/uDialogs.h"
@@ -37,6 +39,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("tessarel"));
     QApplication::setWindowIcon(AppIcon());
     SetApplicationTitle(QStringLiteral("Tessarel"));
+    // --help, --version and options it does not know end the program here.
+    QCommandLineParser commandLine;
+    DescribeCommandLine(commandLine);
+    commandLine.process(app);
     TfrmTileSetEditor window(QApplication::arguments().mid(1));
     window.show();
     return QApplication::exec();

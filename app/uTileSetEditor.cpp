@@ -16,13 +16,12 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollArea>
-#include <QSettings>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "app/uCommandLine.h"
 #include "app/uWindowSettings.h"
 #include "editor/uRecovery.h"
 #include "platform/EError.h"
@@ -41,7 +40,6 @@
 #include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uGridProposal.h"
-#include "ui/dialogs/uAbout.h"
 #include "ui/dialogs/uAddText.h"
 #include "ui/dialogs/uColorReduce.h"
 #include "ui/dialogs/uConvolve5.h"
@@ -59,59 +57,12 @@
 
 namespace {
 
-const QString DefaultMakerPage = QStringLiteral("https://www.quillmoor.com/");
-
-QString& RecoveryFolderSetting()
-{
-    static QString folder;
-    return folder;
-}
-
 QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// A format's extensions as file dialog patterns: "*.bmp".
-QStringList Patterns(const TFileFormat& format)
-{
-    QStringList patterns;
-    for (std::string_view extension : format.Extensions())
-        patterns << QLatin1Char('*') + FromUtf8(extension);
-    return patterns;
-}
-
-// One filter a format of the registry, in its order: "Bitmap (*.bmp)".
-QStringList FormatFilters()
-{
-    QStringList filters;
-    for (const TFileFormat& format : FileFormats())
-        filters << FromUtf8(format.Name()) + QStringLiteral(" (") + Patterns(format).join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return filters;
-}
-
-// Every extension the registry reads, in alphabetical order: "*.bmp *.png".
-QString AllKnownPatterns()
-{
-    QStringList patterns;
-    for (const TFileFormat& format : FileFormats())
-        patterns << Patterns(format);
-    patterns.sort();
-    return patterns.join(QLatin1Char(' '));
-}
-
 } // namespace
-
-QString RecoveryFolder()
-{
-    return RecoveryFolderSetting().isEmpty() ? DefaultRecoveryFolder() : RecoveryFolderSetting();
-}
-
-void SetRecoveryFolder(const QString& folder)
-{
-    RecoveryFolderSetting() = folder;
-}
 
 // ---------------------------------------------------------------- start and end
 
@@ -129,10 +80,15 @@ void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
     LoadColorSettings();
     // Whatever happens there, the program starts.
     Guarded(this, [this] { OfferRecovery(); });
-    // A file named on the command line is shown but not made the current
+    // A bare file on the command line is shown but not made the current
     // file, so Save asks for a name; work brought back comes first.
-    if (!arguments.isEmpty() && !document_.TilesetModified())
-        Guarded(this, [&] { OpenTileset(arguments.constFirst()); });
+    const TStartFile start = StartFileOf(arguments);
+    if (!start.Path.isEmpty() && !document_.TilesetModified())
+        Guarded(this, [&] {
+            OpenTileset(start.Path);
+            if (start.Current)
+                document_.SetCurrentFileName(start.Path);
+        });
 }
 
 void TfrmTileSetEditor::setVisible(bool visible)
@@ -141,6 +97,7 @@ void TfrmTileSetEditor::setVisible(bool visible)
         shownOnce_ = true;
         Guarded(this, [this] { RestoreSettings(); });
         QMainWindow::setVisible(true);
+        ui_.PlaceSplitter(LoadViewSettings().EditorHeight);
         FormShow();
         return;
     }
@@ -171,6 +128,8 @@ void TfrmTileSetEditor::FormClose()
 {
     // A failed write is reported; the window closes all the same.
     Guarded(this, [this] { SaveColorSettings(); });
+    if (helpWindow_)
+        helpWindow_->close();
 }
 
 // File > Exit
@@ -217,6 +176,7 @@ void TfrmTileSetEditor::SaveSettings()
 {
     TViewSettings view;
     view.PixelGrid = ui_.imgView->PixelGrid();
+    view.EditorHeight = ui_.EditorHeight();
     view.ExportFormat = lastExport_.Format;
     view.ExportExtrusion = lastExport_.Extrusion;
     SaveWindowSettings(*this, recentFiles_->Files(), view, recentPalettes_.Items());
@@ -343,7 +303,7 @@ void TfrmTileSetEditor::sbTileSetCtrlWheel(int angleDelta)
 
 void TfrmTileSetEditor::Image1MouseDown(Qt::MouseButton, QPoint pos)
 {
-    ui_.imgView->SetScale(10.0f);
+    ui_.imgView->SetScale(Zoom::SelectedCell);
     document_.SelectCell(pos.x(), pos.y());
     RedrawGrid();
 }
@@ -439,6 +399,11 @@ void TfrmTileSetEditor::PixelGrid1Click()
 // The cell editor's scale as a percentage, beside the tool bar's buttons.
 void TfrmTileSetEditor::ShowZoom()
 {
+    // Without a cell no scale shows anything.
+    if (document_.CellBitmap().Empty()) {
+        ui_.lblZoom->clear();
+        return;
+    }
     const double percent = double(ui_.imgView->Scale()) * 100.0;
     // Below 10 % a whole number would say too little (or 0 %).
     ui_.lblZoom->setText(QStringLiteral("%1 %").arg(percent, 0, 'f', percent < 10.0 ? 1 : 0));
@@ -448,6 +413,7 @@ void TfrmTileSetEditor::imgViewChange()
 {
     // Every change of the scale comes here too.
     ShowZoom();
+    KeepRecoveryScale();
     // A failed copy leaves the preview as it was.
     try {
         ui_.imgTile->SetBitmap(document_.CellBitmap());
@@ -518,25 +484,6 @@ void TfrmTileSetEditor::SaveTileset(const QString& path)
     recentFiles_->Add(path);
 }
 
-QString TfrmTileSetEditor::ChooseOpenFile()
-{
-    if (!dlgOpen_) {
-        dlgOpen_ = new QFileDialog(this, QStringLiteral("Load Tileset"));
-        dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
-        dlgOpen_->setOption(QFileDialog::DontUseNativeDialog);
-        dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
-        // The typed file need not exist.
-        dlgOpen_->setFileMode(QFileDialog::AnyFile);
-        dlgOpen_->setNameFilters(
-            QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (%1)").arg(AllKnownPatterns())} +
-            FormatFilters());
-    }
-    const QString path = Dialogs().RunFileDialog(*dlgOpen_);
-    if (!path.isEmpty())
-        dlgOpen_->selectFile(path); // offered again next time
-    return path;
-}
-
 void TfrmTileSetEditor::btnOpenClick()
 {
     if (!MayDropChanges())
@@ -554,101 +501,6 @@ void TfrmTileSetEditor::btnSaveClick()
         btnSaveAsClick();
     else
         SaveTileset(document_.CurrentFileName());
-}
-
-// The save dialog, for Save As and the colour reduction's export, starting
-// on the suggested file when there is one; an empty text when cancelled, also
-// when the user does not want a file that is there replaced.
-QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
-{
-    if (!dlgSave_) {
-        dlgSave_ = new QFileDialog(this, QStringLiteral("Save Tile Set To File"));
-        dlgSave_->setObjectName(QStringLiteral("dlgSave"));
-        dlgSave_->setOption(QFileDialog::DontUseNativeDialog);
-        dlgSave_->setOption(QFileDialog::DontConfirmOverwrite);
-        dlgSave_->setAcceptMode(QFileDialog::AcceptSave);
-        dlgSave_->setDefaultSuffix(QStringLiteral("sets"));
-        dlgSave_->setNameFilters(FormatFilters());
-    }
-    if (!suggested.isEmpty())
-        dlgSave_->selectFile(suggested);
-    QString path = Dialogs().RunFileDialog(*dlgSave_);
-    // A name typed without an extension gets the default one.
-    if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
-        path += QStringLiteral(".sets");
-    return MayReplace(path) ? path : QString();
-}
-
-// ---------------------------------------------------------------- crash recovery
-
-// At start: work a program that did not close normally left behind (the most
-// recent copy, if several) is offered back. Restore opens it unsaved, under
-// its file's name; Discard removes it. A copy that cannot be read is reported
-// and removed.
-void TfrmTileSetEditor::OfferRecovery()
-{
-    const std::vector<QString> left = FindOrphanedRecoveries(RecoveryFolder());
-    if (left.empty())
-        return;
-    const QString path = left.back();
-    if (!Dialogs().Confirm(this,
-                           QStringLiteral("Tessarel did not close normally. Restore the work you had not saved?"),
-                           QStringLiteral("&Restore"), QStringLiteral("&Discard"), true)) {
-        RemoveRecovery(path);
-        return;
-    }
-    try {
-        TRecoveryState state = LoadRecovery(path);
-        const QString name = QFileInfo(PlainFilePath(state.FileName)).fileName();
-        document_.RestoreRecovery(std::move(state));
-        if (name.isEmpty())
-            SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
-        else
-            SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
-    } catch (const std::exception& e) {
-        Dialogs().MessageBox(this, QStringLiteral("The unsaved work could not be restored (%1); its copy was removed.")
-                                       .arg(QString::fromStdString(e.what())));
-    }
-    // The window's own copy holds the work from here on.
-    RemoveRecovery(path);
-}
-
-// After each completed change: a copy while anything is unsaved, none after.
-void TfrmTileSetEditor::UpdateRecoveryCopy()
-{
-    if (document_.TilesetModified() || document_.CellModified()) {
-        recovery_->Submit(document_.RecoveryState());
-        recoveryHeld_ = true;
-    } else if (recoveryHeld_) {
-        recovery_->Discard();
-        recoveryHeld_ = false;
-    }
-}
-
-void TfrmTileSetEditor::RecoveryUnavailable(const QString& reason)
-{
-    Dialogs().MessageBox(this, QStringLiteral("Unsaved work cannot be kept for recovery after a crash: %1. "
-                                              "Save your work to keep it.")
-                                   .arg(reason));
-}
-
-// A chosen file that is there already is replaced only when the user says so.
-bool TfrmTileSetEditor::MayReplace(const QString& path)
-{
-    if (path.isEmpty())
-        return true;
-    // A Tiled tileset also writes its picture beside it: each file there is
-    // asked about.
-    for (const std::string& saved : FormatForPath(path.toStdString()).SavedPaths(path.toStdString())) {
-        const QString file = QString::fromStdString(saved);
-        if (QFileInfo::exists(PlainFilePath(file)) &&
-            !Dialogs().Confirm(this,
-                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                   .arg(QDir::toNativeSeparators(file)),
-                               QStringLiteral("&Replace"), QStringLiteral("&Cancel"), false))
-            return false;
-    }
-    return true;
 }
 
 // Before unsaved work would go (Exit, the close box, New, Open, a recent or
@@ -776,59 +628,6 @@ void TfrmTileSetEditor::sysMRUClick(const QString& path)
 void TfrmTileSetEditor::Clear1Click()
 {
     recentFiles_->Clear();
-}
-
-// The compiled help beside the program if there is one, else the user guide
-// beside the program or in its installed data folder, opened by the
-// desktop. Where the desktop cannot open it, the guide is shown in the
-// program's own window; always something the user sees.
-void TfrmTileSetEditor::btnHelpClick()
-{
-    const QString compiled = SiblingFile(QStringLiteral(".chm"));
-    const QString guide = FindProgramFile(QStringLiteral(".html"));
-    const QString file = QFileInfo(compiled).isFile() ? compiled : guide;
-    if (file.isEmpty()) {
-        Dialogs().MessageBox(this, QStringLiteral("Cannot find the help file %1 or %2.")
-                                       .arg(QDir::toNativeSeparators(SiblingFile(QStringLiteral(".html"))),
-                                            QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
-        return;
-    }
-    // The desktop may answer after this command is over, or the window gone.
-    const QPointer<TfrmTileSetEditor> self(this);
-    Dialogs().OpenDocument(QUrl::fromLocalFile(file), [self, guide, file] {
-        if (self)
-            Guarded(self, [&] { self->ShowGuideWindow(guide, file); });
-    });
-}
-
-// The guide in the program's own window, after the desktop could not open
-// the file notOpened.
-void TfrmTileSetEditor::ShowGuideWindow(const QString& guide, const QString& notOpened)
-{
-    if (guide.isEmpty()) {
-        Dialogs().MessageBox(this, QStringLiteral("Cannot open the help file %1, and cannot find the guide %2 or %3.")
-                                       .arg(QDir::toNativeSeparators(notOpened),
-                                            QDir::toNativeSeparators(SiblingFile(QStringLiteral(".html"))),
-                                            QDir::toNativeSeparators(InstalledFile(QStringLiteral(".html")))));
-        return;
-    }
-    TfrmHelp help(this, guide);
-    Dialogs().Exec(help);
-}
-
-// Help > On The Internet > Quillmoor
-void TfrmTileSetEditor::Quillmoor1Click()
-{
-    const QUrl page(QSettings().value(QStringLiteral("Settings/MakerPage"), DefaultMakerPage).toString());
-    // Only a web address is handed to the browser.
-    const bool web = page.isValid() && (page.scheme() == u"https" || page.scheme() == u"http");
-    Dialogs().OpenDocument(web ? page : QUrl(DefaultMakerPage), {});
-}
-
-void TfrmTileSetEditor::btnAboutClick()
-{
-    TfrmAbout about(this);
-    Dialogs().Exec(about);
 }
 
 // ---------------------------------------------------------------- undo and clipboard
@@ -1130,13 +929,12 @@ void TfrmTileSetEditor::imgGammaMouseMove(QPoint pos)
 // chosen for it), in the format the file name's extension names.
 void TfrmTileSetEditor::SavePalette1Click()
 {
-    const QString current = document_.CurrentFileName();
+    const QString current = document_.PictureFileName();
     const QString name = loadedPalette_      ? FromUtf8(loadedPalette_->File.Name)
                          : current.isEmpty() ? QStringLiteral("tileset")
                                              : QFileInfo(PlainFilePath(current)).completeBaseName();
-    // The name is offered as the file's: no folders in it.
-    const QString offered = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".gpl");
-    const QString path = ChoosePaletteFileToSave(this, offered);
+    const QString path =
+        ChoosePaletteFileToSave(this, PaletteFileToOffer(name, loadedPalette_ ? loadedPalette_->Path : QString(), current));
     if (path.isEmpty() || !MayReplace(path))
         return;
     const TBusyCursor busy;
@@ -1181,15 +979,4 @@ void TfrmTileSetEditor::ToolButton13Click()
     if (!document_.CurrentFileName().isEmpty() &&
         QFileInfo(PlainFilePath(path)) == QFileInfo(PlainFilePath(document_.CurrentFileName())))
         document_.MarkTilesetModified();
-}
-
-// The save dialog for the colour reduction's export, offering the tileset's
-// name with "-reduced", so the tileset itself is not the first choice.
-QString TfrmTileSetEditor::ChooseExportFile()
-{
-    const QString current = document_.CurrentFileName();
-    const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : PlainFilePath(current));
-    const QString suffix = base.suffix().isEmpty() ? QStringLiteral("sets") : base.suffix();
-    const QString suggested = base.completeBaseName() + QStringLiteral("-reduced.") + suffix;
-    return ChooseSaveFile(current.isEmpty() ? suggested : base.dir().filePath(suggested));
 }

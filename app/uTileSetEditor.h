@@ -16,6 +16,7 @@
 
 class QFileDialog;
 class QFrame;
+class TfrmHelp;
 class TRecentFilesMenu;
 class TRecoveryStore;
 
@@ -117,6 +118,7 @@ private:
     // Crash recovery.
     void OfferRecovery();
     void UpdateRecoveryCopy();
+    void KeepRecoveryScale();
     void RecoveryUnavailable(const QString& reason);
     void SetDocumentCaption(const QString& caption, const QString& title);
     void btnOpenClick();
@@ -193,8 +195,13 @@ private:
     TRecentPalettes recentPalettes_;
     std::unique_ptr<TStrokeEngine> engine_;
     std::unique_ptr<TRecoveryStore> recovery_;
+    // The guide's own window, once shown (no owner: it is a window beside
+    // this one).
+    std::unique_ptr<TfrmHelp> helpWindow_;
     // The store holds a copy (or is writing one).
     bool recoveryHeld_ = false;
+    // The cell editor's scale in the copy held.
+    float recoveryScale_ = 0.0f;
     TRecentFilesMenu* recentFiles_ = nullptr;
     QFileDialog* dlgOpen_ = nullptr;
     QFileDialog* dlgSave_ = nullptr;

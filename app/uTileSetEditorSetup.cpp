@@ -13,6 +13,7 @@
 #include "app/uTileSetEditor.h"
 #include "app/uWindowSettings.h"
 #include "resources/uAppIcon.h"
+#include "ui/dialogs/uHelpViewer.h"
 #include "ui/uGuard.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"

@@ -109,12 +109,32 @@ void TTileSetEditorUi::Setup(QMainWindow& window)
     Splitter1->setStyleSheet(QStringLiteral("QSplitter#Splitter1::handle { background-color: #000080; }"));
     Splitter1->addWidget(top);
     Splitter1->addWidget(TilesetOptions(Splitter1));
+    // Until PlaceSplitter the first layout leaves the tileset its 201 pixels
+    // whatever the menu bar takes.
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
-    Splitter1->setSizes({589 - 22 - 201 - 5, 201});
+    Splitter1->setSizes({FormHeight - 22 - 201 - 5, 201});
     window.setCentralWidget(Splitter1);
-    window.resize(721, 589);
+    window.resize(FormWidth, FormHeight);
     window.move(281, 291);
+}
+
+void TTileSetEditorUi::PlaceSplitter(int editorHeight)
+{
+    const QList<int> sizes = Splitter1->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    // The first layout gave the editor what a window taller than the form
+    // adds; that belongs to the tileset.
+    const int taller = std::max(0, Splitter1->window()->height() - FormHeight);
+    const int editor = editorHeight > 0 ? editorHeight : sizes.value(0) - taller;
+    Splitter1->setStretchFactor(0, 0);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({editor, std::max(0, total - editor)});
+}
+
+int TTileSetEditorUi::EditorHeight() const
+{
+    return Splitter1->sizes().value(0);
 }
 
 QWidget* TTileSetEditorUi::ToolPalette(QWidget* parent)

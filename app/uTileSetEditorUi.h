@@ -24,6 +24,10 @@ class TTilesetImage;
 // adds the menus, the tool-bar buttons and the tool palette's buttons, and
 // the window wires the controls to its handlers.
 struct TTileSetEditorUi {
+    // The window's size as the form lays it out.
+    static constexpr int FormWidth = 721;
+    static constexpr int FormHeight = 589;
+
     void Setup(QMainWindow& window);
 
     QToolBar* tbMain = nullptr;
@@ -73,6 +77,14 @@ struct TTileSetEditorUi {
 
     // Puts lblZoom at the end of the tool bar, once its buttons are there.
     void AddZoomLabel();
+
+    // The splitter's place, the height of the editor above it. Run once the
+    // window is laid out at its first size: the editor takes editorHeight
+    // (0: the height the form gives it at the form's size), the tileset below
+    // it the rest; from then on the tileset takes what the window gains or
+    // loses.
+    void PlaceSplitter(int editorHeight);
+    int EditorHeight() const;
 
 private:
     QWidget* ToolPalette(QWidget* parent);

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariantMap>
+#include <algorithm>
 #include <span>
 
 #include "platform/EError.h"
@@ -20,6 +21,7 @@ namespace {
 
 const QString RecentFilesGroup = QStringLiteral("TfrmTileSetEditor.sysMRU");
 const QString PixelGridKey = QStringLiteral("Settings/PixelGrid");
+const QString EditorHeightKey = QStringLiteral("Settings/EditorHeight");
 const QString ExportFormatKey = QStringLiteral("Settings/ExportFormat");
 const QString ExportExtrusionKey = QStringLiteral("Settings/ExportExtrusion");
 const QString RecentPalettesGroup = QStringLiteral("RecentPalettes");
@@ -52,6 +54,7 @@ TViewSettings LoadViewSettings()
     TViewSettings view;
     const QSettings settings;
     view.PixelGrid = settings.value(PixelGridKey, true).toBool();
+    view.EditorHeight = std::max(0, settings.value(EditorHeightKey, 0).toInt());
     view.ExportFormat = settings.value(ExportFormatKey, view.ExportFormat).toString();
     view.ExportExtrusion = settings.value(ExportExtrusionKey, view.ExportExtrusion).toInt();
     return view;
@@ -95,6 +98,7 @@ void SaveWindowSettings(const QMainWindow& window, const TMRUList& recentFiles, 
         SavePlacement(settings, placement);
         SaveRecentFiles(settings, RecentFilesGroup, recentFiles.Items());
         settings.setValue(PixelGridKey, view.PixelGrid);
+        settings.setValue(EditorHeightKey, view.EditorHeight);
         settings.setValue(ExportFormatKey, view.ExportFormat);
         settings.setValue(ExportExtrusionKey, view.ExportExtrusion);
         SaveRecentFiles(settings, RecentPalettesGroup, recentPalettes);

@@ -14,11 +14,14 @@ class QMenu;
 // its placement and the recent-files list.
 
 // How the window shows the work, kept beside the placement in the group
-// "Settings": "PixelGrid" (true when never stored); and what the last
-// export for a game engine chose, offered again: "ExportFormat", the
-// format's extension (".tsx" when never stored), and "ExportExtrusion" (0).
+// "Settings": "PixelGrid" (true when never stored); "EditorHeight", the
+// splitter's place as the height of the editor above it (0 when never
+// stored: the form's); and what the last export for a game engine chose,
+// offered again: "ExportFormat", the format's extension (".tsx" when never
+// stored), and "ExportExtrusion" (0).
 struct TViewSettings {
     bool PixelGrid = true;
+    int EditorHeight = 0;
     QString ExportFormat = QStringLiteral(".tsx");
     int ExportExtrusion = 0;
 };

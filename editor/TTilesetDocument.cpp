@@ -119,23 +119,28 @@ void TTilesetDocument::MarkTilesetModified()
 
 TRecoveryState TTilesetDocument::RecoveryState() const
 {
-    return TRecoveryState{fileName_, tileset_, grid_, cellRect_, cell_};
+    TRecoveryState state{fileName_, tileset_, grid_, cellRect_, cell_};
+    if (fileName_.isEmpty())
+        state.PictureFileName = pictureFile_;
+    state.CellEdited = CellModified();
+    return state;
 }
 
 void TTilesetDocument::RestoreRecovery(TRecoveryState state)
 {
     ChangeFileName(state.FileName);
+    pictureFile_ = state.PictureFileName;
     ChangeGrid(state.Grid);
     SetTilesetImage(std::move(state.Picture));
     cellRect_ = state.CellRect;
     cell_.Assign(state.Cell);
     emit CellChanged();
     history_.ResetUndo(cell_);
-    // Whether the cell held edits not written back is not kept: a cell
-    // counts as such, so Save writes it back.
     pictureModified_ = true;
     savedGrid_ = grid_;
-    cellBaseline_ = TCellSnapshot();
+    // A cell with edits not written back has no baseline it could equal,
+    // so Replace Cell or a close asks for it.
+    cellBaseline_ = state.CellEdited ? TCellSnapshot() : TCellSnapshot(cell_);
     emit EditCompleted();
 }
 
@@ -221,6 +226,7 @@ void TTilesetDocument::OpenFile(const QString& path)
     if (read.Grid)
         ChangeGrid(*read.Grid);
     SetTilesetImage(std::move(read.Picture));
+    pictureFile_ = path;
     pictureModified_ = false;
     savedGrid_ = grid_;
     cellBaseline_ = TCellSnapshot(cell_, &cellBaseline_);
@@ -230,6 +236,7 @@ void TTilesetDocument::OpenFile(const QString& path)
 void TTilesetDocument::SaveFile(const QString& path)
 {
     WriteTilesetPicture(FilePath(path), tileset_, grid_);
+    pictureFile_ = path;
     pictureModified_ = false;
     savedGrid_ = grid_;
     emit EditCompleted();
@@ -256,6 +263,7 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     // The name goes first: a size that cannot be held fails with the old
     // picture and grid in place, but no file name.
     ChangeFileName({});
+    pictureFile_.clear();
     SetTilesetImage(CreateBlankTileset(size.Width, size.Height, background & 0x00FFFFFFu));
     TTilesetGeometry grid = grid_;
     grid.CellSize = cellSize;

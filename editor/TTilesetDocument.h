@@ -51,6 +51,11 @@ public:
     // (none selected yet, a cut that failed, another picture since).
     const TRect& CellSourceRect() const { return cellSource_; }
     const QString& CurrentFileName() const { return fileName_; }
+    // The file the work belongs to: the current file, else the file the
+    // picture was last read from or written to (one opened to be shown
+    // only, as a file named bare on the command line is); empty for a new
+    // tileset. Save dialogs start on it.
+    const QString& PictureFileName() const { return fileName_.isEmpty() ? pictureFile_ : fileName_; }
     const TPicClip& Cutter() const { return cutter_; }
     const TUndoHistory& UndoHistory() const { return history_; }
     const TBitmap32& CellBitmap() const { return cell_; }
@@ -69,9 +74,10 @@ public:
     void MarkTilesetModified();
 
     // The work as a recovery copy keeps it, and the work brought back from
-    // one: the file name, picture, grid, cell rectangle and cell as they
-    // were, the tileset modified, the cell too unless it is empty, and a new
-    // history.
+    // one: the file names, picture, grid, cell rectangle and cell as they
+    // were, the tileset modified, the cell modified when it held edits not
+    // written back (and is not empty), and a new history. The scale is the
+    // window's to keep and restore.
     TRecoveryState RecoveryState() const;
     void RestoreRecovery(TRecoveryState state);
 
@@ -90,10 +96,12 @@ public:
     void ReplaceCell();
 
     // Reads a tileset file by its extension. The picture is replaced, and
-    // the grid too when the file carries one; the file name is not changed.
-    // Temporary files left beside it by a save that never finished go.
+    // the grid too when the file carries one; the current file name is not
+    // changed, the picture's becomes path. Temporary files left beside it by
+    // a save that never finished go.
     void OpenFile(const QString& path);
-    // Writes picture and grid in the format the extension names.
+    // Writes picture and grid in the format the extension names; the
+    // picture's file name becomes path.
     void SaveFile(const QString& path);
     // Add From File: a bitmap file stretched over the cell rectangle. The
     // history restarts with the cell as it is.
@@ -178,6 +186,7 @@ private:
     TRect cellRect_;
     TRect cellSource_;
     QString fileName_;
+    QString pictureFile_;
     TPicClip cutter_;
     TBitmap32 cell_;
     TUndoHistory history_;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "platform/EError.h"
+#include "platform/ViewMapping.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uLittleEndian.h"
@@ -28,10 +29,15 @@ namespace {
 constexpr std::array<std::uint8_t, 8> Magic = {'T', 'S', 'R', 'E', 'C', 'O', 'V', 0x1A};
 constexpr std::uint32_t Version = 1;
 // Start the optional blocks after the picture, in this order: the cell's
-// opacity, and the grid's margin (4 bytes), written only when it is not 0 so
-// that a file without one is the file it always was.
+// opacity, the grid's margin (4 bytes), the cell editor's scale (4 bytes),
+// the cell's state (1 byte) and the picture's file name, each written only
+// when it says something, so that a copy without them is the file it always
+// was and older copies read as they always did.
 constexpr std::uint8_t OpacityTag = 1;
 constexpr std::uint8_t MarginTag = 2;
+constexpr std::uint8_t ScaleTag = 3;
+constexpr std::uint8_t CellStateTag = 4;
+constexpr std::uint8_t PictureFileTag = 5;
 constexpr std::size_t HeaderSize = 8 + 4 + 4 + 8;
 // No path comes near this; a longer name is a damaged length.
 constexpr std::uint32_t MaxFileNameBytes = std::uint32_t(1) << 20;
@@ -56,6 +62,15 @@ std::uint64_t ReadU64(TLittleEndianReader& in)
     return low | (std::uint64_t(in.U32()) << 32);
 }
 
+void AppendName(std::vector<std::uint8_t>& out, const QString& name)
+{
+    const QByteArray bytes = name.toUtf8();
+    if (std::uint64_t(bytes.size()) > MaxFileNameBytes)
+        RaiseError("The file name is too long for a recovery file");
+    Append32(out, std::uint32_t(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 // The file as pieces in order, referring to `scratch` (the header and the
 // small fields), `bmpHead` (the bitmap file's headers), `cellBytes` (the cell
 // where its pixels are not already little-endian in memory), the cell's
@@ -68,15 +83,12 @@ struct TRecoveryPieces {
     std::vector<std::uint8_t> bmpHead;
     std::vector<std::uint8_t> opacity;
     std::vector<std::uint8_t> margin;
+    std::vector<std::uint8_t> view;
     std::vector<std::span<const std::uint8_t>> pieces;
 
     explicit TRecoveryPieces(const TRecoveryState& state)
     {
-        const QByteArray name = state.FileName.toUtf8();
-        if (std::uint64_t(name.size()) > MaxFileNameBytes)
-            RaiseError("The file name is too long for a recovery file");
-        Append32(fields, std::uint32_t(name.size()));
-        fields.insert(fields.end(), name.begin(), name.end());
+        AppendName(fields, state.FileName);
         const TTilesetGeometry& g = state.Grid;
         for (const std::int32_t v : {g.CellWidth, g.CellHeight, g.CellSize, g.Skip, g.Cols, g.Rows})
             AppendI32(fields, v);
@@ -123,6 +135,21 @@ struct TRecoveryPieces {
             AppendI32(margin, state.Grid.Margin);
             pieces.push_back(margin);
         }
+        // A scale no zoom command gives is not kept, as none would be.
+        if (state.Scale >= Zoom::MinScale && state.Scale <= Zoom::ButtonMax) {
+            view.push_back(ScaleTag);
+            Append32(view, std::bit_cast<std::uint32_t>(state.Scale));
+        }
+        if (!state.CellEdited) {
+            view.push_back(CellStateTag);
+            view.push_back(0);
+        }
+        if (!state.PictureFileName.isEmpty()) {
+            view.push_back(PictureFileTag);
+            AppendName(view, state.PictureFileName);
+        }
+        if (!view.empty())
+            pieces.push_back(view);
 
         std::uint64_t payload = 0;
         uLong crc = crc32_z(0, nullptr, 0);
@@ -143,6 +170,19 @@ struct TRecoveryPieces {
 [[noreturn]] void RaiseDamaged()
 {
     RaiseError("The recovery file is damaged");
+}
+
+QString ReadName(TLittleEndianReader& in)
+{
+    const std::uint32_t length = in.U32();
+    if (length > MaxFileNameBytes)
+        RaiseDamaged();
+    const auto bytes = in.Take(length);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString name = utf8(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (utf8.hasError())
+        RaiseDamaged();
+    return name;
 }
 
 // Every path a store of this process has used: FindOrphanedRecoveries never
@@ -205,14 +245,7 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
     try {
         TLittleEndianReader in(payload);
         TRecoveryState state;
-        const std::uint32_t nameLength = in.U32();
-        if (nameLength > MaxFileNameBytes)
-            RaiseDamaged();
-        const auto name = in.Take(nameLength);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        state.FileName = utf8(QByteArrayView(name.data(), qsizetype(name.size())));
-        if (utf8.hasError())
-            RaiseDamaged();
+        state.FileName = ReadName(in);
         TTilesetGeometry& g = state.Grid;
         for (std::int32_t* v : {&g.CellWidth, &g.CellHeight, &g.CellSize, &g.Skip, &g.Cols, &g.Rows})
             *v = in.I32();
@@ -248,6 +281,25 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes)
         }
         if (tag == MarginTag) {
             state.Grid.Margin = in.I32();
+            tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
+        }
+        if (tag == ScaleTag) {
+            state.Scale = std::bit_cast<float>(in.U32());
+            // (NaN fails both comparisons.)
+            if (!(state.Scale >= Zoom::MinScale && state.Scale <= Zoom::ButtonMax))
+                RaiseDamaged();
+            tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
+        }
+        if (tag == CellStateTag) {
+            if (in.Take(1)[0] != 0)
+                RaiseDamaged();
+            state.CellEdited = false;
+            tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
+        }
+        if (tag == PictureFileTag) {
+            state.PictureFileName = ReadName(in);
+            if (state.PictureFileName.isEmpty())
+                RaiseDamaged();
             tag = in.Remaining() != 0 ? in.Take(1)[0] : -1;
         }
         if (tag != -1)

@@ -22,13 +22,22 @@
 // What a recovery copy holds: the tileset picture with its grid, the file
 // the work belongs to (empty for a new tileset), the selected cell's
 // rectangle and the cell being edited (every pixel with all 32 bits, any
-// size down to 0 x 0).
+// size down to 0 x 0), the cell editor's scale and whether the cell held
+// edits not yet written back into the picture.
 struct TRecoveryState {
     QString FileName;
     TBitmap Picture;
     TTilesetGeometry Grid;
     TRect CellRect;
     TBitmap32 Cell;
+    // 0 when the copy does not say (copies made before it was kept).
+    float Scale = 0.0f;
+    // A copy that does not say counts as holding edits, so that nothing in
+    // the cell is taken for saved.
+    bool CellEdited = true;
+    // The file the picture was read from when there is no current file (a
+    // picture shown from the command line); empty otherwise.
+    QString PictureFileName{};
 };
 
 // The recovery file, little-endian:
@@ -41,8 +50,17 @@ struct TRecoveryState {
 //            top (u32 0xAARRGGBB each);
 //            picture: length (u64), then a bitmap file as the .sets file
 //            carries it (0 bytes for an empty picture);
-//            only for a cell with pixels that are not opaque: the byte 1,
-//            then the cell's opacity, one byte a pixel, row by row.
+//            then optional blocks, each a tag byte and its bytes, in this
+//            order and only when they say something:
+//            1: the cell's opacity, one byte a pixel, row by row (a cell
+//               with pixels that are not opaque);
+//            2: the grid's margin, i32 (a margin other than 0);
+//            3: the cell editor's scale, an IEEE single as u32 (a scale
+//               is known, 0.001 to 50);
+//            4: the cell holds no edits, the byte 0 (the cell as last
+//               selected or written back).
+//            5: the picture's file name, length (u32) and UTF-8 bytes
+//               (when there is one).
 // The picture comes back as the .sets codec keeps it: pixels, bits per pixel
 // and colour table. A file name is Unicode text; an unpaired surrogate,
 // which no file system gives, is written as U+FFFD.

@@ -41,6 +41,8 @@ bool SameState(const TRecoveryState& a, const TRecoveryState& b)
     if (a.FileName != b.FileName || a.Grid != b.Grid || a.CellRect != b.CellRect || a.Cell.Width() != b.Cell.Width() ||
         a.Cell.Height() != b.Cell.Height())
         return false;
+    if (a.Scale != b.Scale || a.CellEdited != b.CellEdited || a.PictureFileName != b.PictureFileName)
+        return false;
     if (a.Cell.PixelCount() != 0 &&
         std::memcmp(a.Cell.Bits(), b.Cell.Bits(), a.Cell.PixelCount() * sizeof(TColor32)) != 0)
         return false;

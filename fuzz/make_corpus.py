@@ -218,14 +218,15 @@ PRESETS = {
 
 # --- recovery copies ------------------------------------------------------------
 
-def recovery(name, grid, rect, cell, picture, version=1):
+def recovery(name, grid, rect, cell, picture, version=1, tail=b""):
     """A recovery copy: the file name, grid, cell rectangle, the cell as
-    (width, height) with patterned pixels, and a bitmap file."""
+    (width, height) with patterned pixels, a bitmap file and the optional
+    blocks after it."""
     w, h = cell
     encoded = name.encode("utf-8")
     payload = struct.pack("<I", len(encoded)) + encoded + struct.pack("<10i", *grid, *rect)
     payload += struct.pack("<ii", w, h) + b"".join(struct.pack("<I", (i * 2654435761) & 0xFFFFFFFF) for i in range(w * h))
-    payload += struct.pack("<Q", len(picture)) + picture
+    payload += struct.pack("<Q", len(picture)) + picture + tail
     return b"TSRECOV\x1a" + struct.pack("<IIQ", version, zlib.crc32(payload), len(payload)) + payload
 
 
@@ -241,6 +242,10 @@ def recoveries():
                                                  (9, 1), b["1bit.bmp"]),
         "16bit_565_no_cell.tsrecovery": recovery("", (3, 2, 3, 0, 1, 1), (0, 0, 3, 2), (0, 0), b["16bit_565.bmp"]),
         "cell_without_picture.tsrecovery": recovery("new", (4, 4, 4, 0, 0, 0), (0, 0, 4, 4), (4, 4), b""),
+        "scale_clean_cell_shown_file.tsrecovery": recovery(
+            "", (2, 1, 2, 0, 1, 2), (0, 1, 2, 2), (2, 1), b["24bit.bmp"],
+            tail=b"\x02" + struct.pack("<i", 1) + b"\x03" + struct.pack("<f", 13.31) + b"\x04\x00"
+            + b"\x05" + struct.pack("<I", 12) + b"/tmp/cli.png"),
         "later_version.tsrecovery": recovery("", (1, 1, 1, 0, 1, 1), (0, 0, 1, 1), (1, 1), b["24bit.bmp"], version=2),
     }
 

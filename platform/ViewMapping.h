@@ -11,6 +11,8 @@ constexpr float MinScale = 0.001f;
 constexpr float ButtonMax = 50.0f;
 constexpr float WheelMax = 20.0f;
 constexpr float WheelMin = 0.2f;
+// The scale a cell takes when it is selected.
+constexpr float SelectedCell = 10.0f;
 
 float In(float scale);        // x 1.1, at most 50
 float WheelDown(float scale); // x 1.1, at most 20

@@ -40,7 +40,7 @@ foreach(program tessarel tessarel-cli)
 endforeach()
 
 file(READ ${PREFIX}/share/applications/tessarel.desktop entry)
-foreach(line "Exec=tessarel %f" "Icon=tessarel" "Categories=Graphics;"
+foreach(line "Exec=tessarel --open %f" "Icon=tessarel" "Categories=Graphics;"
     "MimeType=application/x-tessarel-tileset;image/bmp;image/png;")
   string(FIND "${entry}" "${line}" at)
   if(at LESS 0)

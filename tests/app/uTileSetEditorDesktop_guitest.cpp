@@ -1,6 +1,7 @@
 // The window as an installed program: where help, colours and presets are
 // found, and its icon.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,15 @@ protected:
     }
 
     void Trigger(const char* name) { window->findChild<QAction*>(QString::fromLatin1(name))->trigger(); }
+
+    // The guide's own window, when one is shown.
+    static TfrmHelp* HelpWindow()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* help = qobject_cast<TfrmHelp*>(w); help && help->isVisible())
+                return help;
+        return nullptr;
+    }
 
     // The program as installed under a throw-away prefix, with a home of
     // its own for the user's data folder; a new window on it.
@@ -153,15 +163,11 @@ TEST_F(Desktop, Help_WhenTheDesktopCannotOpenIt_ShowsTheGuideInItsOwnWindowOrSay
         dialogs.Opened.clear();
         dialogs.Messages.clear();
         dialogs.DesktopFails = true;
-        QString shown;
-        dialogs.OnExec = [&](QDialog& dialog) {
-            if (dynamic_cast<TfrmHelp*>(&dialog))
-                shown = Child<QTextBrowser>(dialog, "txtGuide")->source().toLocalFile();
-            return int(QDialog::Rejected);
-        };
         Trigger("Contents1");
         ASSERT_EQ(dialogs.Opened.size(), 1) << "the desktop is asked first";
         EXPECT_EQ(dialogs.Opened[0], QUrl::fromLocalFile(c.compiled ? Beside("tessarel.chm") : guide));
+        TfrmHelp* help = HelpWindow();
+        const QString shown = help ? Child<QTextBrowser>(*help, "txtGuide")->source().toLocalFile() : QString();
         EXPECT_EQ(shown, guide) << "the guide in the program's own window";
         if (guide.isEmpty()) {
             ASSERT_EQ(dialogs.Messages.size(), 1);
@@ -170,7 +176,6 @@ TEST_F(Desktop, Help_WhenTheDesktopCannotOpenIt_ShowsTheGuideInItsOwnWindowOrSay
         } else {
             EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Messages.join(u'\n').toStdString();
         }
-        dialogs.OnExec = nullptr;
         window.reset();
     }
 }
@@ -182,40 +187,74 @@ TEST_F(Desktop, Help_OwnWindowShowsTheBuiltGuideWithItsPicturesAndFollowsItsLink
     QFile::remove(SiblingFile(QStringLiteral(".html")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(TESSAREL_GUIDE), SiblingFile(QStringLiteral(".html"))));
     dialogs.DesktopFails = true;
-    bool checked = false;
-    dialogs.OnExec = [&](QDialog& dialog) {
-        checked = true;
-        auto* guide = Child<QTextBrowser>(dialog, "txtGuide");
-        dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tessarel User Guide"));
-        EXPECT_TRUE(guide->toPlainText().contains(QStringLiteral("The grid and skip")));
-        // Every picture of the page is loaded (they are inside the built page).
-        int pictures = 0;
-        for (QTextBlock block = guide->document()->begin(); block.isValid(); block = block.next())
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat(); image.isValid()) {
-                    ++pictures;
-                    const QVariant loaded = guide->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
-                    EXPECT_TRUE(loaded.isValid() && !loaded.value<QImage>().isNull()) << "picture " << pictures;
-                }
-        EXPECT_GE(pictures, 5);
-
-        // A click on the contents' link to section 2.
-        QTextCursor link = guide->document()->find(QStringLiteral("The grid and skip"));
-        EXPECT_FALSE(link.isNull());
-        guide->verticalScrollBar()->setValue(0);
-        const QPoint at = guide->cursorRect(link).center() - QPoint(guide->cursorRect(link).width() / 2 + 20, 0);
-        QTest::mouseClick(guide->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        EXPECT_EQ(guide->source().fragment(), QStringLiteral("grid"));
-        EXPECT_EQ(guide->source().toLocalFile(), SiblingFile(QStringLiteral(".html")));
-        EXPECT_GT(guide->verticalScrollBar()->value(), 0) << "scrolled to the section";
-        EXPECT_TRUE(Child<QPushButton>(dialog, "btnBack")->isEnabled());
-        return int(QDialog::Rejected);
-    };
     QTest::keyClick(window.get(), Qt::Key_F1);
-    EXPECT_TRUE(checked) << "the window was shown";
+    TfrmHelp* help = HelpWindow();
+    ASSERT_NE(help, nullptr) << "the window was shown";
+    TfrmHelp& shown = *help;
+    auto* guide = Child<QTextBrowser>(shown, "txtGuide");
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    EXPECT_EQ(shown.windowTitle(), QStringLiteral("Tessarel User Guide"));
+    EXPECT_TRUE(guide->toPlainText().contains(QStringLiteral("The grid and skip")));
+    // Every picture of the page is loaded (they are inside the built page).
+    int pictures = 0;
+    for (QTextBlock block = guide->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextImageFormat image = it.fragment().charFormat().toImageFormat(); image.isValid()) {
+                ++pictures;
+                const QVariant loaded = guide->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
+                EXPECT_TRUE(loaded.isValid() && !loaded.value<QImage>().isNull()) << "picture " << pictures;
+            }
+    EXPECT_GE(pictures, 5);
+
+    // A click on the contents' link to section 2.
+    QTextCursor link = guide->document()->find(QStringLiteral("The grid and skip"));
+    EXPECT_FALSE(link.isNull());
+    guide->verticalScrollBar()->setValue(0);
+    const QPoint at = guide->cursorRect(link).center() - QPoint(guide->cursorRect(link).width() / 2 + 20, 0);
+    QTest::mouseClick(guide->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(guide->source().fragment(), QStringLiteral("grid"));
+    EXPECT_EQ(guide->source().toLocalFile(), SiblingFile(QStringLiteral(".html")));
+    EXPECT_GT(guide->verticalScrollBar()->value(), 0) << "scrolled to the section";
+    EXPECT_TRUE(Child<QPushButton>(shown, "btnBack")->isEnabled());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+    QFile::remove(SiblingFile(QStringLiteral(".html")));
+}
+
+// The guide's own window stands beside the editor: nothing modal, the editor
+// goes on taking commands, F1 again brings the same window forward, and it
+// closes with the editor.
+TEST_F(Desktop, Help_OwnWindowLeavesTheEditorFreeAndClosesWithIt)
+{
+    Write(SiblingFile(QStringLiteral(".html")), "<html><head><title>Guide</title></head><body>x</body></html>");
+    dialogs.DesktopFails = true;
+    Trigger("Contents1");
+    TfrmHelp* help = HelpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_EQ(dialogs.Execs, 0) << "not run as a dialog";
+    EXPECT_FALSE(help->isModal());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->parentWidget(), nullptr) << "a window of its own, not one above the editor";
+
+    // The editor still works while the guide is open.
+    EXPECT_TRUE(window->isEnabled());
+    UsePicture(Gradient(32, 32));
+    ClickTileset(3, 3);
+    EXPECT_EQ(Doc().CellBitmap().Width(), 16) << "a cell selected with the guide open";
+    Trigger("Invert1");
+    EXPECT_TRUE(Doc().CellModified());
+
+    Trigger("Contents1");
+    EXPECT_EQ(HelpWindow(), help) << "the same window again";
+    Child<QPushButton>(*help, "btnClose")->click();
+    EXPECT_FALSE(help->isVisible());
+    Trigger("Contents1");
+    EXPECT_TRUE(help->isVisible()) << "shown again";
+
+    dialogs.SaveAnswers = {TSaveAnswer::DontSave};
+    window->close();
+    EXPECT_EQ(HelpWindow(), nullptr) << "closed with the editor";
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
     QFile::remove(SiblingFile(QStringLiteral(".html")));
 }
 

@@ -1,5 +1,7 @@
 #include <QAction>
+#include <QDir>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 #include <QSettings>
 #include <QToolButton>
 
+#include "app/uCommandLine.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"
@@ -36,6 +39,8 @@ protected:
         dialogs.FileAnswers << path;
         window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     }
+
+    void Trigger(const char* action) { window->findChild<QAction*>(QString::fromLatin1(action))->trigger(); }
 
     QStringList RecentEntries() const
     {
@@ -307,6 +312,7 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     EXPECT_TRUE(window->RecentFiles().Items().isEmpty()) << "the stored list replaced it at first display";
     window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
     EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Save Tile Set To File")});
+    EXPECT_EQ(Control<QFileDialog>("dlgSave")->selectedFiles().value(0), path) << "offered where it came from";
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 
     window.reset();
@@ -314,6 +320,94 @@ TEST_F(Files, CommandLineFileIsShownButSaveAsksForAName)
     EXPECT_EQ(dialogs.Stops.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+}
+
+// Save As, the colour reduction's export and Save Palette start on the
+// file the work belongs to: its folder, its name and its format's filter, not
+// on the folder and format used last.
+TEST_F(Files, SaveDialogsStartOnTheFilesFolderNameAndFormat)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("b")));
+    const struct {
+        QString file;
+        const char* filter;
+    } cases[] = {
+        {MakeFile(QStringLiteral("a/castle.png")), "Portable Network Graphic (*.png)"},
+        {MakeFile(QStringLiteral("b/level.BMP")), "Bitmap (*.bmp)"},
+        {MakeFile(QStringLiteral("a/tiles.sets")), "Tessarel Tileset (*.sets)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        Open(c.file);
+        ASSERT_EQ(Doc().CurrentFileName(), c.file);
+        dialogs.FileDialogStarts.clear();
+        Trigger("SaveAs1");
+        ASSERT_EQ(dialogs.FileDialogStarts.size(), 1);
+        EXPECT_EQ(dialogs.FileDialogStarts[0].File, c.file);
+        EXPECT_EQ(dialogs.FileDialogStarts[0].Filter, QString::fromLatin1(c.filter));
+        Trigger("SavePalette1");
+        ASSERT_EQ(dialogs.FileDialogStarts.size(), 2);
+        const QFileInfo file(c.file);
+        EXPECT_EQ(dialogs.FileDialogStarts[1].File, file.dir().filePath(file.completeBaseName() + QStringLiteral(".gpl")));
+        EXPECT_EQ(dialogs.FileDialogStarts[1].Filter, QStringLiteral("GIMP Palette (*.gpl)"));
+    }
+    // A new tileset has no file: the dialog offers the tileset format.
+    Doc().NewTileset(8, 0, 2, 2, 0);
+    dialogs.FileDialogStarts.clear();
+    Trigger("SaveAs1");
+    ASSERT_EQ(dialogs.FileDialogStarts.size(), 1);
+    EXPECT_EQ(dialogs.FileDialogStarts[0].Filter, QStringLiteral("Tessarel Tileset (*.sets)"));
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// The desktop entry passes a file with --open: it becomes the current file,
+// which Save writes without asking. --help says so.
+TEST_F(Files, CommandLineOpenOptionMakesTheFileCurrent)
+{
+    const QString path = MakeFile(QStringLiteral("desk.sets"));
+    const std::vector<std::uint8_t> before = filetest::ReadAll(path.toStdString());
+    window.reset();
+    window = MakeWindow({QStringLiteral("--open"), path});
+    EXPECT_EQ(Doc().CurrentFileName(), path);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("desk.sets - Tessarel"));
+    EXPECT_FALSE(Doc().TilesetModified());
+    Control<TSpinEdit>("seTW")->SetValue(5);
+    window->findChild<QAction*>(QStringLiteral("Save1"))->trigger();
+    EXPECT_TRUE(dialogs.FileDialogTitles.isEmpty()) << "no name asked for";
+    EXPECT_NE(filetest::ReadAll(path.toStdString()), before);
+    EXPECT_EQ(ReadTilesetPicture(path.toStdString()).Grid->CellWidth, 5);
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    // Started from the menu, the entry's %f gives nothing: --open alone is
+    // accepted and opens nothing.
+    window.reset();
+    window = MakeWindow({QStringLiteral("--open")});
+    EXPECT_TRUE(Doc().CurrentFileName().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    EXPECT_TRUE(parser.helpText().contains(QStringLiteral("--open"))) << parser.helpText().toStdString();
+    EXPECT_TRUE(parser.parse({QStringLiteral("tessarel"), QStringLiteral("--open")})) << "as the program checks it";
+    const struct {
+        QStringList arguments;
+        TStartFile start;
+    } cases[] = {
+        {{}, {}},
+        {{QStringLiteral("a.png")}, {QStringLiteral("a.png"), false}},
+        {{QStringLiteral("--open"), QStringLiteral("a.png")}, {QStringLiteral("a.png"), true}},
+        {{QStringLiteral("a.png"), QStringLiteral("--open")}, {QStringLiteral("a.png"), true}},
+        {{QStringLiteral("--open")}, {QString(), true}},
+        {{QStringLiteral("--"), QStringLiteral("--open")}, {QStringLiteral("--open"), false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const TStartFile start = StartFileOf(c.arguments);
+        EXPECT_EQ(start.Path, c.start.Path);
+        EXPECT_EQ(start.Current, c.start.Current);
+    }
 }
 
 TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)

@@ -1,12 +1,17 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QTest>
+#include <QToolButton>
 
 #include "editor/uRecovery.h"
+#include "platform/ViewMapping.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
+#include "ui/widgets/TImgView32.h"
 
 namespace {
 
@@ -32,6 +37,15 @@ protected:
         const QString path = QDir(folder).filePath(QStringLiteral("recovery-999999-1a2b.tsrecovery"));
         filetest::WriteAll(path.toStdString(), bytes);
         return path;
+    }
+
+    // A copy of this process's, which is never offered to it, left as by a
+    // program that died.
+    void LeaveAsOrphan(const QString& own)
+    {
+        const std::vector<std::uint8_t> bytes = filetest::ReadAll(own.toStdString());
+        RemoveRecovery(own);
+        LeaveCopy(bytes);
     }
 
     TRecoveryState LeftState() const
@@ -90,6 +104,123 @@ TEST_F(Recovery, RestoreOpensTheWorkUnsavedUnderItsFileName)
     EXPECT_EQ(saved.Picture.PixelRGB(8, 0), 0x123456u) << "the cell written back";
     window.reset();
     EXPECT_TRUE(CopiesIn().isEmpty()) << "a clean exit leaves no copy";
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// The cell comes back at the scale it was shown at; a copy of an older
+// program, which keeps none, shows it as a selection would. Without a cell
+// the tool bar shows no scale.
+TEST_F(Recovery, RestoreShowsTheCellAtItsScale_AnOlderCopyAsASelectionWould)
+{
+    EXPECT_EQ(Control<QLabel>("lblZoom")->text(), QString()) << "no cell at start";
+    const struct {
+        const char* name;
+        float kept;
+        float shown;
+        const char* label;
+    } cases[] = {
+        {"copy with its scale", 3.3f, 3.3f, "330 %"},
+        {"copy with a scale below 10 %", 0.05f, 0.05f, "5.0 %"},
+        {"older copy", 0.0f, 10.0f, "1000 %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        TRecoveryState left = LeftState();
+        left.Scale = c.kept;
+        LeaveCopy(EncodeRecovery(left));
+        dialogs.ConfirmAnswers = {true};
+        window = MakeWindow();
+        EXPECT_FLOAT_EQ(Control<TImgView32>("imgView")->Scale(), c.shown);
+        EXPECT_EQ(Control<QLabel>("lblZoom")->text(), QString::fromLatin1(c.label));
+    }
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// The window's copy keeps the scale in force, also one zoomed to after the
+// last edit.
+TEST_F(Recovery, TheCopyKeepsTheScale_AlsoOneZoomedToAfterTheLastEdit)
+{
+    UsePicture(Gradient(32, 32));
+    ClickTileset(3, 3);
+    Trigger("Invert1");
+    QTRY_COMPARE(CopiesIn().size(), 1);
+    const QString copy = QDir(folder).filePath(CopiesIn()[0]);
+    QTRY_COMPARE(LoadRecovery(copy).Scale, Zoom::SelectedCell);
+    Control<QToolButton>("btnZoomIn")->click();
+    QTRY_COMPARE(LoadRecovery(copy).Scale, Zoom::In(Zoom::SelectedCell));
+    window.reset();
+    LeaveAsOrphan(copy);
+    dialogs.ConfirmAnswers = {true};
+    window = MakeWindow();
+    EXPECT_EQ(Control<TImgView32>("imgView")->Scale(), Zoom::In(Zoom::SelectedCell));
+    EXPECT_EQ(Control<QLabel>("lblZoom")->text(), QStringLiteral("1100 %"));
+}
+
+// A cell that held no edits comes back as such: once the restored work is
+// saved, closing asks nothing. A cell with edits not written back still
+// asks, as it would have before the crash.
+TEST_F(Recovery, AfterRestoreAndSave_ClosingAsksOnlyAboutACellThatHeldEdits)
+{
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "cell with edits" : "cell as cut");
+        window.reset();
+        dialogs.SaveQuestions.clear();
+        TRecoveryState left = LeftState();
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                left.Cell.SetPixel(x, y, Color32(8 + x, y, 100));
+        if (edited)
+            left.Cell.SetPixel(0, 0, 0x00FFFFFFu);
+        left.CellEdited = edited;
+        LeaveCopy(EncodeRecovery(left));
+        dialogs.ConfirmAnswers = {true};
+        window = MakeWindow();
+        EXPECT_EQ(Doc().CellModified(), edited);
+        Trigger("Save1");
+        ASSERT_TRUE(QFile::exists(left.FileName));
+        EXPECT_FALSE(Doc().TilesetModified());
+        window->close();
+        if (edited) {
+            ASSERT_EQ(dialogs.SaveQuestions.size(), 1);
+            EXPECT_TRUE(dialogs.SaveQuestions[0].contains(QStringLiteral("Only the cell in the editor has changed")))
+                << dialogs.SaveQuestions[0].toStdString();
+        } else {
+            EXPECT_TRUE(dialogs.SaveQuestions.isEmpty()) << dialogs.SaveQuestions.join(u'\n').toStdString();
+            EXPECT_FALSE(window->isVisible());
+        }
+        QFile::remove(left.FileName);
+    }
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// Work on a file only shown (named bare on the command line) comes back
+// under that file's name, and still not as the current file: Save asks for a
+// name, starting on that file.
+TEST_F(Recovery, WorkOnAFileShownFromTheCommandLineComesBackUnderItsName)
+{
+    const QString shown = TempPath(QStringLiteral("shown.png"));
+    WriteTilesetPicture(shown.toStdString(), Gradient(32, 32), {});
+    window.reset();
+    window = MakeWindow({shown});
+    ClickTileset(3, 3);
+    Trigger("Invert1");
+    QTRY_COMPARE(CopiesIn().size(), 1);
+    const QString copy = QDir(folder).filePath(CopiesIn()[0]);
+    QTRY_COMPARE(LoadRecovery(copy).PictureFileName, shown);
+    window.reset();
+    LeaveAsOrphan(copy);
+
+    dialogs.ConfirmAnswers = {true};
+    window = MakeWindow();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("shown.png - Tessarel"));
+    EXPECT_TRUE(Doc().CurrentFileName().isEmpty());
+    EXPECT_EQ(Doc().PictureFileName(), shown);
+    Trigger("Save1");
+    EXPECT_EQ(dialogs.FileDialogTitles, QStringList{QStringLiteral("Save Tile Set To File")});
+    auto* save = Control<QFileDialog>("dlgSave");
+    EXPECT_EQ(save->selectedFiles().value(0), shown);
+    EXPECT_EQ(save->selectedNameFilter(), QStringLiteral("Portable Network Graphic (*.png)"));
     EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
 }
 

@@ -251,7 +251,7 @@ TEST_F(View, PixelGrid_IsRememberedAcrossRuns)
 TEST_F(View, ZoomLabel_ShowsThePercentageAfterEveryZoomCommandAndWheelStep)
 {
     auto* label = Control<QLabel>("lblZoom");
-    EXPECT_EQ(label->text(), QStringLiteral("2000 %")) << "the scale at start";
+    EXPECT_EQ(label->text(), QString()) << "no cell at start, so no scale";
     UsePicture(Gradient(64, 48));
     ClickTileset(5, 5);
     EXPECT_EQ(label->text(), QStringLiteral("1000 %"));

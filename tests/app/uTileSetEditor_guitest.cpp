@@ -300,6 +300,47 @@ TEST_F(MainWindow, SelectingACellFollowsTheBoundaryRule)
     EXPECT_TRUE(dialogs.Stops.isEmpty());
 }
 
+// A taller window gives the height it adds to the tileset, not to the cell
+// editor; the splitter between them stays where the user left it across
+// runs.
+TEST_F(MainWindow, ATallerWindowGivesTheTilesetItsHeight_TheSplitterPlaceIsKept)
+{
+    auto* splitter = Control<QSplitter>("Splitter1");
+    auto* group = Control<QWidget>("gbTilesetOptions");
+    const int editor = splitter->sizes().value(0);
+    const int view = Control<QScrollArea>("sbTileSet")->height();
+    ASSERT_EQ(group->height(), 201);
+    window->resize(721, 789);
+    QTRY_COMPARE(group->height(), 401);
+    EXPECT_EQ(splitter->sizes().value(0), editor) << "the editor keeps its height";
+    EXPECT_EQ(Control<QScrollArea>("sbTileSet")->height(), view + 200);
+
+    // Where the user leaves the splitter, the next run puts it.
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    splitter->setSizes({editor - 60, total - editor + 60});
+    window->close();
+    EXPECT_EQ(QSettings().value(QStringLiteral("Settings/EditorHeight")).toInt(), editor - 60);
+    window = MakeWindow();
+    EXPECT_EQ(window->size(), QSize(721, 789));
+    EXPECT_EQ(Control<QSplitter>("Splitter1")->sizes().value(0), editor - 60);
+    EXPECT_EQ(Control<QWidget>("gbTilesetOptions")->height(), 461);
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// A window kept taller than the form with no splitter place stored (before
+// it was kept): the tileset takes the difference.
+TEST_F(MainWindow, AWindowRestoredTallerWithoutASplitterPlaceGivesTheTilesetTheDifference)
+{
+    const int editor = Control<QSplitter>("Splitter1")->sizes().value(0);
+    window->resize(721, 689);
+    window->close();
+    QSettings().remove(QStringLiteral("Settings/EditorHeight"));
+    window = MakeWindow();
+    ASSERT_EQ(window->size(), QSize(721, 689));
+    EXPECT_EQ(Control<QSplitter>("Splitter1")->sizes().value(0), editor);
+    EXPECT_EQ(Control<QWidget>("gbTilesetOptions")->height(), 301);
+}
+
 // The margin's spin edit stands in the band beside the group's title, after
 // the zoom, where nothing else is: the row of the six settings keeps its
 // controls as they were, and the window its size.

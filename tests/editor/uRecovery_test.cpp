@@ -13,6 +13,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -65,6 +66,13 @@ testing::AssertionResult SameState(const TRecoveryState& a, const TRecoveryState
         return testing::AssertionFailure() << "grid differs";
     if (a.CellRect != b.CellRect)
         return testing::AssertionFailure() << "cell rectangle differs";
+    if (std::bit_cast<std::uint32_t>(a.Scale) != std::bit_cast<std::uint32_t>(b.Scale))
+        return testing::AssertionFailure() << "scale " << a.Scale << " against " << b.Scale;
+    if (a.CellEdited != b.CellEdited)
+        return testing::AssertionFailure() << "one cell holds edits, the other none";
+    if (a.PictureFileName != b.PictureFileName)
+        return testing::AssertionFailure() << "picture's file \"" << a.PictureFileName.toStdString() << "\" against \""
+                                           << b.PictureFileName.toStdString() << "\"";
     if (a.Cell.Width() != b.Cell.Width() || a.Cell.Height() != b.Cell.Height())
         return testing::AssertionFailure() << "cell " << a.Cell.Width() << " x " << a.Cell.Height() << " against "
                                            << b.Cell.Width() << " x " << b.Cell.Height();
@@ -195,6 +203,43 @@ const std::vector<TRoundTrip>& RoundTrips()
          }},
         {"GridWithMargin_EmptyCell",
          [] { return State({}, Patterned(5, 5, 8, 3), {2, 2, 2, 0, 2, 2, Most}, {}, {}); }},
+        // The cell editor's scale and a cell without edits, alone and after
+        // the other blocks.
+        {"Scale",
+         [] {
+             TRecoveryState state = State({}, Patterned(2, 2, 24), {1, 1, 1, 0, 2, 2}, {0, 0, 1, 1}, PatternedCell(1, 1));
+             state.Scale = 13.31f;
+             return state;
+         }},
+        {"CellWithoutEdits",
+         [] {
+             TRecoveryState state = State({}, Patterned(2, 2, 24), {1, 1, 1, 0, 2, 2}, {0, 0, 1, 1}, PatternedCell(1, 1));
+             state.CellEdited = false;
+             return state;
+         }},
+        {"EveryBlock",
+         [] {
+             TBitmap32 cell = PatternedCell(3, 2);
+             cell.SetOpacity(2, 1, 9);
+             TRecoveryState state = State(QStringLiteral("all.sets"), Patterned(9, 4, 24), {3, 2, 3, 0, 2, 1, 2},
+                                          {2, 2, 5, 4}, std::move(cell));
+             state.Scale = 0.001f;
+             state.CellEdited = false;
+             state.PictureFileName = QStringLiteral("/home/ana/\u65e5\u672c.png");
+             return state;
+         }},
+        {"PictureShownWithoutAFileName",
+         [] {
+             TRecoveryState state = State({}, Patterned(2, 2, 8, 2), {1, 1, 1, 0, 2, 2}, {}, {});
+             state.PictureFileName = QStringLiteral("/tmp/shown.png");
+             return state;
+         }},
+        {"LargestScale",
+         [] {
+             TRecoveryState state = State({}, TBitmap(), {1, 1, 1, 0, 0, 0}, {}, {});
+             state.Scale = 50.0f;
+             return state;
+         }},
     };
     return cases;
 }
@@ -474,7 +519,109 @@ const std::vector<TDamage>& Damages()
         {"UnknownBlock",
          [] {
              TPayload p;
-             p.tail = {3, 1, 0, 0, 0};
+             p.tail = {5, 1, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        // The scale (tag 3, an IEEE single from 0.001 to 50), then the
+        // cell's state (tag 4, the byte 0).
+        {"ScaleZero",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleNotANumber",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0xC0, 0x7F};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleAboveTheLargest",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0x4C, 0x42}; // 51
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleNegative",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0x80, 0xBF}; // -1
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleCutShort",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0x80};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"CellStateOtherThanZero",
+         [] {
+             TPayload p;
+             p.tail = {4, 1};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"CellStateCutShort",
+         [] {
+             TPayload p;
+             p.tail = {4};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"CellStateBeforeTheScale",
+         [] {
+             TPayload p;
+             p.tail = {4, 0, 3, 0, 0, 0x80, 0x3F};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleBeforeTheMargin",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0x80, 0x3F, 2, 1, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        // The picture's file name (tag 5), last: a name of one character at
+        // least.
+        {"PictureFileNameEmpty",
+         [] {
+             TPayload p;
+             p.tail = {5, 0, 0, 0, 0};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"PictureFileNameCutShort",
+         [] {
+             TPayload p;
+             p.tail = {5, 3, 0, 0, 0, 'a', 'b'};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"PictureFileNameNotUtf8",
+         [] {
+             TPayload p;
+             p.tail = {5, 1, 0, 0, 0, 0xFF};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"PictureFileNameBeforeTheScale",
+         [] {
+             TPayload p;
+             p.tail = {5, 1, 0, 0, 0, 'a', 3, 0, 0, 0x80, 0x3F};
+             return WithHeader(p.Get());
+         },
+         Damaged},
+        {"ScaleTwice",
+         [] {
+             TPayload p;
+             p.tail = {3, 0, 0, 0x80, 0x3F, 3, 0, 0, 0x80, 0x3F};
              return WithHeader(p.Get());
          },
          Damaged},
@@ -498,6 +645,32 @@ TEST_P(RecoveryDamaged, RefusedWithItsMessage)
 
 INSTANTIATE_TEST_SUITE_P(Files, RecoveryDamaged, testing::ValuesIn(Damages()),
                          [](const testing::TestParamInfo<TDamage>& info) { return std::string(info.param.name); });
+
+// A copy of an older program has neither block: it keeps no scale, and its
+// cell counts as holding edits. A state that says no more than such a copy
+// is written as one.
+TEST(RecoveryFormat, CopyWithoutScaleOrCellStateReadsAsTheOlderCopiesDid)
+{
+    TPayload p;
+    p.cellWidth = 1;
+    p.cellHeight = 1;
+    const TRecoveryState older = DecodeRecovery(WithHeader(p.Get()));
+    EXPECT_EQ(older.Scale, 0.0f);
+    EXPECT_TRUE(older.CellEdited);
+
+    TRecoveryState state = State({}, TBitmap(), {}, {}, PatternedCell(1, 1));
+    const std::size_t plain = EncodeRecovery(state).size();
+    state.Scale = 2.0f;
+    EXPECT_EQ(EncodeRecovery(state).size(), plain + 5);
+    state.CellEdited = false;
+    EXPECT_EQ(EncodeRecovery(state).size(), plain + 7);
+    // A scale no zoom command gives is left out rather than refused later.
+    for (const float unusable : {0.0005f, 51.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        state.Scale = unusable;
+        EXPECT_EQ(EncodeRecovery(state).size(), plain + 2) << unusable;
+        EXPECT_EQ(DecodeRecovery(EncodeRecovery(state)).Scale, 0.0f) << unusable;
+    }
+}
 
 TEST(RecoveryFormat, EveryShorterPrefixIsRefusedOnOneLine)
 {

@@ -37,6 +37,7 @@ public:
     QString RunFileDialog(QFileDialog& dialog) override
     {
         FileDialogTitles << dialog.windowTitle();
+        FileDialogStarts << TFileDialogStart{dialog.selectedFiles().value(0), dialog.selectedNameFilter()};
         return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
     }
     int Exec(QDialog& dialog) override
@@ -76,6 +77,13 @@ public:
     QStringList Messages;
     QStringList FileAnswers;
     QStringList FileDialogTitles;
+    // What each file dialog offered when it was run: the file (its folder
+    // with the name typed in, or the folder alone) and the filter selected.
+    struct TFileDialogStart {
+        QString File;
+        QString Filter;
+    };
+    QList<TFileDialogStart> FileDialogStarts;
     QList<QUrl> Opened;
     // The desktop has no program to open a document with: each is reported
     // failed at once.

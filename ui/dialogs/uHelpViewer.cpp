@@ -1,17 +1,19 @@
 #include "ui/dialogs/uHelpViewer.h"
 
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "ui/uDialogs.h"
 
-TfrmHelp::TfrmHelp(QWidget* parent, const QString& guidePath) : QDialog(parent)
+TfrmHelp::TfrmHelp(const QString& guidePath, QWidget* parent) : QWidget(parent, Qt::Window), guidePath_(guidePath)
 {
     setObjectName(QStringLiteral("frmHelp"));
-    setSizeGripEnabled(true);
+    setAttribute(Qt::WA_QuitOnClose, false);
     resize(760, 600);
     auto* column = new QVBoxLayout(this);
     txtGuide = new QTextBrowser(this);
@@ -30,8 +32,10 @@ TfrmHelp::TfrmHelp(QWidget* parent, const QString& guidePath) : QDialog(parent)
     buttons->button(QDialogButtonBox::Close)->setObjectName(QStringLiteral("btnClose"));
     connect(txtGuide, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
     connect(back, &QPushButton::clicked, txtGuide, &QTextBrowser::backward);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QWidget::close);
     column->addWidget(buttons);
+    // Escape closes it, as it closes a dialog.
+    connect(new QShortcut(QKeySequence::Cancel, this), &QShortcut::activated, this, &QWidget::close);
 
     const QString title = txtGuide->documentTitle();
     setWindowTitle(title.isEmpty() ? QStringLiteral("Tessarel Help") : title);

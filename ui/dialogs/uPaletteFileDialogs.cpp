@@ -1,5 +1,6 @@
 #include "ui/dialogs/uPaletteFileDialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include "colours/uPaletteFiles.h"
 #include "platform/uFilePaths.h"
 #include "ui/uDialogs.h"
+#include "ui/uFileDialogStart.h"
 
 namespace {
 
@@ -96,10 +98,21 @@ QString ChoosePaletteFileToSave(QWidget* parent, const QString& suggested)
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("gpl"));
     dialog.setNameFilters(Filters(PaletteWriteExtensions(), true));
-    if (!suggested.isEmpty())
-        dialog.selectFile(suggested);
+    StartFileDialogOn(dialog, suggested);
     QString path = Run(dialog);
     if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
         path += QStringLiteral(".gpl");
     return path;
+}
+
+QString PaletteFileToOffer(const QString& name, const QString& loadedPalette, const QString& tilesetFile)
+{
+    QString extension = QStringLiteral(".gpl");
+    const QString loadedExtension = QStringLiteral(".") + QFileInfo(PlainFilePath(loadedPalette)).suffix().toLower();
+    for (std::string_view written : PaletteWriteExtensions())
+        if (!loadedPalette.isEmpty() && loadedExtension == QLatin1String(written.data(), qsizetype(written.size())))
+            extension = loadedExtension;
+    const QString file = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + extension;
+    const QString beside = loadedPalette.isEmpty() ? tilesetFile : loadedPalette;
+    return beside.isEmpty() ? file : QFileInfo(PlainFilePath(beside)).dir().filePath(file);
 }
