@@ -5,12 +5,14 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/uFilePaths.h"
+
 bool FilterListsFile(const QString& filter, const QString& path)
 {
     const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
     const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
     const QString patterns = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
-    const QString name = QFileInfo(path).fileName();
+    const QString name = QFileInfo(PlainFilePath(path)).fileName();
     static const QRegularExpression separators(QStringLiteral("[ ;]"));
     for (const QString& pattern : patterns.split(separators, Qt::SkipEmptyParts))
         if (pattern == u"*" ||
@@ -33,7 +35,7 @@ void StartFileDialogOn(QFileDialog& dialog, const QString& path)
         dialog.selectNameFilter(filter);
     if (path.isEmpty())
         return;
-    const QFileInfo file(path);
+    const QFileInfo file(PlainFilePath(path));
     if (path != file.fileName())
         dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());

@@ -83,14 +83,16 @@ TEST_F(View, TilesetZoom_GoesInStepsOfAHundredPercentAndClicksSelectTheSameCellA
             EXPECT_EQ(Doc().CellRect(), c.cell) << "picture pixel " << c.x << ", " << c.y;
             EXPECT_EQ(Doc().CellBitmap().Pixel(0, 0), Color32(c.cell.Left, c.cell.Top, 100));
         }
-        // Pixels are blocks; the grid line at x = 16 stays one screen pixel.
+        // Pixels are blocks; the grid line at x = 16 stays one screen pixel,
+        // the last of that picture column, which a click gives to the cell
+        // before: the line stands where a click changes cells.
         const QImage shown = Grab(Tileset());
         const QRgb pixel = qRgb(17, 5, 100);
         for (int dx = 0; dx < zoom; ++dx)
             EXPECT_EQ(shown.pixel(17 * zoom + dx, 5 * zoom + zoom / 2), pixel);
-        EXPECT_EQ(shown.pixel(16 * zoom, 5 * zoom), qRgb(255 - 16, 255 - 5, 155)) << "the line";
+        EXPECT_EQ(shown.pixel(17 * zoom - 1, 5 * zoom), qRgb(255 - 16, 255 - 5, 155)) << "the line";
         if (zoom > 1) {
-            EXPECT_EQ(shown.pixel(16 * zoom + 1, 5 * zoom + 1), qRgb(16, 5, 100)) << "beside the line";
+            EXPECT_EQ(shown.pixel(16 * zoom, 5 * zoom + 1), qRgb(16, 5, 100)) << "beside the line";
         }
     }
     EXPECT_TRUE(dialogs.Stops.isEmpty());
@@ -174,7 +176,8 @@ TEST_F(View, Outline_FramesTheCellInTheEditorAndFollowsTheSelection)
     shown = Grab(Tileset());
     EXPECT_EQ(shown.pixel(96, 20), qRgb(0, 0, 0)) << "on the outer screen pixel at 300 %";
     EXPECT_EQ(shown.pixel(97, 20), qRgb(255, 255, 255));
-    EXPECT_EQ(shown.pixel(98, 20), qRgb(32, 6, 100)) << "one screen pixel each";
+    EXPECT_EQ(shown.pixel(98, 20), qRgb(255 - 32, 255 - 6, 155)) << "one screen pixel each, then the grid line";
+    EXPECT_EQ(shown.pixel(99, 20), qRgb(33, 6, 100));
     EXPECT_EQ(shown.pixel(143, 20), qRgb(0, 0, 0));
 
     UsePicture(Gradient(64, 48));

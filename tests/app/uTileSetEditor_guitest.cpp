@@ -103,8 +103,10 @@ TEST_F(MainWindow, EditingAGridSettingRedrawsTheGridAtOnce)
     EXPECT_EQ(Doc().Geometry().Cols, 30) << "Cols is not recomputed";
     QTest::keyClick(Control<TSpinEdit>("Skip"), Qt::Key_Up);
     EXPECT_EQ(Control<TSpinEdit>("Skip")->Value(), 1);
-    EXPECT_EQ(Shown().pixel(9, 5), qRgb(0, 255, 0));
-    EXPECT_EQ(Shown().pixel(8, 5), qRgb(255, 0, 255));
+    // Cells of 8 a pixel apart: the line runs through the gap after each.
+    EXPECT_EQ(Shown().pixel(8, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(Shown().pixel(17, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(Shown().pixel(9, 5), qRgb(255, 0, 255));
 }
 
 TEST_F(MainWindow, CommandMapMatchesTheMenusAndToolBar)
@@ -378,14 +380,17 @@ TEST_F(MainWindow, MarginMovesTheGridAndTheCellSelection)
     const auto inverted = [&](int x, int y) {
         return shown.pixel(x, y) == qRgb(255 - x, 255 - y, 255 - 100);
     };
-    EXPECT_TRUE(inverted(3, 10)) << "the first vertical line after the margin";
-    EXPECT_TRUE(inverted(19, 10));
-    EXPECT_TRUE(inverted(10, 3)) << "the first horizontal line";
+    // The lines run through the last pixel before each cell: the margin's
+    // last, then each cell's last, leaving the cells' first pixels as they are.
+    EXPECT_TRUE(inverted(2, 10)) << "the first vertical line, at the margin's end";
+    EXPECT_TRUE(inverted(18, 10));
+    EXPECT_TRUE(inverted(10, 2)) << "the first horizontal line";
+    EXPECT_FALSE(inverted(3, 10)) << "the first cell's first pixel";
+    EXPECT_FALSE(inverted(19, 10));
     EXPECT_FALSE(inverted(0, 10)) << "no line at the picture's edge";
-    EXPECT_FALSE(inverted(16, 10));
 
-    // A click in the margin selects the first cell; past a boundary, the next.
-    for (const auto& [x, left] : {std::pair{1, 3}, std::pair{19, 3}, std::pair{20, 19}}) {
+    // A click in the margin selects the first cell; a cell's own pixels, itself.
+    for (const auto& [x, left] : {std::pair{1, 3}, std::pair{18, 3}, std::pair{19, 19}}) {
         SCOPED_TRACE(x);
         ClickTileset(x, 1);
         EXPECT_EQ(Doc().CellRect(), (TRect{left, 3, left + 16, 19}));
