@@ -7,6 +7,7 @@
 
 #include "effects/uStrTools.h"
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 
 namespace {
@@ -55,7 +56,7 @@ int PresetInteger(const std::string& field)
     int value = 0;
     const auto [end, error] = std::from_chars(first, last, value, 10);
     if (field.empty() || error != std::errc() || end != last)
-        RaiseError("'" + field + "' is not a valid integer value");
+        RaiseError("'" + MessageExcerpt(field) + "' is not a valid integer value");
     return value;
 }
 

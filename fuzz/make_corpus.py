@@ -213,6 +213,8 @@ PRESETS = {
                           b"NoDivider," + b"1," * 25 + b"\r\n\r\nSigns,+1,-1," + b"0," * 23 + b"-0\n"
                           b"Huge,99999999999," + b"0," * 24 + b"1\rEmptyName\r,\r\n",
     "empty.Conv5Pre": b"",
+    # A field far longer than a message quotes.
+    "long_field.Conv5Pre": b"Long," + b"7" * 4096 + b"x," + b"1," * 24 + b"1\r\n",
 }
 
 
@@ -255,6 +257,8 @@ def palettes():
         "gimp": b"\0GIMP Palette\nName: Seed\nColumns: 3\n# comment\n255   0   0\tRed\n 17 17 17\n0 64 255 Blue\n",
         "gimp_crlf": b"\0\xef\xbb\xbfGIMP Palette\r\n1 2 3\r\n",
         "hex": b"\1ff0000\n#111111\n0040FF\n",
+        # A bad line far longer than a message quotes.
+        "hex_long_line": b"\1ff0000\n" + b"a" * 4096 + b"\n",
         "jasc": b"\2JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n17 17 17\r\n0 64 255\r\n",
         "riff": b"\2" + riff,
         "act": b"\3" + act,
@@ -285,6 +289,8 @@ def tiled():
                    b"\"spacing\": 1, \"margin\": 2, \"tilecount\": 12, \"columns\": 4, \"image\": \"level.png\", "
                    b"\"imagewidth\": 71, \"imageheight\": 55, \"tiles\": [{\"id\": 3}]}",
         "tsj_bare.tsj": b"\1{\"tilewidth\": 8, \"tileheight\": 4, \"image\": \"sheet.png\"}",
+        "tsx_long_value.tsx": b"\0<tileset tilewidth=\"" + b"w" * 4096 + b"\" tileheight=\"4\">"
+                              b"<image source=\"" + b"p" * 4096 + b".png\"/></tileset>",
         "tsj_collection.tsj": b"\1{\"type\": \"tileset\", \"tilewidth\": 32, \"tileheight\": 32, \"columns\": 0, "
                               b"\"tiles\": [{\"id\": 0, \"image\": \"a.png\"}]}",
         "tsj_escapes.tsj": b"\1{\"name\": \"tab\\tq\\\"\\u0001\\ud83d\\ude00\", \"tilewidth\": 2, \"tileheight\": 2, "

@@ -88,6 +88,9 @@ TEST(PresetInteger, ReadsSignedDecimals_AndNamesAnythingElse)
     for (const char* bad : {"", "x", "1.5", " 1", "1 ", "2147483648", "+", "-", "+-1", "0x10", "$10"})
         EXPECT_EQ(MessageOf([&] { PresetInteger(bad); }), "'" + std::string(bad) + "' is not a valid integer value")
             << bad;
+    // A field of any length is quoted by its first 40 characters.
+    EXPECT_EQ(MessageOf([&] { PresetInteger(std::string(70000, '9')); }),
+              "'" + std::string(40, '9') + "\u2026' is not a valid integer value");
 }
 
 // What ReadPresetValues set: index and value in order.

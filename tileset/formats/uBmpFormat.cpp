@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uLittleEndian.h"
 
@@ -356,7 +357,12 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
 
 TBitmap LoadBmpFile(const std::string& path)
 {
-    return DecodeBmp(ReadFileContent(path));
+    const TFileBytes bytes = ReadFileContent(path);
+    try {
+        return DecodeBmp(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form)

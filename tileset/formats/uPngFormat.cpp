@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 
 // libpng reports failures by longjmp. The frames that call setjmp below hold
@@ -445,7 +446,12 @@ bool IsPngData(std::span<const std::uint8_t> bytes)
 
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity)
 {
-    return DecodePng(ReadFileBytes(path), opacity);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    try {
+        return DecodePng(bytes, opacity);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel)

@@ -36,7 +36,8 @@ enum class TPngOpacity { Drop, Keep };
 // Whether the bytes start with the PNG signature.
 bool IsPngData(std::span<const std::uint8_t> bytes);
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
-// A missing or unreadable file: "Cannot open file <path>".
+// A missing or unreadable file: "Cannot open file <path>"; DecodePng's
+// failures name the file (FileReadFailure).
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity::Drop);
 
 // A picture with alpha of which a pixel at least is less than opaque: 8-bit

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uLittleEndian.h"
@@ -92,7 +93,12 @@ void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, cons
 
 TilesetFile LoadTilesetFile(const std::string& path)
 {
-    return DecodeTileset(ReadFileContent(path));
+    const TFileBytes bytes = ReadFileContent(path);
+    try {
+        return DecodeTileset(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::string_view TSetsFormat::Name() const { return "Tessarel Tileset"; }

@@ -42,7 +42,8 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes);
 // Saved atomically: on failure "Cannot create file <path>" and an existing
 // file keeps its old content.
 void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture);
-// A file that does not exist or cannot be opened: "Cannot open file <path>".
+// A file that does not exist or cannot be opened: "Cannot open file <path>";
+// DecodeTileset's failures name the file (FileReadFailure).
 TilesetFile LoadTilesetFile(const std::string& path);
 
 // The program's own .sets file: the grid settings with the picture.

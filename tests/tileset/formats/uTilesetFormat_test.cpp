@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
@@ -217,7 +218,9 @@ TEST_P(TilesetFormatBadFile, IsRefused_WithTheUserMessage)
     TTempDir dir;
     const std::string path = dir.Path("bad.sets");
     WriteAll(path, GetParam().bytes);
-    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), GetParam().message);
+    EXPECT_EQ(MessageOf([&] { DecodeTileset(GetParam().bytes); }), GetParam().message);
+    // Read from its file, the message names it.
+    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), FileReadFailure(path, GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TilesetFormatBadFile, testing::ValuesIn(BadFiles()),
