@@ -326,6 +326,9 @@ def main():
     write("sets", "margin_largest.sets", sets((1, 1, 1, 0, 1, 1), framed) + b"MRGN" + struct.pack("<ii", 4, 2**31 - 1))
     write("sets", "margin_cut_short.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<i", 4))
     write("sets", "margin_other_length.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<iii", 8, 1, 1))
+    # The bitmap's offset field a row too far: a tileset file's rows follow
+    # its table all the same.
+    write("sets", "offset_field_wrong.sets", sets((1, 1, 1, 0, 2, 1), bmp(info40(1, 2, 24), (b"", rows(1, 3, 24)), offset=58)))
     for name, data in pngs().items():
         write("png", name, data)
     for name, data in alpha_pngs().items():

@@ -72,7 +72,8 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
     const std::int32_t length = in.I32();
     if (length < 0)
         RaiseStreamReadError();
-    result.Picture = DecodeBmp(in.Take(std::uint64_t(length)));
+    // The rows follow the bitmap's table; its offset field plays no part.
+    result.Picture = DecodeBmp(in.Take(std::uint64_t(length)), TBmpPixelStart::AfterTable);
     // Bytes after the picture that do not begin with the margin block are
     // ignored, as they always were.
     if (in.Remaining() >= MarginTag.size() &&
