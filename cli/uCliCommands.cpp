@@ -620,6 +620,27 @@ T Named(const std::string& option, const std::string& text, std::initializer_lis
     throw EUsage(option + " takes one of " + known);
 }
 
+// A colour depth asked for with --bits (up to 8) is a table of at most
+// 2^bits entries, the transparent one among them; a result that needs more
+// is refused rather than written wider than asked.
+void CheckFitsBits(const TBitmap& reduced, int bits)
+{
+    if (bits > 8)
+        return;
+    const std::size_t most = std::size_t(1) << bits;
+    const std::size_t entries = reduced.Palette().size();
+    if (reduced.BitsPerPixel() <= 8 && entries <= most)
+        return;
+    const std::string needs =
+        reduced.BitsPerPixel() > 8
+            ? "the reduced picture has no colour table that size holds (its mode keeps the colours, or its table "
+              "is full and leaves no entry for the transparent pixels)"
+            : "the reduced picture needs " + Plural(entries, "entry", "entries") +
+                  (reduced.TransparentIndex() >= 0 ? " (one for the transparent pixels)" : "");
+    RaiseError("--bits " + std::to_string(bits) + " holds " + Plural(most, "colour", "colours") + ", but " + needs +
+               ". No file was written.");
+}
+
 int Reduce(const TArguments& args)
 {
     args.ExpectPositional(2, "an input and an output file");
@@ -672,6 +693,8 @@ int Reduce(const TArguments& args)
                        ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
                          "to use. No file was written."
                        : "The reduced picture is empty. No file was written.");
+    if (args.Has("--bits"))
+        CheckFitsBits(reduced, bits);
     // In the fewest bits that hold the table, as the editor's export packs
     // it; a bitmap, a PNG and a tileset file all keep the table (every
     // writer does, so this is the export's own save).
@@ -766,7 +789,10 @@ const std::vector<TCommand>& Commands()
          "  windowsgray, monochrome, grayscale, netscape, quantize, quantizewindows,\n"
          "  palette. Dithers: nearest, floyd-steinberg, stucki, sierra, jajuni,\n"
          "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
-         "  default 8) sets how many colours quantize chooses.\n"
+         "  default 8) sets how many colours quantize chooses (one fewer when\n"
+         "  there are transparent pixels, which take an entry of their own).\n"
+         "  --bits 1 to 8 given is also a promise: a result whose table needs more\n"
+         "  entries than that many bits hold is refused, not written wider.\n"
          "  --palette reduces to the colours of a palette file (.gpl, .hex, .pal,\n"
          "  .act, .txt, or a picture's distinct colours), each pixel taking the\n"
          "  exact nearest colour: by RGB distance (--metric rgb, the default) or as\n"

@@ -186,6 +186,10 @@ def pngs():
         "palette8_short.png": png(3, 2, 8, 3, plte=table(5, 3)),
         "interlaced_rgb.png": png(9, 9, 8, 2, interlace=1),
         "interlaced_palette4.png": png(5, 7, 4, 3, interlace=1),
+        # A palette image with a transparent entry, which is written indexed
+        # again, and the same file cut short in its image data.
+        "palette2_transparent_entry.png": png(6, 3, 2, 3, extra=chunk(b"tRNS", b"\xff\0")),
+        "palette2_cut_short.png": png(6, 3, 2, 3, extra=chunk(b"tRNS", b"\xff\0"))[:-20],
     }
 
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -329,18 +330,19 @@ TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
         const char* dither;
         TColorReduction reduction;
         TDitherMode ditherMode;
-    } cases[] = {{"monochrome", "nearest", TColorReduction::Monochrome, TDitherMode::Nearest},
-                 {"quantize", "floyd-steinberg", TColorReduction::Quantize, TDitherMode::FloydSteinberg},
-                 {"netscape", "stevenson-arce", TColorReduction::Netscape, TDitherMode::SteveArche}};
+        int bits;
+    } cases[] = {{"monochrome", "nearest", TColorReduction::Monochrome, TDitherMode::Nearest, 4},
+                 {"quantize", "floyd-steinberg", TColorReduction::Quantize, TDitherMode::FloydSteinberg, 4},
+                 {"netscape", "stevenson-arce", TColorReduction::Netscape, TDitherMode::SteveArche, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string out = dir.Path(std::string(c.mode) + ".png");
         const TRun run = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(out), QStringLiteral("--mode"),
                               QString::fromLatin1(c.mode), QStringLiteral("--dither"), QString::fromLatin1(c.dither),
-                              QStringLiteral("--bits"), QStringLiteral("4")});
+                              QStringLiteral("--bits"), QString::number(c.bits)});
         ASSERT_EQ(run.Status, 0) << run.Err;
         const TBitmap expected =
-            PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, 4, sheet.Palette()));
+            PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, c.bits, sheet.Palette()));
         const TBitmap written = ReadTilesetPicture(out).Picture;
         EXPECT_TRUE(filetest::SamePixelRGB(written, expected));
         EXPECT_EQ(written.BitsPerPixel(), expected.BitsPerPixel());
@@ -378,6 +380,57 @@ TEST(BatchTool, Reduce_ToFourBits_WritesAnIndexedPng)
         EXPECT_EQ(png[25], 3) << "colour type: palette";
         EXPECT_EQ(png, EncodePng(expected, std::stoi(level)));
         EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(out).Picture, expected));
+    }
+}
+
+// --bits 4 is 4 bits: with transparent pixels quantize chooses 15 colours
+// and the transparent entry; a result whose table needs more entries than
+// --bits holds (a palette of its own, or no entry left for the transparent
+// pixels) is refused, not written wider.
+TEST(BatchTool, Reduce_KeepsToTheBitsAskedFor_OrRefuses)
+{
+    TTempDir dir;
+    TBitmap sheet(32, 16, 24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            sheet.SetPixelRGB(x, y, Color32(x * 8, y * 16, (x * y) % 256) & 0x00FFFFFFu);
+    sheet.EnableAlpha();
+    for (int y = 0; y < 16; ++y)
+        sheet.SetOpacity(0, y, 0);
+    WriteTilesetPicture(dir.Path("sheet.png"), sheet, {});
+    const auto reduce = [&](const char* mode, const char* bits, const std::string& out) {
+        return Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.png")), Q(dir.Path(out)), QStringLiteral("--mode"),
+                    QString::fromLatin1(mode), QStringLiteral("--dither"), QStringLiteral("nearest"),
+                    QStringLiteral("--bits"), QString::fromLatin1(bits)});
+    };
+    const TRun four = reduce("quantize", "4", "four.png");
+    ASSERT_EQ(four.Status, 0) << four.Err;
+    const Bytes png = ReadAll(dir.Path("four.png"));
+    EXPECT_EQ(png[24], 4) << "bit depth";
+    EXPECT_EQ(png[25], 3) << "a palette image";
+    const TBitmap back = ReadTilesetPicture(dir.Path("four.png")).Picture;
+    EXPECT_EQ(back.Opacity(0, 3), 0);
+    EXPECT_EQ(back.Opacity(1, 3), 255);
+
+    const struct {
+        const char* mode;
+        const char* bits;
+        const char* message;
+    } refused[] = {
+        {"windows20", "4", "--bits 4 holds 16 colours, but the reduced picture needs 21 entries (one for the "
+                           "transparent pixels). No file was written."},
+        {"monochrome", "1", "--bits 1 holds 2 colours, but the reduced picture needs 3 entries (one for the "
+                            "transparent pixels). No file was written."},
+        {"windows256", "8", "--bits 8 holds 256 colours, but the reduced picture has no colour table that size "
+                            "holds (its mode keeps the colours, or its table is full and leaves no entry for the "
+                            "transparent pixels). No file was written."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.mode);
+        const TRun run = reduce(c.mode, c.bits, "refused.png");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tessarel-cli: reduce: ") + c.message + "\n");
+        EXPECT_FALSE(QFile::exists(Q(dir.Path("refused.png"))));
     }
 }
 

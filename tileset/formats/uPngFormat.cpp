@@ -324,6 +324,20 @@ TBitmap WithPaletteOpacity(const TBitmap& indexed, const png_byte* opacity, int 
     return result;
 }
 
+// The palette image's table as the file gives it: each entry with its tRNS
+// opacity, 255 beyond the chunk.
+TSourcePalette FilePalette(const PngHeader& header)
+{
+    TSourcePalette palette;
+    palette.BitDepth = header.bitDepth;
+    for (int i = 0; i < header.paletteSize; ++i) {
+        const png_byte opacity = i < header.paletteOpacitySize ? header.paletteOpacity[i] : png_byte(255);
+        palette.Entries.push_back(
+            Color32(header.palette[i].red, header.palette[i].green, header.palette[i].blue, opacity));
+    }
+    return palette;
+}
+
 // The colours of a BGRA picture as 24-bit rows: what a truecolour file
 // gives read without its opacity (the same samples, cut to 8 bits the same
 // way).
@@ -399,9 +413,13 @@ TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& rea
     if (header.colorType == PNG_COLOR_TYPE_PALETTE && header.paletteSize < (1 << depth) &&
         IndexBeyond(picture, header.paletteSize))
         RaiseError("Bitmap image is not valid");
-    if (keepOpacity && header.paletteOpacitySize > 0)
-        return WithPaletteOpacity(picture, header.paletteOpacity, header.paletteOpacitySize);
-    return picture;
+    if (header.colorType != PNG_COLOR_TYPE_PALETTE)
+        return picture;
+    TBitmap result = keepOpacity && header.paletteOpacitySize > 0
+                         ? WithPaletteOpacity(picture, header.paletteOpacity, header.paletteOpacitySize)
+                         : picture;
+    result.SetSourcePalette(std::make_shared<const TSourcePalette>(FilePalette(header)));
+    return result;
 }
 
 // The PNG file the job describes; `expectedSize` bytes are reserved for it.
@@ -415,6 +433,86 @@ std::vector<std::uint8_t> WritePng(const PngWriteJob& job, std::size_t expectedS
     if (!WriteImage(writer.Png(), writer.Info(), &job))
         RaiseError(context.message);
     return out;
+}
+
+// An indexed PNG of the given table (colours 0xAARRGGBB, AA the opacity)
+// in `bitDepth` bits, each pixel the entry `indices` holds for it, row by
+// row: a transparency chunk up to the last entry less than opaque.
+std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
+                                          const std::vector<std::uint8_t>& indices, int compressionLevel)
+{
+    PngWriteJob job;
+    job.width = png_uint_32(width);
+    job.height = png_uint_32(height);
+    job.level = std::clamp(compressionLevel, 0, 9);
+    job.colorType = PNG_COLOR_TYPE_PALETTE;
+    job.bitDepth = bitDepth;
+    std::vector<png_color> palette;
+    std::vector<png_byte> opacity;
+    for (const TColor32 c : table) {
+        palette.push_back({RedComponent(c), GreenComponent(c), BlueComponent(c)});
+        opacity.push_back(AlphaComponent(c));
+    }
+    while (!opacity.empty() && opacity.back() == 255)
+        opacity.pop_back();
+    job.palette = palette.data();
+    job.paletteSize = int(palette.size());
+    job.paletteOpacity = opacity.data();
+    job.paletteOpacitySize = int(opacity.size());
+
+    // Rows of packed indices, the leftmost pixel in the high bits.
+    const std::size_t w = std::size_t(width), h = std::size_t(height);
+    const std::size_t rowBytes = (w * std::size_t(bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * h, 0);
+    std::vector<png_bytep> rows(h);
+    for (std::size_t y = 0; y < h; ++y) {
+        png_byte* row = rows[y] = packed.data() + rowBytes * y;
+        for (std::size_t x = 0; x < w; ++x) {
+            const std::size_t bit = x * std::size_t(bitDepth);
+            row[bit >> 3] = png_byte(row[bit >> 3] | indices[y * w + x] << (8 - bitDepth - int(bit & 7)));
+        }
+    }
+    job.rows = rows.data();
+    return WritePng(job, packed.size() / 4 + 1024);
+}
+
+// The picture in the table of the indexed file it was read from, when
+// every pixel's colour and opacity is an entry of it (a fully transparent
+// pixel, whose colour does not show, may take the first fully transparent
+// entry); otherwise nothing.
+std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& picture, const TSourcePalette& source,
+                                                               int compressionLevel)
+{
+    const auto& entries = source.Entries;
+    if (entries.empty() || entries.size() > (std::size_t(1) << source.BitDepth))
+        return std::nullopt;
+    std::unordered_map<TColor32, std::uint8_t> entryOf;
+    int firstClear = -1;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        entryOf[entries[i]] = std::uint8_t(i);
+        if (AlphaComponent(entries[i]) == 0)
+            firstClear = int(i);
+    }
+    TBitmap shown = picture;
+    if (picture.TransparentIndex() >= 0)
+        shown.EnableAlpha();
+    const std::size_t width = std::size_t(shown.Width()), height = std::size_t(shown.Height());
+    std::vector<std::uint8_t> indices(width * height);
+    std::vector<TColor32> line(width);
+    for (std::size_t y = 0; y < height; ++y) {
+        ReadPixels32(shown, 0, int(y), int(width), line.data());
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint8_t opacity = shown.Opacity(int(x), int(y));
+            const auto found = entryOf.find((line[x] & 0x00FFFFFFu) | TColor32(opacity) << 24);
+            if (found != entryOf.end())
+                indices[y * width + x] = found->second;
+            else if (opacity == 0 && firstClear >= 0)
+                indices[y * width + x] = std::uint8_t(firstClear);
+            else
+                return std::nullopt;
+        }
+    }
+    return WriteIndexedPng(int(width), int(height), source.BitDepth, entries, indices, compressionLevel);
 }
 
 } // namespace
@@ -458,6 +556,9 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
 {
     if (picture.Empty())
         RaiseError("Cannot save an empty picture as PNG");
+    if (const auto& source = picture.SourcePalette())
+        if (auto indexed = EncodeInSourcePalette(picture, *source, compressionLevel))
+            return std::move(*indexed);
     PngWriteJob job;
     job.width = png_uint_32(picture.Width());
     job.height = png_uint_32(picture.Height());
@@ -561,39 +662,13 @@ std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture
     for (std::size_t i = 0; i < order.size(); ++i)
         index[order[i]] = std::uint8_t(i);
 
-    PngWriteJob job;
-    job.width = png_uint_32(width);
-    job.height = png_uint_32(height);
-    job.level = std::clamp(compressionLevel, 0, 9);
-    job.colorType = PNG_COLOR_TYPE_PALETTE;
-    job.bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
-    std::vector<png_color> palette;
-    std::vector<png_byte> opacity;
-    for (const std::uint8_t i : order) {
-        const std::uint32_t k = entries[i];
-        palette.push_back({png_byte(k >> 16), png_byte(k >> 8), png_byte(k)});
-        if ((k >> 24) != 255)
-            opacity.push_back(png_byte(k >> 24));
-    }
-    job.palette = palette.data();
-    job.paletteSize = int(palette.size());
-    job.paletteOpacity = opacity.data();
-    job.paletteOpacitySize = int(opacity.size());
-
-    // Rows of packed indices, the leftmost pixel in the high bits.
-    const std::size_t rowBytes = (width * std::size_t(job.bitDepth) + 7) / 8;
-    std::vector<png_byte> packed(rowBytes * height, 0);
-    std::vector<png_bytep> rows(height);
-    for (std::size_t y = 0; y < height; ++y) {
-        png_byte* row = rows[y] = packed.data() + rowBytes * y;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t bit = x * std::size_t(job.bitDepth);
-            row[bit >> 3] = png_byte(row[bit >> 3] | index[firstSeen[y * width + x]]
-                                                         << (8 - job.bitDepth - int(bit & 7)));
-        }
-    }
-    job.rows = rows.data();
-    return WritePng(job, 0);
+    std::vector<TColor32> table;
+    for (const std::uint8_t i : order)
+        table.push_back(entries[i]);
+    for (std::uint8_t& i : firstSeen)
+        i = index[i];
+    const int bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
+    return WriteIndexedPng(int(width), int(height), bitDepth, table, firstSeen, compressionLevel);
 }
 
 void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel)
