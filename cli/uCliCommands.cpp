@@ -164,11 +164,45 @@ void WriteOutput(const TArguments& args, const std::string& path, const TBitmap&
     SavePicture(args, OutputFormat(args, path), path, picture, grid);
 }
 
+// "entry 3" or "entries 0, 4".
+std::string EntryList(const std::vector<std::size_t>& entries)
+{
+    std::string text = entries.size() == 1 ? "entry " : "entries ";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(entries[i]);
+    return text;
+}
+
+// What an indexed file holds: its bits per pixel, its palette and the
+// entries it marks transparent.
+std::string IndexedFileText(const TSourcePalette& palette)
+{
+    std::vector<std::size_t> clear, partly;
+    for (std::size_t i = 0; i < palette.Entries.size(); ++i) {
+        const int opacity = AlphaComponent(palette.Entries[i]);
+        if (opacity == 0)
+            clear.push_back(i);
+        else if (opacity != 255)
+            partly.push_back(i);
+    }
+    std::string text = "indexed, " + std::to_string(palette.BitDepth) + " bits per pixel, a palette of " +
+                       Plural(palette.Entries.size(), "entry", "entries");
+    if (!clear.empty())
+        text += ", " + EntryList(clear) + " fully transparent";
+    if (!partly.empty())
+        text += ", " + EntryList(partly) + " partly transparent";
+    return text;
+}
+
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
 {
     const TBitmap& p = read.Picture;
     std::ostringstream out;
-    out << path << ": " << p.Width() << " x " << p.Height() << ", " << p.BitsPerPixel() << " bits per pixel";
+    out << path << ": " << p.Width() << " x " << p.Height() << ", ";
+    // An indexed file: what the file holds first, then what it is read as.
+    if (p.SourcePalette())
+        out << IndexedFileText(*p.SourcePalette()) << ", deflate; read as ";
+    out << p.BitsPerPixel() << " bits per pixel";
     if (p.HasAlpha())
         out << " with alpha (" << Plural(std::size_t(TransparentPixelCount(p)), "fully transparent pixel",
                                           "fully transparent pixels")
@@ -177,14 +211,16 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
     out << (p.Palette().empty() ? std::string("no colour table") : Plural(p.Palette().size(), "colour", "colours") +
                                                                      " in the colour table");
     std::string compression = "uncompressed";
-    if (FormatForPath(path).TakesCompressionLevel())
+    if (p.SourcePalette())
+        compression.clear(); // said with the file
+    else if (FormatForPath(path).TakesCompressionLevel())
         compression = "deflate";
     else if (p.SourceEncoding())
         compression = p.BitsPerPixel() == 4 ? "RLE4" : "RLE8";
     else if (p.HasAlpha() || ((p.BitsPerPixel() == 16 || p.BitsPerPixel() == 32) &&
                               p.Masks() != TBitmap::DefaultMasks(p.BitsPerPixel())))
         compression = "bit fields"; // a bitmap with transparency declares its alpha so
-    out << ", " << compression << "\n";
+    out << (compression.empty() ? "" : ", " + compression) << "\n";
     if (grid) {
         const TTilesetGeometry& g = *grid;
         out << "  grid: width " << g.CellWidth << ", height " << g.CellHeight << ", cell size " << g.CellSize
@@ -737,7 +773,9 @@ const std::vector<TCommand>& Commands()
         {"info", "describe pictures and tileset files", "info FILE... [--grid GRID] [--detect-grid]\n"
          "  Size, bits per pixel (with alpha, and how many pixels are fully\n"
          "  transparent, for a picture with transparency), colour-table entries and\n"
-         "  compression of each file;\n"
+         "  compression of each file; for an indexed PNG first what the file holds\n"
+         "  (bits per pixel, palette entries, the entries it marks transparent),\n"
+         "  then what it is read as;\n"
          "  for a tileset file (or with --grid) also the grid and its cells.\n"
          "  Files are read in parallel; each is reported on its own.\n"
          "  --detect-grid adds the grid the pixels show, as\n"

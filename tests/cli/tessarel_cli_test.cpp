@@ -434,6 +434,35 @@ TEST(BatchTool, Reduce_KeepsToTheBitsAskedFor_OrRefuses)
     }
 }
 
+// An indexed PNG converted to PNG stays indexed, in its own depth and
+// palette; info says what the file holds and what it is read as.
+TEST(BatchTool, IndexedPng_IsConvertedIndexed_AndDescribedAsTheFileHoldsIt)
+{
+    TTempDir dir;
+    TBitmap sprite = TBitmap::Transparent(6, 2);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 2; ++y) {
+            sprite.SetPixelRGB(x, y, x % 2 ? 0x00FF0000u : 0x0000FF00u);
+            sprite.SetOpacity(x, y, x == 0 ? 0 : x == 5 ? 128 : 255);
+        }
+    const std::optional<Bytes> indexed = EncodeIndexedPng(sprite, 9);
+    ASSERT_TRUE(indexed.has_value());
+    WriteAll(dir.Path("in.png"), *indexed);
+    const TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("in.png")), Q(dir.Path("out.png"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Bytes out = ReadAll(dir.Path("out.png"));
+    EXPECT_EQ(out[24], (*indexed)[24]) << "bit depth";
+    EXPECT_EQ(out[25], 3) << "a palette image";
+    EXPECT_EQ(opacitytest::Pixels(ReadTilesetPicture(dir.Path("out.png")).Picture), opacitytest::Pixels(sprite));
+
+    const TRun info = Cli({QStringLiteral("info"), Q(dir.Path("in.png"))});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(info.Out, dir.Path("in.png") + ": 6 x 2, indexed, 2 bits per pixel, a palette of 4 entries, entry 0 "
+                                             "fully transparent, entry 1 partly transparent, deflate; read as 32 "
+                                             "bits per pixel with alpha (2 fully transparent pixels), no colour "
+                                             "table\n");
+}
+
 // The picture a 32-bit effect gives when the core applies it to each cell
 // of any grid: every cell cut from the picture as read, changed, and drawn
 // into the result in order, so of overlapping cells the later one shows.
