@@ -601,7 +601,7 @@ int Convolve(const TArguments& args)
                                         [&name](const TPresetEntry& e) { return e.Name == *name; });
         if (entry == entries.end())
             RaiseError("There is no preset named " + *name + " in " + file);
-        const bool complete = ReadPresetValues(presets.Line(entry->Line), [&](int index, int value) {
+        const bool complete = presets.ReadValues(entry->Line, [&](int index, int value) {
             if (index < 25)
                 kernel[std::size_t(index)] = value;
             else

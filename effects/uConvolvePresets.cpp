@@ -120,6 +120,16 @@ std::string TConvolvePresets::Line(int line) const
     return lines[std::size_t(line)];
 }
 
+bool TConvolvePresets::ReadValues(int line, const std::function<void(int index, int value)>& Set) const
+{
+    const std::string text = Line(line);
+    try {
+        return ReadPresetValues(text, Set);
+    } catch (const ETessarel& e) {
+        RaiseError(path_ + ", line " + std::to_string(line + 1) + ": " + e.what());
+    }
+}
+
 int TConvolvePresets::Add(const std::string& name, const TConvolutionKernel& kernel, int divider) const
 {
     const std::string added = PresetLine(name, kernel, divider);

@@ -49,7 +49,7 @@ struct MalformedCase {
     const char* fileName;
     Bytes bytes;
     // The stop box's text (a tileset's, a palette file's or a Tiled
-    // tileset's after its path); none: the file opens (a tileset) or is read
+    // tileset's after its path, a preset's after its path and line); none: the file opens (a tileset) or is read
     // without a word (the colour settings file).
     const char* message;
     // The colour settings read: foreground, background.
@@ -495,7 +495,7 @@ protected:
         window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();
         dialogs.OnExec = nullptr;
         if (c.message)
-            EXPECT_EQ(dialogs.Stops, QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(dialogs.Stops, QStringList{path + QStringLiteral(", line 2: ") + QString::fromUtf8(c.message)});
         else
             EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
         EXPECT_TRUE(std::equal(cell.Bits(), cell.Bits() + cell.PixelCount(), Doc().CellBitmap().Bits()));

@@ -207,6 +207,17 @@ TEST_F(PresetsFileTest, LineTheFileNoLongerHas_ReportsItsPosition)
     EXPECT_EQ(ReadText(path), Counting("a") + "\r\n");
 }
 
+TEST_F(PresetsFileTest, ReadValues_FailureNamesTheFileAndTheLine)
+{
+    std::string bad = Counting("bad");
+    bad.replace(bad.find(",3,"), 3, ",3x,");
+    WriteText(path, Counting("good") + "\r\n" + bad + "\r\n");
+    TSetCalls set;
+    EXPECT_TRUE(presets.ReadValues(0, set.Setter()));
+    EXPECT_EQ(MessageOf([&] { presets.ReadValues(1, set.Setter()); }),
+              path + ", line 2: '3x' is not a valid integer value");
+}
+
 TEST_F(PresetsFileTest, Add_WithoutAFile_CreatesItWithCrLf)
 {
     TConvolutionKernel k{};
