@@ -435,11 +435,20 @@ std::vector<std::uint8_t> WritePng(const PngWriteJob& job, std::size_t expectedS
     return out;
 }
 
+// Writes index `index` for pixel x of a row of packed indices of `bitDepth`
+// bits, the leftmost pixel in the high bits; the row starts zeroed.
+void PutIndex(png_byte* row, std::size_t x, int bitDepth, unsigned index)
+{
+    const std::size_t bit = x * std::size_t(bitDepth);
+    row[bit >> 3] = png_byte(row[bit >> 3] | index << (8 - bitDepth - int(bit & 7)));
+}
+
 // An indexed PNG of the given table (colours 0xAARRGGBB, AA the opacity)
-// in `bitDepth` bits, each pixel the entry `indices` holds for it, row by
-// row: a transparency chunk up to the last entry less than opaque.
-std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
-                                          const std::vector<std::uint8_t>& indices, int compressionLevel)
+// in `bitDepth` bits from rows of packed indices, `rowBytes` apart: a
+// transparency chunk up to the last entry less than opaque.
+std::vector<std::uint8_t> WritePackedIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
+                                                std::vector<png_byte>& packed, std::size_t rowBytes,
+                                                int compressionLevel)
 {
     PngWriteJob job;
     job.width = png_uint_32(width);
@@ -459,32 +468,38 @@ std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, c
     job.paletteSize = int(palette.size());
     job.paletteOpacity = opacity.data();
     job.paletteOpacitySize = int(opacity.size());
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = packed.data() + rowBytes * y;
+    job.rows = rows.data();
+    return WritePng(job, packed.size() / 4 + 1024);
+}
 
-    // Rows of packed indices, the leftmost pixel in the high bits.
+// The same from one index a pixel, row by row.
+std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
+                                          const std::vector<std::uint8_t>& indices, int compressionLevel)
+{
     const std::size_t w = std::size_t(width), h = std::size_t(height);
     const std::size_t rowBytes = (w * std::size_t(bitDepth) + 7) / 8;
     std::vector<png_byte> packed(rowBytes * h, 0);
-    std::vector<png_bytep> rows(h);
-    for (std::size_t y = 0; y < h; ++y) {
-        png_byte* row = rows[y] = packed.data() + rowBytes * y;
-        for (std::size_t x = 0; x < w; ++x) {
-            const std::size_t bit = x * std::size_t(bitDepth);
-            row[bit >> 3] = png_byte(row[bit >> 3] | indices[y * w + x] << (8 - bitDepth - int(bit & 7)));
-        }
-    }
-    job.rows = rows.data();
-    return WritePng(job, packed.size() / 4 + 1024);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            PutIndex(packed.data() + rowBytes * y, x, bitDepth, indices[y * w + x]);
+    return WritePackedIndexedPng(width, height, bitDepth, table, packed, rowBytes, compressionLevel);
 }
 
 // The picture in the table of the indexed file it was read from, when
 // every pixel's colour and opacity is an entry of it (a fully transparent
 // pixel, whose colour does not show, may take the first fully transparent
-// entry); otherwise nothing.
+// entry); otherwise nothing. The indices go straight into the rows the file
+// is written from.
 std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& picture, const TSourcePalette& source,
                                                                int compressionLevel)
 {
     const auto& entries = source.Entries;
-    if (entries.empty() || entries.size() > (std::size_t(1) << source.BitDepth))
+    const int bitDepth = source.BitDepth;
+    if (entries.empty() || (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8) ||
+        entries.size() > (std::size_t(1) << bitDepth))
         return std::nullopt;
     std::unordered_map<TColor32, std::uint8_t> entryOf;
     int firstClear = -1;
@@ -497,22 +512,32 @@ std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& pi
     if (picture.TransparentIndex() >= 0)
         shown.EnableAlpha();
     const std::size_t width = std::size_t(shown.Width()), height = std::size_t(shown.Height());
-    std::vector<std::uint8_t> indices(width * height);
+    const std::size_t rowBytes = (width * std::size_t(bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * height, 0);
     std::vector<TColor32> line(width);
+    // Neighbours mostly share a colour: the last one found is tried first.
+    TColor32 lastKey = 0;
+    unsigned lastIndex = 256;
     for (std::size_t y = 0; y < height; ++y) {
         ReadPixels32(shown, 0, int(y), int(width), line.data());
+        png_byte* row = packed.data() + rowBytes * y;
         for (std::size_t x = 0; x < width; ++x) {
-            const std::uint8_t opacity = shown.Opacity(int(x), int(y));
-            const auto found = entryOf.find((line[x] & 0x00FFFFFFu) | TColor32(opacity) << 24);
-            if (found != entryOf.end())
-                indices[y * width + x] = found->second;
-            else if (opacity == 0 && firstClear >= 0)
-                indices[y * width + x] = std::uint8_t(firstClear);
-            else
-                return std::nullopt;
+            // ReadPixels32 gives a picture with alpha its opacity on top.
+            const TColor32 key = shown.HasAlpha() ? line[x] : line[x] | 0xFF000000u;
+            if (lastIndex > 255 || key != lastKey) {
+                const auto found = entryOf.find(key);
+                if (found != entryOf.end())
+                    lastIndex = found->second;
+                else if (AlphaComponent(key) == 0 && firstClear >= 0)
+                    lastIndex = unsigned(firstClear);
+                else
+                    return std::nullopt;
+                lastKey = key;
+            }
+            PutIndex(row, x, bitDepth, lastIndex);
         }
     }
-    return WriteIndexedPng(int(width), int(height), source.BitDepth, entries, indices, compressionLevel);
+    return WritePackedIndexedPng(int(width), int(height), bitDepth, entries, packed, rowBytes, compressionLevel);
 }
 
 } // namespace
