@@ -174,11 +174,45 @@ void WriteOutput(const TArguments& args, const std::string& path, const TBitmap&
     SavePicture(args, OutputFormat(args, path), path, picture, grid);
 }
 
+// "entry 3" or "entries 0, 4".
+std::string EntryList(const std::vector<std::size_t>& entries)
+{
+    std::string text = entries.size() == 1 ? "entry " : "entries ";
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        text += (i == 0 ? "" : ", ") + std::to_string(entries[i]);
+    return text;
+}
+
+// What an indexed file holds: its bits per pixel, its palette and the
+// entries it marks transparent.
+std::string IndexedFileText(const TSourcePalette& palette)
+{
+    std::vector<std::size_t> clear, partly;
+    for (std::size_t i = 0; i < palette.Entries.size(); ++i) {
+        const int opacity = AlphaComponent(palette.Entries[i]);
+        if (opacity == 0)
+            clear.push_back(i);
+        else if (opacity != 255)
+            partly.push_back(i);
+    }
+    std::string text = "indexed, " + std::to_string(palette.BitDepth) + " bits per pixel, a palette of " +
+                       Plural(palette.Entries.size(), "entry", "entries");
+    if (!clear.empty())
+        text += ", " + EntryList(clear) + " fully transparent";
+    if (!partly.empty())
+        text += ", " + EntryList(partly) + " partly transparent";
+    return text;
+}
+
 std::string Describe(const std::string& path, const TTilesetPicture& read, const std::optional<TTilesetGeometry>& grid)
 {
     const TBitmap& p = read.Picture;
     std::ostringstream out;
-    out << path << ": " << p.Width() << " x " << p.Height() << ", " << p.BitsPerPixel() << " bits per pixel";
+    out << path << ": " << p.Width() << " x " << p.Height() << ", ";
+    // An indexed file: what the file holds first, then what it is read as.
+    if (p.SourcePalette())
+        out << IndexedFileText(*p.SourcePalette()) << ", deflate; read as ";
+    out << p.BitsPerPixel() << " bits per pixel";
     if (p.HasAlpha())
         out << " with alpha (" << Plural(std::size_t(TransparentPixelCount(p)), "fully transparent pixel",
                                           "fully transparent pixels")
@@ -187,14 +221,16 @@ std::string Describe(const std::string& path, const TTilesetPicture& read, const
     out << (p.Palette().empty() ? std::string("no colour table") : Plural(p.Palette().size(), "colour", "colours") +
                                                                      " in the colour table");
     std::string compression = "uncompressed";
-    if (FormatForPath(path).TakesCompressionLevel())
+    if (p.SourcePalette())
+        compression.clear(); // said with the file
+    else if (FormatForPath(path).TakesCompressionLevel())
         compression = "deflate";
     else if (p.SourceEncoding())
         compression = p.BitsPerPixel() == 4 ? "RLE4" : "RLE8";
     else if (p.HasAlpha() || ((p.BitsPerPixel() == 16 || p.BitsPerPixel() == 32) &&
                               p.Masks() != TBitmap::DefaultMasks(p.BitsPerPixel())))
         compression = "bit fields"; // a bitmap with transparency declares its alpha so
-    out << ", " << compression << "\n";
+    out << (compression.empty() ? "" : ", " + compression) << "\n";
     if (grid) {
         const TTilesetGeometry& g = *grid;
         out << "  grid: width " << g.CellWidth << ", height " << g.CellHeight << ", cell size " << g.CellSize
@@ -593,7 +629,7 @@ int Convolve(const TArguments& args)
                                         [&name](const TPresetEntry& e) { return e.Name == *name; });
         if (entry == entries.end())
             RaiseError("There is no preset named " + *name + " in " + file);
-        const bool complete = ReadPresetValues(presets.Line(entry->Line), [&](int index, int value) {
+        const bool complete = presets.ReadValues(entry->Line, [&](int index, int value) {
             if (index < 25)
                 kernel[std::size_t(index)] = value;
             else
@@ -646,6 +682,27 @@ T Named(const std::string& option, const std::string& text, std::initializer_lis
         known += (known.empty() ? "" : ", ") + std::string(name);
     }
     throw EUsage(option + " takes one of " + known);
+}
+
+// A colour depth asked for with --bits (up to 8) is a table of at most
+// 2^bits entries, the transparent one among them; a result that needs more
+// is refused rather than written wider than asked.
+void CheckFitsBits(const TBitmap& reduced, int bits)
+{
+    if (bits > 8)
+        return;
+    const std::size_t most = std::size_t(1) << bits;
+    const std::size_t entries = reduced.Palette().size();
+    if (reduced.BitsPerPixel() <= 8 && entries <= most)
+        return;
+    const std::string needs =
+        reduced.BitsPerPixel() > 8
+            ? "the reduced picture has no colour table that size holds (its mode keeps the colours, or its table "
+              "is full and leaves no entry for the transparent pixels)"
+            : "the reduced picture needs " + Plural(entries, "entry", "entries") +
+                  (reduced.TransparentIndex() >= 0 ? " (one for the transparent pixels)" : "");
+    RaiseError("--bits " + std::to_string(bits) + " holds " + Plural(most, "colour", "colours") + ", but " + needs +
+               ". No file was written.");
 }
 
 int Reduce(const TArguments& args)
@@ -704,6 +761,8 @@ int Reduce(const TArguments& args)
                        ? "The reduced picture is empty: the picture has no colour table for the \"palette\" mode "
                          "to use. No file was written."
                        : "The reduced picture is empty. No file was written.");
+    if (args.Has("--bits"))
+        CheckFitsBits(reduced, bits);
     // In the fewest bits that hold the table, as the editor's export packs
     // it; a bitmap, a PNG and a tileset file all keep the table (every
     // writer does, so this is the export's own save).
@@ -747,7 +806,9 @@ const std::vector<TCommand>& Commands()
         {"info", "describe pictures and tileset files", "info FILE... [--grid GRID] [--detect-grid]\n"
          "  Size, bits per pixel (with alpha, and how many pixels are fully\n"
          "  transparent, for a picture with transparency), colour-table entries and\n"
-         "  compression of each file;\n"
+         "  compression of each file; for an indexed PNG first what the file holds\n"
+         "  (bits per pixel, palette entries, the entries it marks transparent),\n"
+         "  then what it is read as;\n"
          "  for a tileset file (or with --grid) also the grid and its cells.\n"
          "  Files are read in parallel; each is reported on its own.\n"
          "  --detect-grid adds the grid the pixels show, as\n"
@@ -799,7 +860,10 @@ const std::vector<TCommand>& Commands()
          "  windowsgray, monochrome, grayscale, netscape, quantize, quantizewindows,\n"
          "  palette. Dithers: nearest, floyd-steinberg, stucki, sierra, jajuni,\n"
          "  stevenson-arce, burkes, ordered. --bits (1, 2, 4, 8, 15, 16, 24, 32;\n"
-         "  default 8) sets how many colours quantize chooses.\n"
+         "  default 8) sets how many colours quantize chooses (one fewer when\n"
+         "  there are transparent pixels, which take an entry of their own).\n"
+         "  --bits 1 to 8 given is also a promise: a result whose table needs more\n"
+         "  entries than that many bits hold is refused, not written wider.\n"
          "  --palette reduces to the colours of a palette file (.gpl, .hex, .pal,\n"
          "  .act, .txt, or a picture's distinct colours), each pixel taking the\n"
          "  exact nearest colour: by RGB distance (--metric rgb, the default) or as\n"

@@ -12,6 +12,7 @@
 #include "effects/uConvolvePresets.h"
 #include "platform/EError.h"
 #include "platform/TBitmap.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
@@ -83,14 +84,13 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A line in quotes, for a message. (Built by appending: GCC 12 warns
-// wrongly about a literal added to a string at -O3.)
+// A line in quotes, for a message, cut short when it is long. (Built by
+// appending: GCC 12 warns wrongly about a literal added to a string at -O3.)
 std::string Quoted(std::string_view line)
 {
     std::string text;
-    text.reserve(line.size() + 2);
     text.push_back('"');
-    text.append(line);
+    text.append(MessageExcerpt(line));
     text.push_back('"');
     return text;
 }
@@ -385,7 +385,7 @@ TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_
         try {
             picture = png ? DecodePng(bytes, TPngOpacity::Keep) : DecodeBmp(bytes);
         } catch (const ETessarel& e) {
-            FailFile(fileName, e.what());
+            FailFile(fileName, ReadFailureText(e.what()));
         }
         return ReadPicture(picture, fileName);
     }

@@ -40,17 +40,19 @@ TBitmap Copy24(const TBitmap& source, const TReduceProgress& progress)
     return out;
 }
 
-// Fully transparent pixels take an entry of their own (MapToPalette): a
-// table the reduction fills to 256 entries leaves one for them.
-int ChosenColours(const TBitmap& source, int colours, int tableSize)
+// Fully transparent pixels take an entry of their own (MapToPalette) after
+// the chosen colours: a table the chosen colours would fill (2^bits for
+// Quantize, 256 for QuantizeWindows) leaves one for them, so that 4 bits
+// stay 4 bits.
+int ChosenColours(const TBitmap& source, int colours)
 {
-    return tableSize == 256 && TransparentPixelCount(source) > 0 ? colours - 1 : colours;
+    return TransparentPixelCount(source) > 0 ? colours - 1 : colours;
 }
 
 std::vector<TColor32> QuantizeWindowsPalette(const TBitmap& source, const TReduceProgress& progress)
 {
     const std::vector<TColor32>& statics = Windows20Palette();
-    const std::vector<TColor32> chosen = QuantizePalette(source, ChosenColours(source, 236, 256), progress);
+    const std::vector<TColor32> chosen = QuantizePalette(source, ChosenColours(source, 236), progress);
     if (chosen.empty() && !source.Empty())
         return {};
     std::vector<TColor32> palette(statics.begin(), statics.begin() + 10);
@@ -149,7 +151,7 @@ TBitmap ReduceOpaque(const TBitmap& source, TColorReduction mode, TDitherMode di
         const TReduceProgress counting = Part(progress, 0, CountingShare);
         const int colours = QuantizeColours(bits);
         const std::vector<TColor32> palette = mode == TColorReduction::Quantize
-                                                  ? QuantizePalette(source, ChosenColours(source, colours, colours), counting)
+                                                  ? QuantizePalette(source, ChosenColours(source, colours), counting)
                                                   : QuantizeWindowsPalette(source, counting);
         if (palette.empty())
             return TBitmap();

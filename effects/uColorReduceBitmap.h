@@ -62,8 +62,8 @@ std::vector<TColor32> QuantizePalette(const TBitmap& source, int colours, const 
 // Transparency: fully transparent pixels (opacity 0) of a source with alpha
 // keep out of the colour choice and the dithering and take a transparent
 // entry of their own after the mode's palette (MapToPalette); Quantize and
-// QuantizeWindows choose one colour fewer where the table would otherwise
-// be full. A mode whose table is full already (256 entries) gives a 32-bit
+// QuantizeWindows choose one colour fewer, so that the table keeps its size
+// (2^bits for Quantize: 15 colours and the transparent entry at 4 bits). A mode whose table is full already (256 entries) gives a 32-bit
 // picture with alpha instead: the table's colours, and opacity 0 where the
 // source's is 0. None keeps a source with transparency as it is. A source
 // without transparent pixels reduces exactly as it always has.

@@ -8,6 +8,7 @@
 #include "effects/uStrTools.h"
 #include "platform/EError.h"
 #include "platform/uFilePaths.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 
 namespace {
@@ -56,7 +57,7 @@ int PresetInteger(const std::string& field)
     int value = 0;
     const auto [end, error] = std::from_chars(first, last, value, 10);
     if (field.empty() || error != std::errc() || end != last)
-        RaiseError("'" + field + "' is not a valid integer value");
+        RaiseError("'" + MessageExcerpt(field) + "' is not a valid integer value");
     return value;
 }
 
@@ -118,6 +119,16 @@ std::string TConvolvePresets::Line(int line) const
     if (line < 0 || std::size_t(line) >= lines.size())
         RaiseError("List index out of bounds (" + std::to_string(line) + ")");
     return lines[std::size_t(line)];
+}
+
+bool TConvolvePresets::ReadValues(int line, const std::function<void(int index, int value)>& Set) const
+{
+    const std::string text = Line(line);
+    try {
+        return ReadPresetValues(text, Set);
+    } catch (const ETessarel& e) {
+        RaiseError(path_ + ", line " + std::to_string(line + 1) + ": " + e.what());
+    }
 }
 
 int TConvolvePresets::Add(const std::string& name, const TConvolutionKernel& kernel, int divider) const

@@ -61,6 +61,9 @@ public:
     // The line an entry stands for; "List index out of bounds (<line>)"
     // when the file no longer has it.
     std::string Line(int line) const;
+    // ReadPresetValues of that line; its failure names the file and the
+    // line ("<path>, line 2: 'x' is not a valid integer value").
+    bool ReadValues(int line, const std::function<void(int index, int value)>& Set) const;
 
     // Appends the preset as the last line (a missing file counts as empty,
     // one that cannot be read is not replaced) and gives the index of its

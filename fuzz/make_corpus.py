@@ -186,6 +186,10 @@ def pngs():
         "palette8_short.png": png(3, 2, 8, 3, plte=table(5, 3)),
         "interlaced_rgb.png": png(9, 9, 8, 2, interlace=1),
         "interlaced_palette4.png": png(5, 7, 4, 3, interlace=1),
+        # A palette image with a transparent entry, which is written indexed
+        # again, and the same file cut short in its image data.
+        "palette2_transparent_entry.png": png(6, 3, 2, 3, extra=chunk(b"tRNS", b"\xff\0")),
+        "palette2_cut_short.png": png(6, 3, 2, 3, extra=chunk(b"tRNS", b"\xff\0"))[:-20],
     }
 
 
@@ -213,6 +217,8 @@ PRESETS = {
                           b"NoDivider," + b"1," * 25 + b"\r\n\r\nSigns,+1,-1," + b"0," * 23 + b"-0\n"
                           b"Huge,99999999999," + b"0," * 24 + b"1\rEmptyName\r,\r\n",
     "empty.Conv5Pre": b"",
+    # A field far longer than a message quotes.
+    "long_field.Conv5Pre": b"Long," + b"7" * 4096 + b"x," + b"1," * 24 + b"1\r\n",
 }
 
 
@@ -260,6 +266,8 @@ def palettes():
         "gimp": b"\0GIMP Palette\nName: Seed\nColumns: 3\n# comment\n255   0   0\tRed\n 17 17 17\n0 64 255 Blue\n",
         "gimp_crlf": b"\0\xef\xbb\xbfGIMP Palette\r\n1 2 3\r\n",
         "hex": b"\1ff0000\n#111111\n0040FF\n",
+        # A bad line far longer than a message quotes.
+        "hex_long_line": b"\1ff0000\n" + b"a" * 4096 + b"\n",
         "jasc": b"\2JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n17 17 17\r\n0 64 255\r\n",
         "riff": b"\2" + riff,
         "act": b"\3" + act,
@@ -290,6 +298,8 @@ def tiled():
                    b"\"spacing\": 1, \"margin\": 2, \"tilecount\": 12, \"columns\": 4, \"image\": \"level.png\", "
                    b"\"imagewidth\": 71, \"imageheight\": 55, \"tiles\": [{\"id\": 3}]}",
         "tsj_bare.tsj": b"\1{\"tilewidth\": 8, \"tileheight\": 4, \"image\": \"sheet.png\"}",
+        "tsx_long_value.tsx": b"\0<tileset tilewidth=\"" + b"w" * 4096 + b"\" tileheight=\"4\">"
+                              b"<image source=\"" + b"p" * 4096 + b".png\"/></tileset>",
         "tsj_collection.tsj": b"\1{\"type\": \"tileset\", \"tilewidth\": 32, \"tileheight\": 32, \"columns\": 0, "
                               b"\"tiles\": [{\"id\": 0, \"image\": \"a.png\"}]}",
         # Picture names that begin with a colon, hold spaces or letters
@@ -331,6 +341,9 @@ def main():
     write("sets", "margin_largest.sets", sets((1, 1, 1, 0, 1, 1), framed) + b"MRGN" + struct.pack("<ii", 4, 2**31 - 1))
     write("sets", "margin_cut_short.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<i", 4))
     write("sets", "margin_other_length.sets", sets((2, 2, 2, 0, 1, 1), framed) + b"MRGN" + struct.pack("<iii", 8, 1, 1))
+    # The bitmap's offset field a row too far: a tileset file's rows follow
+    # its table all the same.
+    write("sets", "offset_field_wrong.sets", sets((1, 1, 1, 0, 2, 1), bmp(info40(1, 2, 24), (b"", rows(1, 3, 24)), offset=58)))
     for name, data in pngs().items():
         write("png", name, data)
     for name, data in alpha_pngs().items():

@@ -276,6 +276,7 @@ void TBitmap::EnableAlpha()
             out[x] = transparent ? out[x] & 0x00FFFFFFu : out[x] | 0xFF000000u; // little-endian: the fourth byte
         }
     }
+    result.d_->sourcePalette = d_->sourcePalette;
     d_ = std::move(result.d_);
 }
 
@@ -300,6 +301,13 @@ void TBitmap::SetSourceEncoding(std::shared_ptr<const std::vector<std::uint8_t>>
     else
         std::atomic_thread_fence(std::memory_order_acquire);
     d_->encoded = std::move(bytes);
+}
+
+void TBitmap::SetSourcePalette(std::shared_ptr<const TSourcePalette> palette)
+{
+    if (d_.use_count() > 1)
+        d_ = std::make_shared<Data>(*d_);
+    d_->sourcePalette = std::move(palette);
 }
 
 bool AnyTransparent(const TBitmap& picture)

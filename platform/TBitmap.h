@@ -16,6 +16,16 @@ struct TBitMasks {
     friend bool operator==(const TBitMasks&, const TBitMasks&) = default;
 };
 
+// The colour table of the indexed file a picture was read from (a PNG
+// palette image): every entry with its opacity in the top byte (0xAARRGGBB,
+// 255 for an entry the file gives no opacity), in the file's order, and the
+// file's bits per pixel (1, 2, 4 or 8).
+struct TSourcePalette {
+    std::vector<TColor32> Entries;
+    int BitDepth = 8;
+    friend bool operator==(const TSourcePalette&, const TSourcePalette&) = default;
+};
+
 // The tileset picture: a Windows-style bitmap of 1, 4, 8, 16, 24 or 32 bits
 // per pixel, with a colour table for 8 bits or fewer. Rows are kept top-down,
 // each padded to a multiple of 4 bytes, in the picture's own pixel format, so
@@ -98,6 +108,13 @@ public:
     const std::shared_ptr<const std::vector<std::uint8_t>>& SourceEncoding() const { return d_->encoded; }
     void SetSourceEncoding(std::shared_ptr<const std::vector<std::uint8_t>> bytes);
 
+    // The colour table of the indexed file the picture was read from, or
+    // none. Kept through changes of the pixels, copies and EnableAlpha, so
+    // that a writer can write the picture indexed again as long as its
+    // colours are still entries of that table.
+    const std::shared_ptr<const TSourcePalette>& SourcePalette() const { return d_->sourcePalette; }
+    void SetSourcePalette(std::shared_ptr<const TSourcePalette> palette);
+
     bool SharesPixelsWith(const TBitmap& other) const { return d_ == other.d_; }
 
 private:
@@ -127,6 +144,7 @@ private:
         std::vector<TColor32> palette;
         TBitMasks masks;
         std::shared_ptr<const std::vector<std::uint8_t>> encoded;
+        std::shared_ptr<const TSourcePalette> sourcePalette;
         bool alpha = false;
         int transparentIndex = -1;
     };

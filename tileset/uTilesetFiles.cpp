@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uPngFormat.h"
@@ -44,7 +46,11 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
 TBitmap LoadImportPicture(const std::string& path)
 {
     const TFileBytes file = ReadFileContent(path);
-    return IsPngData(file) ? DecodePng(file, TPngOpacity::Keep) : DecodeBmp(file);
+    try {
+        return IsPngData(file) ? DecodePng(file, TPngOpacity::Keep) : DecodeBmp(file);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 void AddFromFile(TBitmap& tileset, const TRect& cellRect, const std::string& path)

@@ -12,7 +12,8 @@ void StretchIntoRect(TBitmap& tileset, const TRect& rect, const TBitmap& picture
 
 // The picture an import reads, told by its content whatever its extension:
 // a PNG file (with the opacity of its pixels), else a bitmap file, whose
-// reader refuses anything else ("Bitmap image is not valid").
+// reader refuses anything else ("Bitmap image is not valid"). A reader's
+// failure names the file (FileReadFailure).
 TBitmap LoadImportPicture(const std::string& path);
 
 // Add From File: reads the file (LoadImportPicture), then stretches it over

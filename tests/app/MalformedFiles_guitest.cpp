@@ -48,18 +48,18 @@ struct MalformedCase {
     TFileKind kind;
     const char* fileName;
     Bytes bytes;
-    // The stop box's text (a palette file's or a Tiled tileset's after its
-    // path); none: the
-    // file opens (a tileset) or is read without a word (the colour settings
-    // file).
+    // The stop box's text (a tileset's, a palette file's or a Tiled
+    // tileset's after its path, a preset's after its path and line); none: the file opens (a tileset) or is read
+    // without a word (the colour settings file).
     const char* message;
     // The colour settings read: foreground, background.
     TColor32 foreground = 0;
     TColor32 background = 0;
 };
 
-const char* const NotValid = "Bitmap image is not valid";
-const char* const ReadError = "Stream read error";
+// After the file's path.
+const char* const NotValid = ": Bitmap image is not valid";
+const char* const EndsEarly = ": the file ends early (Stream read error)";
 
 // --- Bitmaps -----------------------------------------------------------------
 
@@ -215,18 +215,18 @@ std::vector<MalformedCase> MalformedFileTable()
     const Bytes rgbHeaderOnly = TPng().Header(3, 2, 8, 2).Get();
     return {
         // The tileset file: the grid, the length N, then a bitmap file.
-        {"SetsEmpty", K::Tileset, "t.sets", {}, ReadError},
-        {"SetsGridCutShort", K::Tileset, "t.sets", Zeros(10), ReadError},
-        {"SetsLengthMissing", K::Tileset, "t.sets", Zeros(24), ReadError},
-        {"SetsLengthNegative", K::Tileset, "t.sets", Sets(-1, good8), ReadError},
-        {"SetsLengthMostNegative", K::Tileset, "t.sets", Sets(INT_MIN, good8), ReadError},
-        {"SetsLengthOnePastTheEnd", K::Tileset, "t.sets", Sets(std::int32_t(good8.size() + 1), good8), ReadError},
-        {"SetsLengthHuge", K::Tileset, "t.sets", Sets(INT_MAX, good8), ReadError},
+        {"SetsEmpty", K::Tileset, "t.sets", {}, EndsEarly},
+        {"SetsGridCutShort", K::Tileset, "t.sets", Zeros(10), EndsEarly},
+        {"SetsLengthMissing", K::Tileset, "t.sets", Zeros(24), EndsEarly},
+        {"SetsLengthNegative", K::Tileset, "t.sets", Sets(-1, good8), EndsEarly},
+        {"SetsLengthMostNegative", K::Tileset, "t.sets", Sets(INT_MIN, good8), EndsEarly},
+        {"SetsLengthOnePastTheEnd", K::Tileset, "t.sets", Sets(std::int32_t(good8.size() + 1), good8), EndsEarly},
+        {"SetsLengthHuge", K::Tileset, "t.sets", Sets(INT_MAX, good8), EndsEarly},
         {"SetsPictureNotABitmap", K::Tileset, "t.sets", Sets(Text("ABCD")), NotValid},
         {"SetsPictureTwoPlanes", K::Tileset, "t.sets", Sets(Bmp(Info40(1, 1, 24, 0, 0, 2), Zeros(4))), NotValid},
-        {"SetsPictureTableCutShort", K::Tileset, "t.sets", Sets(Cut(good8, 300)), ReadError},
+        {"SetsPictureTableCutShort", K::Tileset, "t.sets", Sets(Cut(good8, 300)), EndsEarly},
         {"SetsPictureTooLarge", K::Tileset, "t.sets", Sets(Bmp(Info40(16385, 16385, 32), Zeros(8))),
-         "Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
+         ": Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
         // Grid numbers at the ends of the range open as they are (W, H, cell
         // size, skip, rows, columns, N, then a 24-bit bitmap of N bytes).
         {"SetsSkipSmallest", K::Tileset, "t.sets",
@@ -240,13 +240,13 @@ std::vector<MalformedCase> MalformedFileTable()
              .Append(Bmp(Info40(8, 8, 24), Zeros(192))).Get(), nullptr},
         // The margin block after the picture: "MRGN", its length 4, the margin.
         {"SetsMarginCutShort", K::Tileset, "t.sets", TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(4).Get(),
-         ReadError},
+         EndsEarly},
         {"SetsMarginLengthCutShort", K::Tileset, "t.sets",
-         TBytes().Append(Sets(good8)).Append(Text("MRGN")).U8({4, 0}).Get(), ReadError},
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).U8({4, 0}).Get(), EndsEarly},
         {"SetsMarginOfAnotherLength", K::Tileset, "t.sets",
-         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(2).U16(1).Get(), ReadError},
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(2).U16(1).Get(), EndsEarly},
         {"SetsMarginNegativeLength", K::Tileset, "t.sets",
-         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(-1).I32(1).Get(), ReadError},
+         TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(-1).I32(1).Get(), EndsEarly},
         {"SetsMarginLargest", K::Tileset, "t.sets",
          TBytes().Append(Sets(good8)).Append(Text("MRGN")).I32(4).I32(INT_MAX).Get(), nullptr},
         {"SetsMarginSmallest", K::Tileset, "t.sets",
@@ -255,14 +255,14 @@ std::vector<MalformedCase> MalformedFileTable()
         // Bitmap files.
         {"BmpOneByte", K::Tileset, "b.bmp", Text("B"), NotValid},
         {"BmpWrongSignature", K::Tileset, "b.bmp", TBytes().Append(Text("MB")).Append(Zeros(60)).Get(), NotValid},
-        {"BmpFileHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 9), ReadError},
-        {"BmpInfoHeaderSizeMissing", K::Tileset, "b.bmp", Cut(good8, 14), ReadError},
+        {"BmpFileHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 9), EndsEarly},
+        {"BmpInfoHeaderSizeMissing", K::Tileset, "b.bmp", Cut(good8, 14), EndsEarly},
         {"BmpInfoHeaderSizeZero", K::Tileset, "b.bmp", Bmp(TBytes().U32(0).Get(), Zeros(60)), NotValid},
         {"BmpInfoHeaderSize20", K::Tileset, "b.bmp", Bmp(TBytes().U32(20).Get(), Zeros(60)), NotValid},
         {"BmpInfoHeaderSizeHuge", K::Tileset, "b.bmp", Bmp(TBytes().U32(0xFFFFFFFFu).Get(), Zeros(60)), NotValid},
-        {"BmpInfoHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 14 + 20), ReadError},
-        {"BmpV5HeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(124).Append(Zeros(56)).Get(), {}), ReadError},
-        {"BmpCoreHeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(12).U16(1).U16(1).Get(), {}), ReadError},
+        {"BmpInfoHeaderCutShort", K::Tileset, "b.bmp", Cut(good8, 14 + 20), EndsEarly},
+        {"BmpV5HeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(124).Append(Zeros(56)).Get(), {}), EndsEarly},
+        {"BmpCoreHeaderCutShort", K::Tileset, "b.bmp", Bmp(TBytes().U32(12).U16(1).U16(1).Get(), {}), EndsEarly},
         {"BmpZeroPlanes", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 24, 0, 0, 0), Zeros(4)), NotValid},
         {"BmpBitCountZero", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 0), Zeros(4)), NotValid},
         {"BmpBitCountTwo", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 2), Zeros(20)), NotValid},
@@ -276,20 +276,20 @@ std::vector<MalformedCase> MalformedFileTable()
         {"BmpNegativeWidth", K::Tileset, "b.bmp", Bmp(Info40(-1, 1, 24), Zeros(4)), NotValid},
         {"BmpMostNegativeHeight", K::Tileset, "b.bmp", Bmp(Info40(1, INT_MIN, 24), Zeros(4)), NotValid},
         {"BmpWidthTimesHeightOverflows", K::Tileset, "b.bmp", Bmp(Info40(65536, 65536, 32), Zeros(4)),
-         "Picture size 65536 x 65536 is not supported (at most 268435456 pixels)"},
+         ": Picture size 65536 x 65536 is not supported (at most 268435456 pixels)"},
         {"BmpHugeWidth", K::Tileset, "b.bmp", Bmp(Info40(INT_MAX, 2, 1), Zeros(8)),
-         "Picture size 2147483647 x 2 is not supported (at most 268435456 pixels)"},
+         ": Picture size 2147483647 x 2 is not supported (at most 268435456 pixels)"},
         {"BmpHugeTopDownHeight", K::Tileset, "b.bmp", Bmp(Info40(2, -INT_MAX, 24), Zeros(8)),
-         "Picture size 2 x 2147483647 is not supported (at most 268435456 pixels)"},
+         ": Picture size 2 x 2147483647 is not supported (at most 268435456 pixels)"},
         {"BmpCoreHeaderHuge", K::Tileset, "b.bmp",
          Bmp(TBytes().U32(12).U16(65535).U16(65535).U16(1).U16(24).Get(), Zeros(4)),
-         "Picture size 65535 x 65535 is not supported (at most 268435456 pixels)"},
+         ": Picture size 65535 x 65535 is not supported (at most 268435456 pixels)"},
         {"BmpColourTableLongerThanTheFile", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 0, 0xFFFFFFFFu), Zeros(64)),
-         ReadError},
-        {"BmpColourTableCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 0, 100), Zeros(396)), ReadError},
+         EndsEarly},
+        {"BmpColourTableCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 8, 0, 100), Zeros(396)), EndsEarly},
         {"BmpCoreColourTableCutShort", K::Tileset, "b.bmp",
-         Bmp(TBytes().U32(12).U16(1).U16(1).U16(1).U16(8).Get(), Zeros(30)), ReadError},
-        {"BmpMasksCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 16, 3), Zeros(7)), ReadError},
+         Bmp(TBytes().U32(12).U16(1).U16(1).U16(1).U16(8).Get(), Zeros(30)), EndsEarly},
+        {"BmpMasksCutShort", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 16, 3), Zeros(7)), EndsEarly},
         {"BmpMasksAllZero", K::Tileset, "b.bmp", Bmp(Info40(1, 1, 32, 3), TBytes().Append(Masks(0, 0, 0)).U32(7).Get()),
          NotValid},
         {"BmpMasksOverlapping", K::Tileset, "b.bmp",
@@ -308,31 +308,31 @@ std::vector<MalformedCase> MalformedFileTable()
          nullptr},
 
         // PNG files.
-        {"PngEmpty", K::Tileset, "p.png", {}, "Not a PNG file"},
-        {"PngWrongSignature", K::Tileset, "p.png", TBytes().Append(Text("\x89PNG\r\n\x1A\r")).Append(Zeros(30)).Get(), "Not a PNG file"},
-        {"PngSignatureOnly", K::Tileset, "p.png", TPng().Get(), ReadError},
-        {"PngHeaderCutShort", K::Tileset, "p.png", Cut(rgbHeaderOnly, 20), ReadError},
-        {"PngHeaderBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2, false).Data(9, 2).End().Get(), "IHDR: CRC error"},
-        {"PngZeroWidth", K::Tileset, "p.png", TPng().Header(0, 2, 8, 2).Data(0, 2).End().Get(), "Invalid IHDR data"},
-        {"PngBitDepthThree", K::Tileset, "p.png", TPng().Header(3, 2, 3, 0).Data(2, 2).End().Get(), "Invalid IHDR data"},
-        {"PngColourTypeOne", K::Tileset, "p.png", TPng().Header(3, 2, 8, 1).Data(3, 2).End().Get(), "Invalid IHDR data"},
-        {"PngDataBeforeHeader", K::Tileset, "p.png", TPng().Data(9, 2).Header(3, 2, 8, 2).End().Get(), "IDAT: Missing IHDR before IDAT"},
-        {"PngPaletteMissing", K::Tileset, "p.png", TPng().Header(3, 2, 8, 3).Data(3, 2).End().Get(), "IDAT: Missing PLTE before IDAT"},
+        {"PngEmpty", K::Tileset, "p.png", {}, ": Not a PNG file"},
+        {"PngWrongSignature", K::Tileset, "p.png", TBytes().Append(Text("\x89PNG\r\n\x1A\r")).Append(Zeros(30)).Get(), ": Not a PNG file"},
+        {"PngSignatureOnly", K::Tileset, "p.png", TPng().Get(), EndsEarly},
+        {"PngHeaderCutShort", K::Tileset, "p.png", Cut(rgbHeaderOnly, 20), EndsEarly},
+        {"PngHeaderBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2, false).Data(9, 2).End().Get(), ": IHDR: CRC error"},
+        {"PngZeroWidth", K::Tileset, "p.png", TPng().Header(0, 2, 8, 2).Data(0, 2).End().Get(), ": Invalid IHDR data"},
+        {"PngBitDepthThree", K::Tileset, "p.png", TPng().Header(3, 2, 3, 0).Data(2, 2).End().Get(), ": Invalid IHDR data"},
+        {"PngColourTypeOne", K::Tileset, "p.png", TPng().Header(3, 2, 8, 1).Data(3, 2).End().Get(), ": Invalid IHDR data"},
+        {"PngDataBeforeHeader", K::Tileset, "p.png", TPng().Data(9, 2).Header(3, 2, 8, 2).End().Get(), ": IDAT: Missing IHDR before IDAT"},
+        {"PngPaletteMissing", K::Tileset, "p.png", TPng().Header(3, 2, 8, 3).Data(3, 2).End().Get(), ": IDAT: Missing PLTE before IDAT"},
         {"PngPaletteAfterData", K::Tileset, "p.png",
-         TPng().Header(3, 2, 8, 3).Data(3, 2).Chunk("PLTE", Palette(4)).End().Get(), "IDAT: Missing PLTE before IDAT"},
+         TPng().Header(3, 2, 8, 3).Data(3, 2).Chunk("PLTE", Palette(4)).End().Get(), ": IDAT: Missing PLTE before IDAT"},
         {"PngPaletteTooLong", K::Tileset, "p.png",
-         TPng().Header(3, 2, 4, 3).Chunk("PLTE", Palette(300)).Data(2, 2).End().Get(), "PLTE: invalid"},
-        {"PngDataBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 2, false).End().Get(), "IDAT: CRC error"},
-        {"PngDataCutShort", K::Tileset, "p.png", Cut(goodRgb, goodRgb.size() - 20), ReadError},
-        {"PngDataTooShort", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 1).End().Get(), "Not enough image data"},
+         TPng().Header(3, 2, 4, 3).Chunk("PLTE", Palette(300)).Data(2, 2).End().Get(), ": PLTE: invalid"},
+        {"PngDataBadCrc", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 2, false).End().Get(), ": IDAT: CRC error"},
+        {"PngDataCutShort", K::Tileset, "p.png", Cut(goodRgb, goodRgb.size() - 20), EndsEarly},
+        {"PngDataTooShort", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Data(9, 1).End().Get(), ": Not enough image data"},
         {"PngDataNotDeflate", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Chunk("IDAT", Text("garbage!")).End().Get(),
-         "IDAT: incorrect header check"},
+         ": IDAT: incorrect header check"},
         {"PngTooLarge", K::Tileset, "p.png", TPng().Header(16385, 16385, 8, 0).Data(1, 1).End().Get(),
-         "Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
-        {"PngWiderThanAnyPicture", K::Tileset, "p.png", TPng().Header(268435457, 1, 1, 0).Data(1, 1).End().Get(), "Picture size 268435457 x 1 is not supported (at most 268435456 pixels)"},
-        {"PngChunkLengthHuge", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Declared("teXt", 0x7FFFFFFF).Get(), ReadError},
+         ": Picture size 16385 x 16385 is not supported (at most 268435456 pixels)"},
+        {"PngWiderThanAnyPicture", K::Tileset, "p.png", TPng().Header(268435457, 1, 1, 0).Data(1, 1).End().Get(), ": Picture size 268435457 x 1 is not supported (at most 268435456 pixels)"},
+        {"PngChunkLengthHuge", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Declared("teXt", 0x7FFFFFFF).Get(), EndsEarly},
         {"PngChunkLengthOutOfRange", K::Tileset, "p.png", TPng().Header(3, 2, 8, 2).Declared("IDAT", 0x80000000u).Get(),
-         "PNG unsigned integer out of range"},
+         ": PNG unsigned integer out of range"},
 
         // The colour settings file: anything it holds is read without a word.
         {"IniLinesWithoutEquals", K::ColourSettings, "", Text("[ColorsTS]\r\nForegroundColor_R\r\nForegroundColor_G255\r\n"
@@ -364,6 +364,8 @@ std::vector<MalformedCase> MalformedFileTable()
         {"PresetsWeightWithBlank", K::Presets, "", Presets(PresetFields(" 1")), "' 1' is not a valid integer value"},
         {"PresetsWeightTooLarge", K::Presets, "", Presets(PresetFields("99999999999")),
          "'99999999999' is not a valid integer value"},
+        {"PresetsWeightOf64KiB", K::Presets, "", Presets(PresetFields(std::string(65536, '7') + "x")),
+         "'7777777777777777777777777777777777777777\u2026' is not a valid integer value"},
         {"PresetsWeightEmpty", K::Presets, "", Presets(PresetFields("1,,1")), "'' is not a valid integer value"},
         {"PresetsDividerNotANumber", K::Presets, "", Presets("Bad" + Ones(25) + ",$10"),
          "'$10' is not a valid integer value"},
@@ -385,6 +387,9 @@ std::vector<MalformedCase> MalformedFileTable()
          ": the palette holds no colours"},
         {"HexFiveDigits", K::PaletteFile, "h.hex", Text("ff0000\n12345\n"),
          ", line 2: \"12345\" is not a colour (six hexadecimal digits, RRGGBB)"},
+        // A bad line is quoted by its first 40 characters only.
+        {"HexLineOf64KiB", K::PaletteFile, "h.hex", Text(std::string(65536, 'a') + "\n"),
+         ", line 1: \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\u2026\" is not a colour (six hexadecimal digits, RRGGBB)"},
         {"HexEmpty", K::PaletteFile, "h.hex", {}, ": the palette holds no colours"},
         {"HexBinary", K::PaletteFile, "h.hex", Bytes{'f', 0, 'f'}, ": not a text file"},
         {"JascCutShort", K::PaletteFile, "j.pal", Text("JASC-PAL\n0100\n3\n1 2 3\n4 5 6\n"),
@@ -415,6 +420,9 @@ std::vector<MalformedCase> MalformedFileTable()
         // Tiled tilesets: the description's faults and its picture's.
         {"TsxMalformed", K::TiledTileset, "t.tsx", Text("<tileset tilewidth=\"8\""),
          ": malformed XML: Premature end of document. (line 1, column 22)"},
+        {"TsxWidthOf64KiB", K::TiledTileset, "t.tsx",
+         Text("<tileset tilewidth=\"" + std::string(65536, 'w') + "\" tileheight=\"8\"><image source=\"sheet.png\"/></tileset>"),
+         ": the tileset's tilewidth \"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\u2026\" is not a whole number"},
         {"TsxNotATileset", K::TiledTileset, "t.tsx", Text("<?xml version=\"1.0\"?><map/>"),
          ": not a Tiled tileset: its first element is <map>, not <tileset>"},
         {"TsxCollection", K::TiledTileset, "t.tsx",
@@ -487,7 +495,7 @@ protected:
         window->findChild<QAction*>(QStringLiteral("Convolve5x51"))->trigger();
         dialogs.OnExec = nullptr;
         if (c.message)
-            EXPECT_EQ(dialogs.Stops, QStringList{QString::fromLatin1(c.message)});
+            EXPECT_EQ(dialogs.Stops, QStringList{path + QStringLiteral(", line 2: ") + QString::fromUtf8(c.message)});
         else
             EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
         EXPECT_TRUE(std::equal(cell.Bits(), cell.Bits() + cell.PixelCount(), Doc().CellBitmap().Bits()));
@@ -545,11 +553,10 @@ protected:
 
         const QString path = TempPath(QString::fromLatin1(c.fileName));
         filetest::WriteAll(path.toStdString(), c.bytes);
-        std::string message = c.message ? c.message : "";
+        const std::string message = path.toStdString() + (c.message ? c.message : "");
         if (c.kind == TFileKind::TiledTileset) {
             WriteTilesetPicture(TempPath(QStringLiteral("sheet.png")).toStdString(), Gradient(32, 24), {});
             filetest::WriteAll(TempPath(QStringLiteral("t.tsj.png")).toStdString(), Text("not a picture"));
-            message = path.toStdString() + message;
         }
         Open(path);
         if (!c.message) {

@@ -162,7 +162,7 @@ TEST_F(Files, AFailedOpenChangesNothing)
     garbage.close();
     Open(garbage.fileName());
     ASSERT_EQ(dialogs.Stops.size(), 2);
-    EXPECT_EQ(dialogs.Stops[1], QStringLiteral("Bitmap image is not valid"));
+    EXPECT_EQ(dialogs.Stops[1], garbage.fileName() + QStringLiteral(": Bitmap image is not valid"));
     EXPECT_EQ(Doc().Geometry(), geometry);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("good.sets - Tessarel"));
     EXPECT_EQ(Doc().CurrentFileName(), good);
@@ -448,7 +448,7 @@ TEST_F(Files, ImportsStretchIntoTheCellOrDrawAtTheirOwnSize)
     file.close();
     dialogs.FileAnswers << notes;
     window->findChild<QAction*>(QStringLiteral("Add1"))->trigger();
-    EXPECT_EQ(dialogs.Stops, QStringList{QStringLiteral("Bitmap image is not valid")});
+    EXPECT_EQ(dialogs.Stops, QStringList{notes + QStringLiteral(": Bitmap image is not valid")});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Tessarel"));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -332,18 +333,19 @@ TEST(BatchTool, Reduce_GivesTheCoresResult_AndRefusesAnEmptyOne)
         const char* dither;
         TColorReduction reduction;
         TDitherMode ditherMode;
-    } cases[] = {{"monochrome", "nearest", TColorReduction::Monochrome, TDitherMode::Nearest},
-                 {"quantize", "floyd-steinberg", TColorReduction::Quantize, TDitherMode::FloydSteinberg},
-                 {"netscape", "stevenson-arce", TColorReduction::Netscape, TDitherMode::SteveArche}};
+        int bits;
+    } cases[] = {{"monochrome", "nearest", TColorReduction::Monochrome, TDitherMode::Nearest, 4},
+                 {"quantize", "floyd-steinberg", TColorReduction::Quantize, TDitherMode::FloydSteinberg, 4},
+                 {"netscape", "stevenson-arce", TColorReduction::Netscape, TDitherMode::SteveArche, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         const std::string out = dir.Path(std::string(c.mode) + ".png");
         const TRun run = Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.bmp")), Q(out), QStringLiteral("--mode"),
                               QString::fromLatin1(c.mode), QStringLiteral("--dither"), QString::fromLatin1(c.dither),
-                              QStringLiteral("--bits"), QStringLiteral("4")});
+                              QStringLiteral("--bits"), QString::number(c.bits)});
         ASSERT_EQ(run.Status, 0) << run.Err;
         const TBitmap expected =
-            PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, 4, sheet.Palette()));
+            PackIndexedPicture(ReduceBitmapColors(sheet, c.reduction, c.ditherMode, c.bits, sheet.Palette()));
         const TBitmap written = ReadTilesetPicture(out).Picture;
         EXPECT_TRUE(filetest::SamePixelRGB(written, expected));
         EXPECT_EQ(written.BitsPerPixel(), expected.BitsPerPixel());
@@ -382,6 +384,86 @@ TEST(BatchTool, Reduce_ToFourBits_WritesAnIndexedPng)
         EXPECT_EQ(png, EncodePng(expected, std::stoi(level)));
         EXPECT_TRUE(filetest::SamePixelRGB(ReadTilesetPicture(out).Picture, expected));
     }
+}
+
+// --bits 4 is 4 bits: with transparent pixels quantize chooses 15 colours
+// and the transparent entry; a result whose table needs more entries than
+// --bits holds (a palette of its own, or no entry left for the transparent
+// pixels) is refused, not written wider.
+TEST(BatchTool, Reduce_KeepsToTheBitsAskedFor_OrRefuses)
+{
+    TTempDir dir;
+    TBitmap sheet(32, 16, 24);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            sheet.SetPixelRGB(x, y, Color32(x * 8, y * 16, (x * y) % 256) & 0x00FFFFFFu);
+    sheet.EnableAlpha();
+    for (int y = 0; y < 16; ++y)
+        sheet.SetOpacity(0, y, 0);
+    WriteTilesetPicture(dir.Path("sheet.png"), sheet, {});
+    const auto reduce = [&](const char* mode, const char* bits, const std::string& out) {
+        return Cli({QStringLiteral("reduce"), Q(dir.Path("sheet.png")), Q(dir.Path(out)), QStringLiteral("--mode"),
+                    QString::fromLatin1(mode), QStringLiteral("--dither"), QStringLiteral("nearest"),
+                    QStringLiteral("--bits"), QString::fromLatin1(bits)});
+    };
+    const TRun four = reduce("quantize", "4", "four.png");
+    ASSERT_EQ(four.Status, 0) << four.Err;
+    const Bytes png = ReadAll(dir.Path("four.png"));
+    EXPECT_EQ(png[24], 4) << "bit depth";
+    EXPECT_EQ(png[25], 3) << "a palette image";
+    const TBitmap back = ReadTilesetPicture(dir.Path("four.png")).Picture;
+    EXPECT_EQ(back.Opacity(0, 3), 0);
+    EXPECT_EQ(back.Opacity(1, 3), 255);
+
+    const struct {
+        const char* mode;
+        const char* bits;
+        const char* message;
+    } refused[] = {
+        {"windows20", "4", "--bits 4 holds 16 colours, but the reduced picture needs 21 entries (one for the "
+                           "transparent pixels). No file was written."},
+        {"monochrome", "1", "--bits 1 holds 2 colours, but the reduced picture needs 3 entries (one for the "
+                            "transparent pixels). No file was written."},
+        {"windows256", "8", "--bits 8 holds 256 colours, but the reduced picture has no colour table that size "
+                            "holds (its mode keeps the colours, or its table is full and leaves no entry for the "
+                            "transparent pixels). No file was written."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.mode);
+        const TRun run = reduce(c.mode, c.bits, "refused.png");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Err, std::string("tessarel-cli: reduce: ") + c.message + "\n");
+        EXPECT_FALSE(QFile::exists(Q(dir.Path("refused.png"))));
+    }
+}
+
+// An indexed PNG converted to PNG stays indexed, in its own depth and
+// palette; info says what the file holds and what it is read as.
+TEST(BatchTool, IndexedPng_IsConvertedIndexed_AndDescribedAsTheFileHoldsIt)
+{
+    TTempDir dir;
+    TBitmap sprite = TBitmap::Transparent(6, 2);
+    for (int x = 0; x < 6; ++x)
+        for (int y = 0; y < 2; ++y) {
+            sprite.SetPixelRGB(x, y, x % 2 ? 0x00FF0000u : 0x0000FF00u);
+            sprite.SetOpacity(x, y, x == 0 ? 0 : x == 5 ? 128 : 255);
+        }
+    const std::optional<Bytes> indexed = EncodeIndexedPng(sprite, 9);
+    ASSERT_TRUE(indexed.has_value());
+    WriteAll(dir.Path("in.png"), *indexed);
+    const TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("in.png")), Q(dir.Path("out.png"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Bytes out = ReadAll(dir.Path("out.png"));
+    EXPECT_EQ(out[24], (*indexed)[24]) << "bit depth";
+    EXPECT_EQ(out[25], 3) << "a palette image";
+    EXPECT_EQ(opacitytest::Pixels(ReadTilesetPicture(dir.Path("out.png")).Picture), opacitytest::Pixels(sprite));
+
+    const TRun info = Cli({QStringLiteral("info"), Q(dir.Path("in.png"))});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    EXPECT_EQ(info.Out, dir.Path("in.png") + ": 6 x 2, indexed, 2 bits per pixel, a palette of 4 entries, entry 0 "
+                                             "fully transparent, entry 1 partly transparent, deflate; read as 32 "
+                                             "bits per pixel with alpha (2 fully transparent pixels), no colour "
+                                             "table\n");
 }
 
 // The picture a 32-bit effect gives when the core applies it to each cell

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,9 @@
 #include "editor/uStrokeEngine.h"
 #include "platform/EError.h"
 #include "tests/platform/FileTestHelpers.h"
+#include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uPngFormat.h"
 
 namespace {
 
@@ -389,6 +392,55 @@ TEST(TilesetDocument, WritesIntoThePicture_WriteInPlace)
         EXPECT_NE(doc.TilesetImage().PixelRGB(16, 0), before.PixelRGB(16, 0)) << name << ": the cell was written";
         EXPECT_TRUE(doc.Cutter().Picture().SharesPixelsWith(doc.TilesetImage())) << name;
     }
+}
+
+// An indexed PNG with a transparent entry is saved indexed again, in its
+// own depth and palette, while Replace Cell writes only colours of that
+// palette; a colour from outside it makes the save write the picture as
+// before (RGBA).
+TEST(TilesetDocument, IndexedPngWithTransparency_IsSavedIndexed_WhileItsColoursFitItsPalette)
+{
+    TTempDir dir;
+    TBitmap sprite = TBitmap::Transparent(64, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 64; ++x) {
+            sprite.SetPixelRGB(x, y, (x * x + y) % 7 < 3 ? 0x00FF0000u : 0x000000FFu);
+            sprite.SetOpacity(x, y, x < 4 ? 0 : 255);
+        }
+    const std::optional<Bytes> indexed = EncodeIndexedPng(sprite, 9);
+    ASSERT_TRUE(indexed.has_value());
+    ASSERT_EQ((*indexed)[25], 3) << "a palette image";
+    const std::string source = dir.Path("sprite.png");
+    WriteAll(source, *indexed);
+
+    TTilesetDocument doc;
+    doc.OpenFile(Q(source));
+    TTilesetGeometry grid = doc.Geometry();
+    grid.CellWidth = grid.CellHeight = grid.CellSize = 8;
+    doc.SetGeometry(grid);
+    doc.SelectCell(2, 2); // half transparent, half red and blue
+    doc.ReplaceCell();
+    const std::string kept = dir.Path("kept.png");
+    doc.SaveFile(Q(kept));
+    const Bytes keptBytes = ReadAll(kept);
+    EXPECT_EQ(keptBytes[24], (*indexed)[24]) << "bit depth";
+    EXPECT_EQ(keptBytes[25], 3) << "a palette image";
+    TBitmap asRgba = ReadTilesetPicture(kept).Picture;
+    asRgba.SetSourcePalette(nullptr);
+    EXPECT_LT(keptBytes.size(), EncodePng(asRgba, 9).size());
+    EXPECT_EQ(opacitytest::Pixels(ReadTilesetPicture(kept).Picture), opacitytest::Pixels(sprite));
+
+    TColor32 foreground = 0xFF00FF00u, background = 0;
+    TStrokeEngine engine(doc.StrokeContext(foreground, background, {}, {}));
+    engine.SelectTool(TToolKind::Line);
+    engine.Press(Qt::LeftButton, {0, 5});
+    engine.Move({8, 5});
+    engine.Release(Qt::LeftButton, {8, 5});
+    doc.ReplaceCell();
+    const std::string widened = dir.Path("green.png");
+    doc.SaveFile(Q(widened));
+    EXPECT_EQ(ReadAll(widened)[25], 6) << "RGBA, as a picture of these colours is written";
+    EXPECT_EQ(ReadTilesetPicture(widened).Picture.PixelRGB(5, 5), 0x0000FF00u);
 }
 
 TEST(TilesetDocument, OpenFile_FailureChangesNothing_BitmapKeepsTheGrid)

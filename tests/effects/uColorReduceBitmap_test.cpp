@@ -441,8 +441,9 @@ TEST_P(ReduceBesideTransparent, ReducesTheOpaquePixelsAsIfAloneAndKeepsTheRestTr
 {
     const TTransparentCase& c = GetParam();
     const TBitmap source = BesideTransparent(8);
-    const TBitmap alone = ReduceBitmapColors(Colourful(16, 8), c.Mode, c.Dither, 4, {});
-    const TBitmap result = ReduceBitmapColors(source, c.Mode, c.Dither, 4, {});
+    // At 8 bits Quantize chooses every one of the 128 colours either way.
+    const TBitmap alone = ReduceBitmapColors(Colourful(16, 8), c.Mode, c.Dither, 8, {});
+    const TBitmap result = ReduceBitmapColors(source, c.Mode, c.Dither, 8, {});
     ASSERT_FALSE(result.Empty());
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 32; ++x) {
@@ -506,6 +507,29 @@ TEST(ReduceBitmapColors, QuantizeAtEightBitsLeavesAnEntryForTransparentPixels)
         EXPECT_EQ(result.ScanLine(5)[5], entry) << ModeName(mode);
         const std::vector<std::uint8_t> indices = Indices(result);
         EXPECT_EQ(std::count(indices.begin(), indices.end(), entry), 1) << ModeName(mode);
+    }
+}
+
+// Quantize keeps the table to the colour depth asked for: one colour fewer
+// leaves the transparent entry room, and packed the picture has no more
+// bits per pixel than asked (2 bits take 4, the narrowest table a bitmap has).
+TEST(ReduceBitmapColors, QuantizeWithTransparentPixelsKeepsToTheColourDepth)
+{
+    TBitmap source = Colourful(64, 64); // more than 256 colours
+    source.EnableAlpha();
+    source.SetOpacity(5, 5, 0);
+    const struct {
+        int bits;
+        int packedBits;
+    } cases[] = {{1, 1}, {2, 4}, {4, 4}, {8, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bits);
+        const TBitmap result = ReduceBitmapColors(source, TColorReduction::Quantize, TDitherMode::Nearest, c.bits, {});
+        ASSERT_EQ(result.Palette().size(), std::size_t(1) << c.bits);
+        EXPECT_EQ(result.TransparentIndex(), (1 << c.bits) - 1);
+        const TBitmap packed = PackIndexedPicture(result);
+        EXPECT_EQ(packed.BitsPerPixel(), c.packedBits);
+        EXPECT_EQ(packed.PixelRGB(5, 5), result.PixelRGB(5, 5));
     }
 }
 

@@ -88,6 +88,9 @@ TEST(PresetInteger, ReadsSignedDecimals_AndNamesAnythingElse)
     for (const char* bad : {"", "x", "1.5", " 1", "1 ", "2147483648", "+", "-", "+-1", "0x10", "$10"})
         EXPECT_EQ(MessageOf([&] { PresetInteger(bad); }), "'" + std::string(bad) + "' is not a valid integer value")
             << bad;
+    // A field of any length is quoted by its first 40 characters.
+    EXPECT_EQ(MessageOf([&] { PresetInteger(std::string(70000, '9')); }),
+              "'" + std::string(40, '9') + "\u2026' is not a valid integer value");
 }
 
 // What ReadPresetValues set: index and value in order.
@@ -202,6 +205,17 @@ TEST_F(PresetsFileTest, LineTheFileNoLongerHas_ReportsItsPosition)
     EXPECT_EQ(MessageOf([&] { presets.Line(1); }), "List index out of bounds (1)");
     EXPECT_EQ(MessageOf([&] { presets.Delete(3); }), "List index out of bounds (3)");
     EXPECT_EQ(ReadText(path), Counting("a") + "\r\n");
+}
+
+TEST_F(PresetsFileTest, ReadValues_FailureNamesTheFileAndTheLine)
+{
+    std::string bad = Counting("bad");
+    bad.replace(bad.find(",3,"), 3, ",3x,");
+    WriteText(path, Counting("good") + "\r\n" + bad + "\r\n");
+    TSetCalls set;
+    EXPECT_TRUE(presets.ReadValues(0, set.Setter()));
+    EXPECT_EQ(MessageOf([&] { presets.ReadValues(1, set.Setter()); }),
+              path + ", line 2: '3x' is not a valid integer value");
 }
 
 TEST_F(PresetsFileTest, Add_WithoutAFile_CreatesItWithCrLf)

@@ -117,7 +117,7 @@ TEST(TilesetFiles, Imports_FailingRead_LeaveTilesetUnchanged)
         TBitmap tileset = original;
         const std::string path = dir.Path(name);
         const std::string expected =
-            std::string(name) == "notes.png" ? "Bitmap image is not valid" : "Cannot open file " + path;
+            std::string(name) == "notes.png" ? path + ": Bitmap image is not valid" : "Cannot open file " + path;
         EXPECT_EQ(MessageOf([&] { AddFromFile(tileset, {0, 0, 2, 2}, path); }), expected);
         EXPECT_EQ(MessageOf([&] { ReplaceFromFile(tileset, {0, 0, 2, 2}, path); }), expected);
         EXPECT_TRUE(SameBytes(tileset, original)) << name;

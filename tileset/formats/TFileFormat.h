@@ -32,6 +32,8 @@ public:
     virtual TTilesetPicture Read(std::span<const std::uint8_t> bytes) const = 0;
     // Reads the file at `path`: Read of its content, unless the file only
     // describes the grid and names a picture kept in a file of its own.
+    // Read's failures name the file ("<path>: Bitmap image is not valid",
+    // FileReadFailure); one that cannot be opened: "Cannot open file <path>".
     virtual TTilesetPicture ReadFile(const std::string& path) const;
     // Whether the picture lies in a file of its own that the file names (a
     // Tiled tileset): then only ReadFile and the saves work, and Read and

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uLittleEndian.h"
 
@@ -237,7 +238,7 @@ std::size_t DecodeRle(std::span<const std::uint8_t> bytes, std::size_t pos, TBit
 
 } // namespace
 
-TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, TBmpPixelStart start)
 {
     if (bytes.empty())
         return TBitmap();
@@ -277,7 +278,9 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
     // as it holds one entry at least (a palette picture without a table
     // cannot be, so such an offset is taken for nonsense too).
     const std::uint64_t tableStart = in.Position();
-    const auto offsetUsable = [&](std::uint64_t tableEnd) { return offset >= tableEnd && offset < bytes.size(); };
+    const auto offsetUsable = [&](std::uint64_t tableEnd) {
+        return start == TBmpPixelStart::OffsetField && offset >= tableEnd && offset < bytes.size();
+    };
     const std::uint64_t entrySize = core ? 3 : 4;
     std::uint64_t entries = h.colorsUsed;
     if (h.bpp <= 8 && (core || entries == 0))
@@ -356,7 +359,12 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> bytes)
 
 TBitmap LoadBmpFile(const std::string& path)
 {
-    return DecodeBmp(ReadFileContent(path));
+    const TFileBytes bytes = ReadFileContent(path);
+    try {
+        return DecodeBmp(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::vector<std::uint8_t> EncodeBmp(const TBitmap& picture, TBmpForm form)

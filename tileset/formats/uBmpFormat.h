@@ -37,9 +37,20 @@
 // cannot be held -> the CheckBitmapSize message. Nothing is allocated for
 // the pixels before the size has been checked.
 
+// Where the pixel data of a bitmap starts.
+enum class TBmpPixelStart {
+    // Where the offset field says, as above: what a .bmp file's readers do.
+    OffsetField,
+    // Directly after the headers, masks and colour table, whatever the
+    // offset field holds: the bitmap inside a tileset file, whose layout
+    // has no use for the field (files with 0 there exist).
+    AfterTable,
+};
+
 // An empty buffer gives an empty picture (0 x 0), the counterpart of
 // EncodeBmp writing nothing for one.
-TBitmap DecodeBmp(std::span<const std::uint8_t> bytes);
+TBitmap DecodeBmp(std::span<const std::uint8_t> bytes, TBmpPixelStart start = TBmpPixelStart::OffsetField);
+// DecodeBmp's failures name the file (FileReadFailure).
 TBitmap LoadBmpFile(const std::string& path);
 
 enum class TBmpForm {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uPngFormat.h"
@@ -96,7 +98,12 @@ void ExportPicture(const std::string& path, const TBitmap& picture, const TTiles
 
 TTilesetPicture TFileFormat::ReadFile(const std::string& path) const
 {
-    return Read(ReadFileContent(path));
+    const TFileBytes bytes = ReadFileContent(path);
+    try {
+        return Read(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 void TFileFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 
 // libpng reports failures by longjmp. The frames that call setjmp below hold
@@ -323,6 +324,20 @@ TBitmap WithPaletteOpacity(const TBitmap& indexed, const png_byte* opacity, int 
     return result;
 }
 
+// The palette image's table as the file gives it: each entry with its tRNS
+// opacity, 255 beyond the chunk.
+TSourcePalette FilePalette(const PngHeader& header)
+{
+    TSourcePalette palette;
+    palette.BitDepth = header.bitDepth;
+    for (int i = 0; i < header.paletteSize; ++i) {
+        const png_byte opacity = i < header.paletteOpacitySize ? header.paletteOpacity[i] : png_byte(255);
+        palette.Entries.push_back(
+            Color32(header.palette[i].red, header.palette[i].green, header.palette[i].blue, opacity));
+    }
+    return palette;
+}
+
 // The colours of a BGRA picture as 24-bit rows: what a truecolour file
 // gives read without its opacity (the same samples, cut to 8 bits the same
 // way).
@@ -398,9 +413,13 @@ TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& rea
     if (header.colorType == PNG_COLOR_TYPE_PALETTE && header.paletteSize < (1 << depth) &&
         IndexBeyond(picture, header.paletteSize))
         RaiseError("Bitmap image is not valid");
-    if (keepOpacity && header.paletteOpacitySize > 0)
-        return WithPaletteOpacity(picture, header.paletteOpacity, header.paletteOpacitySize);
-    return picture;
+    if (header.colorType != PNG_COLOR_TYPE_PALETTE)
+        return picture;
+    TBitmap result = keepOpacity && header.paletteOpacitySize > 0
+                         ? WithPaletteOpacity(picture, header.paletteOpacity, header.paletteOpacitySize)
+                         : picture;
+    result.SetSourcePalette(std::make_shared<const TSourcePalette>(FilePalette(header)));
+    return result;
 }
 
 // The PNG file the job describes; `expectedSize` bytes are reserved for it.
@@ -414,6 +433,111 @@ std::vector<std::uint8_t> WritePng(const PngWriteJob& job, std::size_t expectedS
     if (!WriteImage(writer.Png(), writer.Info(), &job))
         RaiseError(context.message);
     return out;
+}
+
+// Writes index `index` for pixel x of a row of packed indices of `bitDepth`
+// bits, the leftmost pixel in the high bits; the row starts zeroed.
+void PutIndex(png_byte* row, std::size_t x, int bitDepth, unsigned index)
+{
+    const std::size_t bit = x * std::size_t(bitDepth);
+    row[bit >> 3] = png_byte(row[bit >> 3] | index << (8 - bitDepth - int(bit & 7)));
+}
+
+// An indexed PNG of the given table (colours 0xAARRGGBB, AA the opacity)
+// in `bitDepth` bits from rows of packed indices, `rowBytes` apart: a
+// transparency chunk up to the last entry less than opaque.
+std::vector<std::uint8_t> WritePackedIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
+                                                std::vector<png_byte>& packed, std::size_t rowBytes,
+                                                int compressionLevel)
+{
+    PngWriteJob job;
+    job.width = png_uint_32(width);
+    job.height = png_uint_32(height);
+    job.level = std::clamp(compressionLevel, 0, 9);
+    job.colorType = PNG_COLOR_TYPE_PALETTE;
+    job.bitDepth = bitDepth;
+    std::vector<png_color> palette;
+    std::vector<png_byte> opacity;
+    for (const TColor32 c : table) {
+        palette.push_back({RedComponent(c), GreenComponent(c), BlueComponent(c)});
+        opacity.push_back(AlphaComponent(c));
+    }
+    while (!opacity.empty() && opacity.back() == 255)
+        opacity.pop_back();
+    job.palette = palette.data();
+    job.paletteSize = int(palette.size());
+    job.paletteOpacity = opacity.data();
+    job.paletteOpacitySize = int(opacity.size());
+    std::vector<png_bytep> rows(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = packed.data() + rowBytes * y;
+    job.rows = rows.data();
+    return WritePng(job, packed.size() / 4 + 1024);
+}
+
+// The same from one index a pixel, row by row.
+std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, const std::vector<TColor32>& table,
+                                          const std::vector<std::uint8_t>& indices, int compressionLevel)
+{
+    const std::size_t w = std::size_t(width), h = std::size_t(height);
+    const std::size_t rowBytes = (w * std::size_t(bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * h, 0);
+    for (std::size_t y = 0; y < h; ++y)
+        for (std::size_t x = 0; x < w; ++x)
+            PutIndex(packed.data() + rowBytes * y, x, bitDepth, indices[y * w + x]);
+    return WritePackedIndexedPng(width, height, bitDepth, table, packed, rowBytes, compressionLevel);
+}
+
+// The picture in the table of the indexed file it was read from, when
+// every pixel's colour and opacity is an entry of it (a fully transparent
+// pixel, whose colour does not show, may take the first fully transparent
+// entry); otherwise nothing. The indices go straight into the rows the file
+// is written from.
+std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& picture, const TSourcePalette& source,
+                                                               int compressionLevel)
+{
+    const auto& entries = source.Entries;
+    const int bitDepth = source.BitDepth;
+    if (entries.empty() || (bitDepth != 1 && bitDepth != 2 && bitDepth != 4 && bitDepth != 8) ||
+        entries.size() > (std::size_t(1) << bitDepth))
+        return std::nullopt;
+    std::unordered_map<TColor32, std::uint8_t> entryOf;
+    int firstClear = -1;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        entryOf[entries[i]] = std::uint8_t(i);
+        if (AlphaComponent(entries[i]) == 0)
+            firstClear = int(i);
+    }
+    TBitmap shown = picture;
+    if (picture.TransparentIndex() >= 0)
+        shown.EnableAlpha();
+    const std::size_t width = std::size_t(shown.Width()), height = std::size_t(shown.Height());
+    const std::size_t rowBytes = (width * std::size_t(bitDepth) + 7) / 8;
+    std::vector<png_byte> packed(rowBytes * height, 0);
+    std::vector<TColor32> line(width);
+    // Neighbours mostly share a colour: the last one found is tried first.
+    TColor32 lastKey = 0;
+    unsigned lastIndex = 256;
+    for (std::size_t y = 0; y < height; ++y) {
+        ReadPixels32(shown, 0, int(y), int(width), line.data());
+        png_byte* row = packed.data() + rowBytes * y;
+        for (std::size_t x = 0; x < width; ++x) {
+            // ReadPixels32 gives a picture with alpha its opacity on top.
+            const TColor32 key = shown.HasAlpha() ? line[x] : line[x] | 0xFF000000u;
+            if (lastIndex > 255 || key != lastKey) {
+                const auto found = entryOf.find(key);
+                if (found != entryOf.end())
+                    lastIndex = found->second;
+                else if (AlphaComponent(key) == 0 && firstClear >= 0)
+                    lastIndex = unsigned(firstClear);
+                else
+                    return std::nullopt;
+                lastKey = key;
+            }
+            PutIndex(row, x, bitDepth, lastIndex);
+        }
+    }
+    return WritePackedIndexedPng(int(width), int(height), bitDepth, entries, packed, rowBytes, compressionLevel);
 }
 
 } // namespace
@@ -445,13 +569,21 @@ bool IsPngData(std::span<const std::uint8_t> bytes)
 
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity)
 {
-    return DecodePng(ReadFileBytes(path), opacity);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    try {
+        return DecodePng(bytes, opacity);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel)
 {
     if (picture.Empty())
         RaiseError("Cannot save an empty picture as PNG");
+    if (const auto& source = picture.SourcePalette())
+        if (auto indexed = EncodeInSourcePalette(picture, *source, compressionLevel))
+            return std::move(*indexed);
     PngWriteJob job;
     job.width = png_uint_32(picture.Width());
     job.height = png_uint_32(picture.Height());
@@ -555,39 +687,13 @@ std::optional<std::vector<std::uint8_t>> EncodeIndexedPng(const TBitmap& picture
     for (std::size_t i = 0; i < order.size(); ++i)
         index[order[i]] = std::uint8_t(i);
 
-    PngWriteJob job;
-    job.width = png_uint_32(width);
-    job.height = png_uint_32(height);
-    job.level = std::clamp(compressionLevel, 0, 9);
-    job.colorType = PNG_COLOR_TYPE_PALETTE;
-    job.bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
-    std::vector<png_color> palette;
-    std::vector<png_byte> opacity;
-    for (const std::uint8_t i : order) {
-        const std::uint32_t k = entries[i];
-        palette.push_back({png_byte(k >> 16), png_byte(k >> 8), png_byte(k)});
-        if ((k >> 24) != 255)
-            opacity.push_back(png_byte(k >> 24));
-    }
-    job.palette = palette.data();
-    job.paletteSize = int(palette.size());
-    job.paletteOpacity = opacity.data();
-    job.paletteOpacitySize = int(opacity.size());
-
-    // Rows of packed indices, the leftmost pixel in the high bits.
-    const std::size_t rowBytes = (width * std::size_t(job.bitDepth) + 7) / 8;
-    std::vector<png_byte> packed(rowBytes * height, 0);
-    std::vector<png_bytep> rows(height);
-    for (std::size_t y = 0; y < height; ++y) {
-        png_byte* row = rows[y] = packed.data() + rowBytes * y;
-        for (std::size_t x = 0; x < width; ++x) {
-            const std::size_t bit = x * std::size_t(job.bitDepth);
-            row[bit >> 3] = png_byte(row[bit >> 3] | index[firstSeen[y * width + x]]
-                                                         << (8 - job.bitDepth - int(bit & 7)));
-        }
-    }
-    job.rows = rows.data();
-    return WritePng(job, 0);
+    std::vector<TColor32> table;
+    for (const std::uint8_t i : order)
+        table.push_back(entries[i]);
+    for (std::uint8_t& i : firstSeen)
+        i = index[i];
+    const int bitDepth = entries.size() <= 2 ? 1 : entries.size() <= 4 ? 2 : entries.size() <= 16 ? 4 : 8;
+    return WriteIndexedPng(int(width), int(height), bitDepth, table, firstSeen, compressionLevel);
 }
 
 void SavePngImage(const std::string& path, const TBitmap& picture, int compressionLevel)

@@ -16,6 +16,9 @@
 // bits per pixel. Every pixel keeps its stored colour, also where the file
 // marks it transparent.
 //
+// A palette image's picture remembers the file's palette, opacities and bit
+// depth (TBitmap::SourcePalette), which EncodePng writes again.
+//
 // Reading with the opacity as well (Keep, what opening a PNG file does): a
 // file that says how transparent its pixels are (an alpha channel, grey or
 // truecolour, 8 or 16 bits; a tRNS colour key for grey or truecolour; tRNS
@@ -36,9 +39,16 @@ enum class TPngOpacity { Drop, Keep };
 // Whether the bytes start with the PNG signature.
 bool IsPngData(std::span<const std::uint8_t> bytes);
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
-// A missing or unreadable file: "Cannot open file <path>".
+// A missing or unreadable file: "Cannot open file <path>"; DecodePng's
+// failures name the file (FileReadFailure).
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity::Drop);
 
+// A picture read from an indexed PNG (TBitmap::SourcePalette) whose every
+// pixel is still an entry of that file's palette, colour and opacity (a
+// fully transparent pixel may take a fully transparent entry): an indexed
+// PNG again, of the file's bit depth, palette and transparency chunk (up to
+// its last entry less than opaque), whatever the picture's own pixel format.
+// Otherwise as follows.
 // A picture with alpha of which a pixel at least is less than opaque: 8-bit
 // RGBA, every pixel's colour as it lies (also under an opacity of 0).
 // Otherwise, with or without alpha: fewer than 16 bits per pixel, a palette

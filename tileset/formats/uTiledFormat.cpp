@@ -20,6 +20,7 @@
 
 #include "platform/EError.h"
 #include "platform/uFilePaths.h"
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
@@ -32,6 +33,13 @@ constexpr std::int32_t MaxTileSide = 10000;
 [[noreturn]] void Refuse(const std::string& file, const std::string& message)
 {
     RaiseError(file + ": " + message);
+}
+
+// The picture's path as a message quotes it: it comes from the file and may
+// be of any length.
+std::string QuotedSource(const TTiledTileset& tileset)
+{
+    return "\"" + MessageExcerpt(tileset.ImageSource) + "\"";
 }
 
 struct TRange {
@@ -69,7 +77,7 @@ std::int32_t XmlNumber(const std::string& file, const QXmlStreamAttributes& attr
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok);
     if (!ok)
-        Refuse(file, "the tileset's " + std::string(key) + " \"" + text.toStdString() + "\" is not a whole number");
+        Refuse(file, "the tileset's " + std::string(key) + " \"" + MessageExcerpt(text.toStdString()) + "\" is not a whole number");
     return InRange(file, key, value, range);
 }
 
@@ -323,7 +331,7 @@ std::string TiledImagePath(const std::string& description, const TTiledTileset& 
     // Decided on the plain path, never through Qt's file classes: on this
     // system a name beginning with a colon is relative, not a resource.
     namespace fs = std::filesystem;
-    const std::string quoted = "\"" + tileset.ImageSource + "\"";
+    const std::string quoted = QuotedSource(tileset);
     if (tileset.ImageSource.empty())
         Refuse(description, "the tileset's image has an empty path");
     const fs::path source(tileset.ImageSource);
@@ -360,13 +368,13 @@ TTilesetGeometry TiledGrid(const TTiledTileset& t, const TBitmap& picture, const
     const std::int64_t width = picture.Width(), height = picture.Height();
     if ((t.ImageWidth >= 0 && t.ImageWidth != width) || (t.ImageHeight >= 0 && t.ImageHeight != height))
         Refuse(file, "the tileset gives its picture as " + std::to_string(t.ImageWidth >= 0 ? t.ImageWidth : width) +
-                         " x " + std::to_string(t.ImageHeight >= 0 ? t.ImageHeight : height) + " pixels, but \"" +
-                         t.ImageSource + "\" is " +
+                         " x " + std::to_string(t.ImageHeight >= 0 ? t.ImageHeight : height) + " pixels, but " +
+                         QuotedSource(t) + " is " +
                          std::to_string(width) + " x " + std::to_string(height));
     const std::int64_t fitCols = WholeTiles(width, t.TileWidth, t), fitRows = WholeTiles(height, t.TileHeight, t);
     const std::int64_t cols = t.Columns >= 0 ? t.Columns : fitCols;
     if (cols < 1)
-        Refuse(file, "the picture \"" + t.ImageSource + "\" (" + std::to_string(width) + " pixels wide) holds no whole tile of " +
+        Refuse(file, "the picture " + QuotedSource(t) + " (" + std::to_string(width) + " pixels wide) holds no whole tile of " +
                          std::to_string(t.TileWidth) + " pixels");
     const std::int64_t count = t.TileCount >= 0 ? t.TileCount : cols * fitRows;
     const std::int64_t rows = (count + cols - 1) / cols;
@@ -435,9 +443,11 @@ TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
     const std::string imagePath = TiledImagePath(path, tileset);
     TTilesetPicture read;
     try {
-        read.Picture = ReadTilesetPicture(imagePath).Picture;
+        // Read here rather than through ReadTilesetPicture, whose message
+        // would name the picture's path a second time.
+        read.Picture = FormatForPath(imagePath).Read(ReadFileContent(imagePath)).Picture;
     } catch (const ETessarel& e) {
-        Refuse(path, "its picture \"" + tileset.ImageSource + "\": " + e.what());
+        Refuse(path, "its picture " + QuotedSource(tileset) + ": " + ReadFailureText(e.what()));
     }
     read.Grid = TiledGrid(tileset, read.Picture, path);
     return read;

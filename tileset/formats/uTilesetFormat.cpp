@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uLittleEndian.h"
@@ -71,7 +72,8 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes)
     const std::int32_t length = in.I32();
     if (length < 0)
         RaiseStreamReadError();
-    result.Picture = DecodeBmp(in.Take(std::uint64_t(length)));
+    // The rows follow the bitmap's table; its offset field plays no part.
+    result.Picture = DecodeBmp(in.Take(std::uint64_t(length)), TBmpPixelStart::AfterTable);
     // Bytes after the picture that do not begin with the margin block are
     // ignored, as they always were.
     if (in.Remaining() >= MarginTag.size() &&
@@ -92,7 +94,12 @@ void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, cons
 
 TilesetFile LoadTilesetFile(const std::string& path)
 {
-    return DecodeTileset(ReadFileContent(path));
+    const TFileBytes bytes = ReadFileContent(path);
+    try {
+        return DecodeTileset(bytes);
+    } catch (const ETessarel& e) {
+        RaiseError(FileReadFailure(path, e.what()));
+    }
 }
 
 std::string_view TSetsFormat::Name() const { return "Tessarel Tileset"; }

@@ -27,7 +27,10 @@ struct TilesetFile {
 std::vector<std::uint8_t> EncodeTileset(const TTilesetGeometry& grid, const TBitmap& picture);
 // A buffer shorter than 28 bytes, an N that is negative or larger than what
 // follows, or a margin block cut short or of another length: "Stream read
-// error". Other bytes after the picture are ignored; without a margin block
+// error". The bitmap's pixel rows are taken from directly after its
+// headers and colour table (TBmpPixelStart::AfterTable); the offset field of
+// its file header is written as a .bmp file has it but not read. Other bytes
+// after the picture are ignored; without a margin block
 // the margin is 0. The picture's own failures as for
 // DecodeBmp.
 // The grid numbers are taken as they stand, whatever they are: the
@@ -42,7 +45,8 @@ TilesetFile DecodeTileset(std::span<const std::uint8_t> bytes);
 // Saved atomically: on failure "Cannot create file <path>" and an existing
 // file keeps its old content.
 void SaveTilesetFile(const std::string& path, const TTilesetGeometry& grid, const TBitmap& picture);
-// A file that does not exist or cannot be opened: "Cannot open file <path>".
+// A file that does not exist or cannot be opened: "Cannot open file <path>";
+// DecodeTileset's failures name the file (FileReadFailure).
 TilesetFile LoadTilesetFile(const std::string& path);
 
 // The program's own .sets file: the grid settings with the picture.

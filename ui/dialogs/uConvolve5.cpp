@@ -216,8 +216,7 @@ void TfrmEFFConv5::cboPresetsClick()
     const int index = cboPresets->currentIndex();
     if (index < 0)
         return;
-    const std::string line = PresetsFile().Line(cboPresets->itemData(index).toInt());
-    ReadPresetValues(line, [this](int i, int value) {
+    PresetsFile().ReadValues(cboPresets->itemData(index).toInt(), [this](int i, int value) {
         if (i < int(SpinEdits.size()))
             SpinEdits[std::size_t(i)]->SetValue(value);
         else

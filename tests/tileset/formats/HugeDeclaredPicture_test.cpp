@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/uMessageText.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uFileFormats.h"
 
@@ -53,7 +54,7 @@ TEST_P(HugeDeclaredPicture, CostsLittleMemory)
     EXPECT_LT(grown, 256 * 1024) << "KiB";
 
     if (c.message) {
-        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(message, FileReadFailure(path, c.message));
         return;
     }
     ASSERT_EQ(message, "(no error)");

@@ -210,9 +210,9 @@ TEST(FileFormats, FailingRead_LeavesWhatTheCallerHoldsUnchanged)
         const char* name;
         std::string message;
     } cases[] = {
-        {"bad.bmp", "Bitmap image is not valid"},
-        {"bad.png", "Not a PNG file"},
-        {"bad.sets", "Stream read error"},
+        {"bad.bmp", dir.Path("bad.bmp") + ": Bitmap image is not valid"},
+        {"bad.png", dir.Path("bad.png") + ": Not a PNG file"},
+        {"bad.sets", dir.Path("bad.sets") + ": the file ends early (Stream read error)"},
         {"missing.sets", "Cannot open file " + dir.Path("missing.sets")},
     };
     for (const auto& c : cases) {

@@ -109,6 +109,20 @@ Bytes WithoutChunk(const Bytes& png, const char* type)
     return out;
 }
 
+// The data of the first chunk of the given type; empty without one.
+Bytes ChunkData(const Bytes& png, const char* type)
+{
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = (std::size_t(png[at]) << 24) | (std::size_t(png[at + 1]) << 16) |
+                                   (std::size_t(png[at + 2]) << 8) | png[at + 3];
+        const std::size_t end = std::min(png.size(), at + 12 + length);
+        if (std::memcmp(png.data() + at + 4, type, 4) == 0)
+            return Bytes(png.begin() + std::ptrdiff_t(at + 8), png.begin() + std::ptrdiff_t(end - 4));
+        at = end;
+    }
+    return {};
+}
+
 // --- Reading ---------------------------------------------------------------
 
 struct DecodeCase {
@@ -557,13 +571,26 @@ TEST_P(PngOpacity, WrittenInEveryFormat_ReadsBackTheSame)
     opacitytest::ExpectKeptByEveryFormat(DecodePng(GetParam().make(), TPngOpacity::Keep));
 }
 
-TEST_P(PngOpacity, WrittenAsPng_IsEightBitRgbaWithoutPalette)
+// A palette file is written indexed again (its own table); any other as
+// 8-bit RGBA.
+TEST_P(PngOpacity, WrittenAsPng_KeepsAPaletteFileIndexed_ElseIsEightBitRgba)
 {
-    const Bytes png = EncodePng(DecodePng(GetParam().make(), TPngOpacity::Keep), 9);
+    const Bytes file = GetParam().make();
+    const Bytes png = EncodePng(DecodePng(file, TPngOpacity::Keep), 9);
     ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png[28], 0) << "not interlaced";
+    if (file[25] == PNG_COLOR_TYPE_PALETTE) {
+        EXPECT_EQ(png[24], file[24]) << "bit depth";
+        EXPECT_EQ(png[25], PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(ChunkData(png, "PLTE"), ChunkData(file, "PLTE"));
+        Bytes opacity = ChunkData(file, "tRNS"); // written up to its last entry less than opaque
+        while (!opacity.empty() && opacity.back() == 255)
+            opacity.pop_back();
+        EXPECT_EQ(ChunkData(png, "tRNS"), opacity);
+        return;
+    }
     EXPECT_EQ(png[24], 8) << "bit depth";
     EXPECT_EQ(png[25], PNG_COLOR_TYPE_RGB_ALPHA);
-    EXPECT_EQ(png[28], 0) << "not interlaced";
     EXPECT_EQ(WithoutChunk(WithoutChunk(png, "PLTE"), "tRNS"), png);
 }
 
@@ -630,6 +657,67 @@ TEST(PngOpacity, TransparentEntry_IsWrittenAsATransparencyChunk)
         EXPECT_EQ(colours.BitsPerPixel(), bpp);
         EXPECT_EQ(colours.PixelRGB(3, 1), 0x0000FF00u);
     }
+}
+
+// A picture read from an indexed PNG is written indexed again, in the
+// file's depth and table, as long as every pixel is an entry of the table:
+// also after changes within it, and for a transparent pixel of any colour
+// when the table has a transparent entry. A colour from outside the table
+// gives the file a picture of that kind gets (RGBA, or RGB when opaque).
+TEST(PngOpacity, IndexedFile_IsWrittenIndexedAgain_WhileItsColoursFitItsTable)
+{
+    // Entry 0 transparent, then red, green, blue; 2 bits a pixel.
+    const std::vector<png_color> four = {{9, 9, 9}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    const Bytes file = MakePng({6, 2, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x1B, 0x60}, {0xE4, 0x10}}, four, {0}});
+    const auto pixels = [](const TBitmap& b) {
+        std::vector<std::pair<TColor32, int>> all;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                all.emplace_back(b.PixelRGB(x, y), b.Opacity(x, y));
+        return all;
+    };
+    const struct {
+        const char* name;
+        std::function<void(TBitmap&)> change;
+        int colorType; // of the file written
+    } cases[] = {
+        {"Unchanged", [](TBitmap&) {}, PNG_COLOR_TYPE_PALETTE},
+        {"AnotherEntrysColour", [](TBitmap& b) { b.SetPixelRGB(1, 0, 0x0000FFu); }, PNG_COLOR_TYPE_PALETTE},
+        {"TransparentOfAnyColour",
+         [](TBitmap& b) {
+             b.SetPixelRGB(2, 1, 0x123456u);
+             b.SetOpacity(2, 1, 0);
+         },
+         PNG_COLOR_TYPE_PALETTE},
+        {"ColourFromOutside", [](TBitmap& b) { b.SetPixelRGB(1, 0, 0x808080u); }, PNG_COLOR_TYPE_RGB_ALPHA},
+        {"HalfTransparent", [](TBitmap& b) { b.SetOpacity(1, 0, 128); }, PNG_COLOR_TYPE_RGB_ALPHA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TBitmap picture = DecodePng(file, TPngOpacity::Keep);
+        ASSERT_TRUE(picture.HasAlpha());
+        c.change(picture);
+        const Bytes png = EncodePng(picture, 9);
+        EXPECT_EQ(png[25], c.colorType);
+        if (c.colorType == PNG_COLOR_TYPE_PALETTE) {
+            EXPECT_EQ(png[24], 2) << "bit depth";
+            EXPECT_EQ(ChunkData(png, "PLTE"), ChunkData(file, "PLTE"));
+            EXPECT_EQ(ChunkData(png, "tRNS"), Bytes{0});
+        }
+        TBitmap shown = picture;
+        for (int y = 0; y < 2; ++y) // a transparent pixel comes back as the entry's colour
+            for (int x = 0; x < 6; ++x)
+                if (shown.Opacity(x, y) == 0 && c.colorType == PNG_COLOR_TYPE_PALETTE)
+                    shown.SetPixelRGB(x, y, 0x090909u);
+        EXPECT_EQ(pixels(DecodePng(png, TPngOpacity::Keep)), pixels(shown));
+    }
+    // Without transparency the picture keeps its palette pixels, and a
+    // 2-bit file is written in 2 bits again, not widened to 4.
+    const Bytes opaque = MakePng({4, 1, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x1B}}, four, {}});
+    const Bytes again = EncodePng(DecodePng(opaque, TPngOpacity::Keep), 9);
+    EXPECT_EQ(again[24], 2);
+    EXPECT_EQ(ChunkData(again, "PLTE"), ChunkData(opaque, "PLTE"));
+    EXPECT_TRUE(ChunkData(again, "tRNS").empty());
 }
 
 TEST(PngOpacity, DamagedFiles_AreRefusedAsWhenReadForColoursAlone)

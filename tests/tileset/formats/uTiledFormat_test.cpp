@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/uFilePaths.h"
+#include "platform/uMessageText.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
@@ -251,6 +252,8 @@ TEST_P(TiledRefused, WithOneMessageNamingTheFile)
     WriteAll(dir.Path("sheet.png"), EncodePng(Sheet(), 9));
     WriteAll(dir.Path("sheet.gif"), EncodePng(Sheet(), 9));
     WriteAll(dir.Path("broken.png"), Text("not a picture"));
+    const Bytes sheet = EncodePng(Sheet(), 9);
+    WriteAll(dir.Path("cut.png"), Bytes(sheet.begin(), sheet.end() - 20));
     // A link inside the folder to a picture outside it.
     TTempDir outside;
     WriteAll(outside.Path("far.png"), EncodePng(Sheet(), 9));
@@ -313,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"AFolder", "t.tsx", Tsx("sub/folder.png"), "its picture \"sub/folder.png\" is not a regular file"},
         Bad{"NotPngOrBmp", "t.tsx", Tsx("sheet.gif"), "its picture \"sheet.gif\" is not a .png or .bmp file"},
         Bad{"BrokenPicture", "t.tsx", Tsx("broken.png"), "its picture \"broken.png\": Not a PNG file"},
+        Bad{"PictureCutShort", "t.tsx", Tsx("cut.png"), "its picture \"cut.png\": the file ends early (Stream read error)"},
+        // Values from the file are quoted by their first 40 characters.
+        Bad{"WordOf64KiBForNumber", "t.tsx",
+            "<tileset tilewidth=\"" + std::string(65536, 'w') + R"(" tileheight="2"><image source="sheet.png"/></tileset>)",
+            "the tileset's tilewidth \"" + std::string(40, 'w') + "\u2026\" is not a whole number"},
+        Bad{"MissingPictureOfLongName", "t.tsx", Tsx(std::string(300, 'p') + ".png"),
+            "its picture \"" + std::string(40, 'p') + "\u2026\" does not exist"},
         Bad{"SizeDisagrees", "t.tsx", Tsx("sheet.png").replace(Tsx("sheet.png").find("height=\"6\""), 10, "height=\"7\""),
             "the tileset gives its picture as 8 x 7 pixels, but \"sheet.png\" is 8 x 6"},
         // A size left out is not compared.
@@ -337,7 +347,7 @@ TEST(TiledFormat, AbsolutePictureIsRefusedEvenWhenItExists)
     const std::string path = dir.Path("t.tsx");
     WriteAll(path, Text(Tsx(outside.Path("far.png"))));
     EXPECT_EQ(MessageOf([&] { ReadTilesetPicture(path); }),
-              path + ": the picture's path \"" + outside.Path("far.png") +
+              path + ": the picture's path \"" + MessageExcerpt(outside.Path("far.png")) +
                   "\" is absolute; the picture of a Tiled tileset must lie in the tileset's folder or below it");
 }
 

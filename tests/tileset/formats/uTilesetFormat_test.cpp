@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/EError.h"
+#include "platform/uMessageText.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"
@@ -123,6 +124,45 @@ TEST(TilesetFormat, TrailingBytes_AreIgnored)
     EXPECT_EQ(result.Picture.PixelRGB(1, 0), 0x00FF00u);
 }
 
+// A 1 x 2 picture of 24 bits whose file header's offset field is `offset`:
+// rows bottom-up, blue under red, then four more bytes of green, which an
+// offset one row too far takes for the top row.
+Bytes TwoRowBmp(std::uint32_t offset)
+{
+    return TBytes()
+        .U8({'B', 'M'}).U32(66).U32(0).U32(offset)
+        .U32(40).I32(1).I32(2).U16(1).U16(24).U32(0).U32(8).Zeros(16)
+        .U8({255, 0, 0, 0, 0, 0, 255, 0, 0, 255, 0, 0})
+        .Get();
+}
+
+// The bitmap inside a tileset file has its rows right after its headers and
+// table, whatever its offset field says; a .bmp file goes by the field.
+TEST(TilesetFormat, PictureRows_FollowTheTable_WhateverTheOffsetField)
+{
+    struct Case {
+        std::uint32_t offset;
+        TColor32 bmpTop; // the top pixel a .bmp reader finds
+    };
+    const Case cases[] = {
+        {0, 0xFF0000},     // tileset files of old hold 0
+        {54, 0xFF0000},    // where the rows lie
+        {58, 0x00FF00},    // a row too far: a .bmp file starts there
+        {20, 0xFF0000},    // inside the headers
+        {5000, 0xFF0000},  // past the end
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        const Bytes bmp = TwoRowBmp(c.offset);
+        const TilesetFile read = DecodeTileset(TBytes().Append(Header({}, std::int32_t(bmp.size()))).Append(bmp).Get());
+        ASSERT_EQ(read.Picture.Height(), 2);
+        EXPECT_EQ(read.Picture.PixelRGB(0, 0), 0xFF0000u);
+        EXPECT_EQ(read.Picture.PixelRGB(0, 1), 0x0000FFu);
+        const TBitmap plain = DecodeBmp(bmp);
+        EXPECT_EQ(plain.PixelRGB(0, 0), c.bmpTop);
+    }
+}
+
 TEST(TilesetFormat, SavingOverLongerFile_ReplacesItEntirely)
 {
     TTempDir dir;
@@ -217,7 +257,9 @@ TEST_P(TilesetFormatBadFile, IsRefused_WithTheUserMessage)
     TTempDir dir;
     const std::string path = dir.Path("bad.sets");
     WriteAll(path, GetParam().bytes);
-    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), GetParam().message);
+    EXPECT_EQ(MessageOf([&] { DecodeTileset(GetParam().bytes); }), GetParam().message);
+    // Read from its file, the message names it.
+    EXPECT_EQ(MessageOf([&] { LoadTilesetFile(path); }), FileReadFailure(path, GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, TilesetFormatBadFile, testing::ValuesIn(BadFiles()),

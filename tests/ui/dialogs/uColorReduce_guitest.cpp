@@ -231,6 +231,25 @@ TEST(ColorReduceDialog, PaletteUsesTheTilesetsOwnColourTable)
     EXPECT_EQ(dialog.ResultToExport().BitsPerPixel(), 1) << "two colours are written with one bit per pixel";
 }
 
+// Color Depth 4 with transparent pixels: 15 colours and the transparent
+// entry, exported in 4 bits.
+TEST(ColorReduceDialog, QuantizeAtFourBitsWithTransparentPixelsExportsFourBits)
+{
+    TfrmEFFColorReduce dialog;
+    const TReduceControls c(dialog);
+    TBitmap tileset = Picture(64, 64);
+    tileset.EnableAlpha();
+    for (int y = 0; y < 64; ++y)
+        tileset.SetOpacity(0, y, 0);
+    dialog.SetSourcePicture(tileset);
+    c.rdoBits->Button(2)->click(); // "4"
+    c.rdoColoReduction->Button(7)->click(); // Quantize
+    const TBitmap exported = dialog.ResultToExport();
+    EXPECT_EQ(exported.BitsPerPixel(), 4);
+    EXPECT_EQ(exported.Palette().size(), 16u);
+    EXPECT_EQ(exported.TransparentIndex(), 15);
+}
+
 class PaletteFileDitherTable : public ::testing::TestWithParam<int> {};
 
 // Every dither mode reduces to the palette file's colours and no others.

@@ -335,8 +335,8 @@ TEST_F(ConvolveDialog, PresetThatIsNotANumber_IsReportedAndStopsWhereItFailed)
         EXPECT_EQ(d.SpinEdits[23]->Value(), 1);
         return int(QDialog::Rejected);
     });
-    EXPECT_EQ(dialogs.Stops,
-              (QStringList{"'x' is not a valid integer value", "'' is not a valid integer value"}));
+    EXPECT_EQ(dialogs.Stops, (QStringList{presetsPath + QStringLiteral(", line 1: 'x' is not a valid integer value"),
+                                          presetsPath + QStringLiteral(", line 2: '' is not a valid integer value")}));
 }
 
 TEST_F(ConvolveDialog, FileChangedMeanwhile_ReportsTheMissingLine)
