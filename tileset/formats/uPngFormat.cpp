@@ -488,6 +488,36 @@ std::vector<std::uint8_t> WriteIndexedPng(int width, int height, int bitDepth, c
     return WritePackedIndexedPng(width, height, bitDepth, table, packed, rowBytes, compressionLevel);
 }
 
+// Packs the picture's own indices into the rows when it still holds the
+// file's: a colour table that is the file's, entry for entry, and every
+// pixel on an opaque entry (the picture shows no opacity). Entries of one
+// colour then keep their pixels apart, as the file had them. False
+// otherwise, the rows perhaps part written.
+bool PackOwnIndices(const TBitmap& picture, const std::vector<TColor32>& entries, int bitDepth,
+                    std::vector<png_byte>& packed, std::size_t rowBytes)
+{
+    const int bpp = picture.BitsPerPixel();
+    const auto& table = picture.Palette();
+    if (picture.HasAlpha() || (bpp != 1 && bpp != 4 && bpp != 8) || table.size() > entries.size())
+        return false;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if ((table[i] & 0x00FFFFFFu) != (entries[i] & 0x00FFFFFFu))
+            return false;
+    const unsigned mask = (1u << bpp) - 1;
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* row = picture.ScanLine(y);
+        png_byte* out = packed.data() + rowBytes * std::size_t(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::size_t bit = std::size_t(x) * std::size_t(bpp);
+            const unsigned index = (row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask;
+            if (index >= table.size() || index >= (1u << bitDepth) || AlphaComponent(entries[index]) != 255)
+                return false;
+            PutIndex(out, std::size_t(x), bitDepth, index);
+        }
+    }
+    return true;
+}
+
 // The picture in the table of the indexed file it was read from, when
 // every pixel's colour and opacity is an entry of it (a fully transparent
 // pixel, whose colour does not show, may take the first fully transparent
@@ -514,6 +544,9 @@ std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& pi
     const std::size_t width = std::size_t(shown.Width()), height = std::size_t(shown.Height());
     const std::size_t rowBytes = (width * std::size_t(bitDepth) + 7) / 8;
     std::vector<png_byte> packed(rowBytes * height, 0);
+    if (PackOwnIndices(shown, entries, bitDepth, packed, rowBytes))
+        return WritePackedIndexedPng(int(width), int(height), bitDepth, entries, packed, rowBytes, compressionLevel);
+    std::fill(packed.begin(), packed.end(), png_byte(0));
     std::vector<TColor32> line(width);
     // Neighbours mostly share a colour: the last one found is tried first.
     TColor32 lastKey = 0;

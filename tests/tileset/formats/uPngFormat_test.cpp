@@ -718,6 +718,15 @@ TEST(PngOpacity, IndexedFile_IsWrittenIndexedAgain_WhileItsColoursFitItsTable)
     EXPECT_EQ(again[24], 2);
     EXPECT_EQ(ChunkData(again, "PLTE"), ChunkData(opaque, "PLTE"));
     EXPECT_TRUE(ChunkData(again, "tRNS").empty());
+
+    // A table whose entries 2 and 3 are one colour: each pixel keeps its
+    // own entry, so the file reads back as the same picture, byte for byte.
+    const std::vector<png_color> repeated = {{0, 255, 0}, {19, 254, 0}, {0, 0, 0}, {0, 0, 0}};
+    const Bytes twice = MakePng({4, 2, PNG_COLOR_TYPE_PALETTE, 2, false, {{0x1B}, {0xE4}}, repeated, {}});
+    const TBitmap read = DecodePng(twice, TPngOpacity::Keep);
+    const TBitmap back = DecodePng(EncodePng(read, 9), TPngOpacity::Keep);
+    EXPECT_TRUE(SameBytes(back, read));
+    EXPECT_EQ(back.Palette(), read.Palette());
 }
 
 TEST(PngOpacity, DamagedFiles_AreRefusedAsWhenReadForColoursAlone)
