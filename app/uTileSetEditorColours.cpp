@@ -16,21 +16,13 @@
 #include "platform/uBusyCursor.h"
 #include "platform/uFilePaths.h"
 #include "platform/uProgramFiles.h"
+#include "platform/uQtText.h"
 #include "ui/dialogs/uPaletteFileDialogs.h"
 #include "ui/uDialogs.h"
 #include "ui/uGuard.h"
 #include "ui/widgets/TColorButton.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
-
-namespace {
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
 
 void TfrmTileSetEditor::LoadColorSettings()
 {

@@ -8,16 +8,12 @@
 
 #include "app/uTileSetEditor.h"
 #include "platform/uFilePaths.h"
+#include "platform/uQtText.h"
 #include "tileset/formats/uFileFormats.h"
 #include "ui/uDialogs.h"
 #include "ui/uFileDialogStart.h"
 
 namespace {
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 // A format's extensions as file dialog patterns: "*.bmp".
 QStringList Patterns(const TFileFormat& format)

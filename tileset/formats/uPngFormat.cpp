@@ -271,20 +271,24 @@ void WidenTwoBitRow(std::uint8_t* row, int width, std::vector<std::uint8_t>& scr
     }
 }
 
+// The index of pixel x of a row of packed indices of `bpp` bits (1, 2, 4 or
+// 8), the leftmost pixel in the high bits.
+unsigned IndexAt(const std::uint8_t* row, int bpp, int x)
+{
+    const std::size_t bit = std::size_t(x) * std::size_t(bpp);
+    return (row[bit >> 3] >> (8 - bpp - int(bit & 7))) & ((1u << bpp) - 1);
+}
+
 // Whether a pixel of a palette picture of 1, 4 or 8 bits per pixel has an
 // index of `entries` or more.
 bool IndexBeyond(const TBitmap& picture, int entries)
 {
     const int bpp = picture.BitsPerPixel();
-    const unsigned mask = (1u << bpp) - 1;
     for (int y = 0; y < picture.Height(); ++y) {
         const std::uint8_t* row = picture.ScanLine(y);
-        for (int x = 0; x < picture.Width(); ++x) {
-            const std::size_t bit = std::size_t(x) * std::size_t(bpp);
-            // The leftmost pixel of a byte takes its high bits.
-            if (int((row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask) >= entries)
+        for (int x = 0; x < picture.Width(); ++x)
+            if (int(IndexAt(row, bpp, x)) >= entries)
                 return true;
-        }
     }
     return false;
 }
@@ -295,16 +299,11 @@ bool IndexBeyond(const TBitmap& picture, int entries)
 TBitmap WithPaletteOpacity(const TBitmap& indexed, const png_byte* opacity, int entries)
 {
     const int bpp = indexed.BitsPerPixel();
-    const unsigned mask = (1u << bpp) - 1;
-    const auto indexAt = [&](const std::uint8_t* row, int x) {
-        const std::size_t bit = std::size_t(x) * std::size_t(bpp);
-        return int((row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask);
-    };
     const auto opacityOf = [&](int index) { return index < entries ? opacity[index] : png_byte(255); };
     bool any = false;
     for (int y = 0; y < indexed.Height() && !any; ++y)
         for (int x = 0; x < indexed.Width() && !any; ++x)
-            any = opacityOf(indexAt(indexed.ScanLine(y), x)) != 255;
+            any = opacityOf(int(IndexAt(indexed.ScanLine(y), bpp, x))) != 255;
     if (!any)
         return indexed;
     const auto& palette = indexed.Palette();
@@ -313,7 +312,7 @@ TBitmap WithPaletteOpacity(const TBitmap& indexed, const png_byte* opacity, int 
         const std::uint8_t* row = indexed.ScanLine(y);
         std::uint8_t* out = result.ScanLine(y);
         for (int x = 0; x < indexed.Width(); ++x, out += 4) {
-            const int index = indexAt(row, x);
+            const int index = int(IndexAt(row, bpp, x));
             const TColor32 c = std::size_t(index) < palette.size() ? palette[std::size_t(index)] : 0;
             out[0] = BlueComponent(c);
             out[1] = GreenComponent(c);
@@ -503,13 +502,11 @@ bool PackOwnIndices(const TBitmap& picture, const std::vector<TColor32>& entries
     for (std::size_t i = 0; i < table.size(); ++i)
         if ((table[i] & 0x00FFFFFFu) != (entries[i] & 0x00FFFFFFu))
             return false;
-    const unsigned mask = (1u << bpp) - 1;
     for (int y = 0; y < picture.Height(); ++y) {
         const std::uint8_t* row = picture.ScanLine(y);
         png_byte* out = packed.data() + rowBytes * std::size_t(y);
         for (int x = 0; x < picture.Width(); ++x) {
-            const std::size_t bit = std::size_t(x) * std::size_t(bpp);
-            const unsigned index = (row[bit >> 3] >> (8 - bpp - int(bit & 7))) & mask;
+            const unsigned index = IndexAt(row, bpp, x);
             if (index >= table.size() || index >= (1u << bitDepth) || AlphaComponent(entries[index]) != 255)
                 return false;
             PutIndex(out, std::size_t(x), bitDepth, index);

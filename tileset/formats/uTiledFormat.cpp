@@ -21,6 +21,7 @@
 #include "platform/EError.h"
 #include "platform/uFilePaths.h"
 #include "platform/uMessageText.h"
+#include "platform/uQtText.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
@@ -135,11 +136,6 @@ bool SkipElementFindingImage(QXmlStreamReader& xml)
         }
     }
     return image;
-}
-
-QString FromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The text without the characters XML 1.0 cannot hold (control characters

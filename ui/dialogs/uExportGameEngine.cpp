@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "platform/uQtText.h"
 #include "tileset/formats/TFileFormat.h"
 #include "tileset/uExportSheet.h"
 #include "tileset/uSheetTools.h"
@@ -16,11 +17,6 @@
 #include "ui/widgets/TSpinEdit.h"
 
 namespace {
-
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 QString Extension(const TFileFormat& format)
 {
