@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -9,10 +10,15 @@
 #include "platform/TBitmap.h"
 #include "tileset/TTilesetGeometry.h"
 
+struct TKeptDescription;
+
 struct TTilesetPicture {
     TBitmap Picture;
     // Only a tileset file carries grid settings.
     std::optional<TTilesetGeometry> Grid;
+    // A Tiled tileset's description as read, for a save to write back
+    // whole (TFileFormat::SaveKeeping); none for the other formats.
+    std::shared_ptr<const TKeptDescription> Kept = nullptr;
 };
 
 // One file format a tileset is opened from and saved to, as pure bytes to
@@ -44,8 +50,13 @@ public:
     // Tiled tileset the picture it names. Never fails.
     virtual std::vector<std::string> ReadPaths(const std::string& path) const { return {path}; }
     // Every file a save to `path` writes, so that a caller can ask before
-    // any of them is replaced: `path`, and for a Tiled tileset its picture.
-    virtual std::vector<std::string> SavedPaths(const std::string& path) const { return {path}; }
+    // any of them is replaced: `path`, and for a Tiled tileset its picture
+    // (where SaveKeeping with `kept` would put it).
+    virtual std::vector<std::string> SavedPaths(const std::string& path, const TKeptDescription* kept = nullptr) const
+    {
+        (void)kept;
+        return {path};
+    }
     // Whether the file keeps the grid settings; formats that do not ignore
     // `grid` when writing.
     virtual bool KeepsGrid() const { return false; }
@@ -62,4 +73,11 @@ public:
     // Save does.
     virtual void SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
                              int compressionLevel) const;
+    // SaveAtLevel, writing back what `kept` holds beside the picture and the
+    // grid where the format can (a Tiled tileset read earlier); returns what
+    // the file now holds, for the next save. The other formats save as
+    // SaveAtLevel does and return none.
+    virtual std::shared_ptr<const TKeptDescription> SaveKeeping(const std::string& path, const TBitmap& picture,
+                                                                const TTilesetGeometry& grid, int compressionLevel,
+                                                                const TKeptDescription* kept) const;
 };

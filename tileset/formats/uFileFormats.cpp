@@ -116,3 +116,11 @@ void TFileFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, c
 {
     Save(path, picture, grid);
 }
+
+std::shared_ptr<const TKeptDescription> TFileFormat::SaveKeeping(const std::string& path, const TBitmap& picture,
+                                                                 const TTilesetGeometry& grid, int compressionLevel,
+                                                                 const TKeptDescription*) const
+{
+    SaveAtLevel(path, picture, grid, compressionLevel);
+    return nullptr;
+}

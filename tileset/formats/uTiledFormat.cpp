@@ -31,6 +31,12 @@ namespace {
 // The window holds a cell side to 0..10000 pixels.
 constexpr std::int32_t MaxTileSide = 10000;
 
+// The version of the format the descriptions written from a picture follow,
+// and of the editor that defined it, as its own files give them: without
+// them it warns that the file may be of another version.
+constexpr const char* FormatVersion = "1.8";
+constexpr const char* WriterVersion = "1.8.2";
+
 [[noreturn]] void Refuse(const std::string& file, const std::string& message)
 {
     RaiseError(file + ": " + message);
@@ -189,16 +195,45 @@ std::string PicturePathBeside(const std::string& path)
 
 } // namespace
 
-TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& file)
+namespace {
+
+// The elements of a description that name tiles by their ids.
+bool NamesTilesXml(QStringView element)
+{
+    return element == QLatin1String("tile") || element == QLatin1String("terraintypes") ||
+           element == QLatin1String("wangsets");
+}
+
+[[noreturn]] void RefuseMalformedXml(const std::string& file, const QXmlStreamReader& xml)
+{
+    Refuse(file, "malformed XML: " + xml.errorString().toStdString() + " (line " + std::to_string(xml.lineNumber()) +
+                     ", column " + std::to_string(xml.columnNumber()) + ")");
+}
+
+// A document type declaration could declare entities, even ones that name
+// other files; such a description is refused whole, so nothing is fetched
+// and nothing is written back changed.
+[[noreturn]] void RefuseDocumentType(const std::string& file)
+{
+    Refuse(file, "the tileset holds a document type declaration (<!DOCTYPE>), which Tessarel does not read: "
+                 "it could not write the file back as it was");
+}
+
+TTiledTileset ParseTsxNamingTiles(std::span<const std::uint8_t> bytes, const std::string& file, bool& namesTiles)
 {
     QXmlStreamReader xml(AsByteArray(bytes));
+    xml.setNamespaceProcessing(false);
     TTiledTileset tileset;
     // Its numbers are judged once it is known to be no collection, whose
     // columns are 0.
     QXmlStreamAttributes root;
     bool rootSeen = false, imageSeen = false, tileImages = false;
+    namesTiles = false;
     while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+            RefuseDocumentType(file);
+        if (token != QXmlStreamReader::StartElement)
             continue;
         if (!rootSeen) {
             if (xml.name() != QLatin1String("tileset"))
@@ -208,6 +243,7 @@ TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& f
             root = xml.attributes();
             continue;
         }
+        namesTiles = namesTiles || NamesTilesXml(xml.name());
         if (xml.name() == QLatin1String("image") && !imageSeen) {
             imageSeen = true;
             const QXmlStreamAttributes a = xml.attributes();
@@ -223,8 +259,7 @@ TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& f
         }
     }
     if (xml.hasError())
-        Refuse(file, "malformed XML: " + xml.errorString().toStdString() + " (line " +
-                         std::to_string(xml.lineNumber()) + ", column " + std::to_string(xml.columnNumber()) + ")");
+        RefuseMalformedXml(file, xml);
     if (!rootSeen)
         Refuse(file, "not a Tiled tileset: no <tileset> element");
     if (!imageSeen)
@@ -236,7 +271,17 @@ TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& f
     return tileset;
 }
 
-TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& file)
+} // namespace
+
+TTiledTileset ParseTsx(std::span<const std::uint8_t> bytes, const std::string& file)
+{
+    bool namesTiles = false;
+    return ParseTsxNamingTiles(bytes, file, namesTiles);
+}
+
+namespace {
+
+QJsonObject ParseTsjObject(std::span<const std::uint8_t> bytes, const std::string& file)
 {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(AsByteArray(bytes), &error);
@@ -245,7 +290,25 @@ TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& f
                          std::to_string(error.offset) + ")");
     if (!document.isObject())
         Refuse(file, "not a Tiled tileset: the JSON is not an object");
-    const QJsonObject o = document.object();
+    return document.object();
+}
+
+// The keys of a description that name tiles by their ids.
+bool NamesTilesJson(const QJsonObject& o)
+{
+    for (const char* key : {"tiles", "terrains", "wangsets"}) {
+        const QJsonValue value = o.value(QLatin1String(key));
+        if (!value.isUndefined() && !(value.isArray() && value.toArray().isEmpty()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TTiledTileset ParseTsj(std::span<const std::uint8_t> bytes, const std::string& file)
+{
+    const QJsonObject o = ParseTsjObject(bytes, file);
     const QJsonValue type = o.value(QStringLiteral("type"));
     if (!type.isUndefined() && type.toString() != QLatin1String("tileset"))
         Refuse(file, "not a Tiled tileset: its type is not \"tileset\"");
@@ -280,6 +343,8 @@ std::vector<std::uint8_t> EncodeTsx(const TTiledTileset& tileset)
     xml.setAutoFormattingIndent(1);
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("tileset"));
+    xml.writeAttribute(QStringLiteral("version"), QLatin1String(FormatVersion));
+    xml.writeAttribute(QStringLiteral("tiledversion"), QLatin1String(WriterVersion));
     xml.writeAttribute(QStringLiteral("name"), XmlSafe(FromUtf8(tileset.Name)));
     xml.writeAttribute(QStringLiteral("tilewidth"), QString::number(tileset.TileWidth));
     xml.writeAttribute(QStringLiteral("tileheight"), QString::number(tileset.TileHeight));
@@ -305,6 +370,8 @@ std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset)
 {
     QJsonObject o;
     o.insert(QStringLiteral("type"), QStringLiteral("tileset"));
+    o.insert(QStringLiteral("version"), QLatin1String(FormatVersion));
+    o.insert(QStringLiteral("tiledversion"), QLatin1String(WriterVersion));
     o.insert(QStringLiteral("name"), FromUtf8(tileset.Name));
     o.insert(QStringLiteral("tilewidth"), tileset.TileWidth);
     o.insert(QStringLiteral("tileheight"), tileset.TileHeight);
@@ -320,6 +387,184 @@ std::vector<std::uint8_t> EncodeTsj(const TTiledTileset& tileset)
     if (tileset.ImageHeight >= 0)
         o.insert(QStringLiteral("imageheight"), tileset.ImageHeight);
     return AsBytes(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+namespace {
+
+// An attribute the editor owns: its new value, and whether a file that
+// lacks it gets it.
+struct TOwnedAttribute {
+    QString Name;
+    QString Value;
+    bool AddWhenMissing;
+};
+
+// The attributes as read, those owned with their new values, then the owned
+// ones the element lacked.
+void WriteAttributesOwning(QXmlStreamWriter& out, const QXmlStreamAttributes& attributes,
+                           const std::vector<TOwnedAttribute>& owned)
+{
+    std::vector<bool> written(owned.size(), false);
+    for (const QXmlStreamAttribute& a : attributes) {
+        const QString name = a.qualifiedName().toString();
+        QString value = a.value().toString();
+        for (std::size_t i = 0; i < owned.size(); ++i)
+            if (owned[i].Name == name && !written[i]) {
+                value = owned[i].Value;
+                written[i] = true;
+            }
+        out.writeAttribute(name, value);
+    }
+    for (std::size_t i = 0; i < owned.size(); ++i)
+        if (!written[i] && owned[i].AddWhenMissing)
+            out.writeAttribute(owned[i].Name, owned[i].Value);
+}
+
+// A value the description may leave out: written when known.
+void OwnKnown(std::vector<TOwnedAttribute>& owned, const char* name, std::int32_t value, bool add = true)
+{
+    if (value >= 0)
+        owned.push_back({QLatin1String(name), QString::number(value), add});
+}
+
+std::vector<TOwnedAttribute> OwnedOfTileset(const TTiledTileset& t)
+{
+    std::vector<TOwnedAttribute> owned;
+    OwnKnown(owned, "tilewidth", t.TileWidth);
+    OwnKnown(owned, "tileheight", t.TileHeight);
+    // Left out when 0, as they are by default.
+    OwnKnown(owned, "spacing", t.Spacing, t.Spacing != 0);
+    OwnKnown(owned, "margin", t.Margin, t.Margin != 0);
+    OwnKnown(owned, "tilecount", t.TileCount);
+    OwnKnown(owned, "columns", t.Columns);
+    return owned;
+}
+
+std::vector<TOwnedAttribute> OwnedOfImage(const TTiledTileset& t)
+{
+    std::vector<TOwnedAttribute> owned = {{QStringLiteral("source"), XmlSafe(FromUtf8(t.ImageSource)), true}};
+    OwnKnown(owned, "width", t.ImageWidth);
+    OwnKnown(owned, "height", t.ImageHeight);
+    return owned;
+}
+
+// Every token of the description copied in its order; only the owned
+// attributes of the root and of its own <image> change.
+std::vector<std::uint8_t> RewriteTsx(const TKeptDescription& kept, const TTiledTileset& t)
+{
+    QXmlStreamReader xml(AsByteArray(kept.Bytes));
+    xml.setNamespaceProcessing(false);
+    QByteArray data;
+    QXmlStreamWriter out(&data);
+    int depth = 0;
+    bool imageSeen = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            // A file without a declaration gets none.
+            if (xml.documentVersion().isEmpty())
+                break;
+            if (xml.isStandaloneDocument())
+                out.writeStartDocument(xml.documentVersion().toString(), true);
+            else
+                out.writeStartDocument(xml.documentVersion().toString());
+            // The reader passes over the line break before the root.
+            out.writeCharacters(QStringLiteral("\n"));
+            break;
+        case QXmlStreamReader::StartElement: {
+            ++depth;
+            out.writeStartElement(xml.qualifiedName().toString());
+            std::vector<TOwnedAttribute> owned;
+            if (depth == 1)
+                owned = OwnedOfTileset(t);
+            else if (depth == 2 && !imageSeen && xml.qualifiedName() == QLatin1String("image")) {
+                imageSeen = true;
+                owned = OwnedOfImage(t);
+            }
+            WriteAttributesOwning(out, xml.attributes(), owned);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            out.writeEndElement();
+            break;
+        case QXmlStreamReader::Characters:
+            if (xml.isCDATA())
+                out.writeCDATA(xml.text().toString());
+            else
+                out.writeCharacters(xml.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            out.writeComment(xml.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            out.writeProcessingInstruction(xml.processingInstructionTarget().toString(),
+                                           xml.processingInstructionData().toString());
+            break;
+        case QXmlStreamReader::DTD:
+        case QXmlStreamReader::EntityReference:
+            RefuseDocumentType(kept.Path);
+        case QXmlStreamReader::EndDocument:
+            out.writeEndDocument();
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError())
+        RefuseMalformedXml(kept.Path, xml);
+    // The file ends with a line break, as it is written from a picture.
+    if (!data.endsWith('\n'))
+        data.append('\n');
+    return AsBytes(data);
+}
+
+// Every key as read; the owned ones set, spacing and margin only when the
+// file has them or they are not 0.
+std::vector<std::uint8_t> RewriteTsj(const TKeptDescription& kept, const TTiledTileset& t)
+{
+    QJsonObject o = ParseTsjObject(kept.Bytes, kept.Path);
+    const auto own = [&](const char* key, std::int32_t value, bool add = true) {
+        const QString name = QLatin1String(key);
+        if (value >= 0 && (add || o.contains(name)))
+            o.insert(name, value);
+    };
+    own("tilewidth", t.TileWidth);
+    own("tileheight", t.TileHeight);
+    own("spacing", t.Spacing, t.Spacing != 0);
+    own("margin", t.Margin, t.Margin != 0);
+    own("tilecount", t.TileCount);
+    own("columns", t.Columns);
+    o.insert(QStringLiteral("image"), FromUtf8(t.ImageSource));
+    own("imagewidth", t.ImageWidth);
+    own("imageheight", t.ImageHeight);
+    return AsBytes(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+bool IsTiledPath(const std::string& path)
+{
+    const std::string extension = LowerExtension(path);
+    return extension == ".tsx" || extension == ".tsj";
+}
+
+// The last step of a path's text, as it names the file.
+std::string FileNameOf(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
+
+// Where a save to `path` puts the picture, and the source the description
+// gives it.
+struct TPicturePlace {
+    std::string Path;
+    std::string Source;
+};
+
+} // namespace
+
+std::vector<std::uint8_t> RewriteDescription(const TKeptDescription& kept, const TTiledTileset& tileset)
+{
+    return kept.Json ? RewriteTsj(kept, tileset) : RewriteTsx(kept, tileset);
 }
 
 std::string TiledImagePath(const std::string& description, const TTiledTileset& tileset)
@@ -432,10 +677,63 @@ std::vector<std::uint8_t> TTiledFormat::Write(const TBitmap&, const TTilesetGeom
     RaiseError("A Tiled tileset is written with its picture beside it, so it is saved to a file only");
 }
 
+namespace {
+
+// The picture's place for a save to `path`: where the kept description's
+// source says, relative to `path`, when it is saved under its own file name;
+// otherwise beside it under its name (PicturePathBeside).
+TPicturePlace PicturePlace(const std::string& path, const TKeptDescription* kept)
+{
+    namespace fs = std::filesystem;
+    if (kept && FileNameOf(path) == FileNameOf(kept->Path)) {
+        // Reading it checked that the source stays within the folder.
+        const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+        return {(folder / fs::path(kept->Values.ImageSource).lexically_normal()).string(), kept->Values.ImageSource};
+    }
+    const std::string beside = PicturePathBeside(path);
+    return {beside, QFileInfo(PlainFilePath(beside)).fileName().toStdString()};
+}
+
+// A source in a folder below the description's, saved into another folder,
+// makes that folder; a symbolic link must not lead it out of the
+// description's folder.
+void MakePictureFolder(const std::string& path, const std::string& picturePath)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute(fs::path(path)).parent_path();
+    const fs::path pictureFolder = fs::absolute(fs::path(picturePath)).parent_path();
+    std::error_code error;
+    fs::create_directories(pictureFolder, error);
+    const fs::path within = fs::canonical(pictureFolder, error).lexically_relative(fs::canonical(folder, error));
+    if (error || within.empty() || *within.begin() == "..")
+        RaiseError("Cannot create file " + picturePath + ": its folder cannot be made within the tileset's folder");
+}
+
+std::shared_ptr<TKeptDescription> Keep(const std::string& path, bool json, std::span<const std::uint8_t> bytes,
+                                       const TTiledTileset& values, bool namesTiles)
+{
+    auto kept = std::make_shared<TKeptDescription>();
+    kept->Path = path;
+    kept->Json = json;
+    kept->Bytes.assign(bytes.begin(), bytes.end());
+    kept->Values = values;
+    kept->NamesTiles = namesTiles;
+    return kept;
+}
+
+} // namespace
+
 TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
 {
     const TFileBytes bytes = ReadFileContent(path);
-    const TTiledTileset tileset = json_ ? ParseTsj(bytes, path) : ParseTsx(bytes, path);
+    bool namesTiles = false;
+    TTiledTileset tileset;
+    if (json_) {
+        tileset = ParseTsj(bytes, path);
+        namesTiles = NamesTilesJson(ParseTsjObject(bytes, path));
+    } else {
+        tileset = ParseTsxNamingTiles(bytes, path, namesTiles);
+    }
     const std::string imagePath = TiledImagePath(path, tileset);
     TTilesetPicture read;
     try {
@@ -446,6 +744,10 @@ TTilesetPicture TTiledFormat::ReadFile(const std::string& path) const
         Refuse(path, "its picture " + QuotedSource(tileset) + ": " + ReadFailureText(e.what()));
     }
     read.Grid = TiledGrid(tileset, read.Picture, path);
+    const std::shared_ptr<TKeptDescription> kept = Keep(path, json_, bytes, tileset, namesTiles);
+    kept->Columns = read.Grid->Cols;
+    kept->TileCount = tileset.TileCount >= 0 ? tileset.TileCount : read.Grid->Cols * read.Grid->Rows;
+    read.Kept = kept;
     return read;
 }
 
@@ -461,9 +763,9 @@ std::vector<std::string> TTiledFormat::ReadPaths(const std::string& path) const
     }
 }
 
-std::vector<std::string> TTiledFormat::SavedPaths(const std::string& path) const
+std::vector<std::string> TTiledFormat::SavedPaths(const std::string& path, const TKeptDescription* kept) const
 {
-    return {PicturePathBeside(path), path};
+    return {PicturePlace(path, Keeps(kept) ? kept : nullptr).Path, path};
 }
 
 void TTiledFormat::Save(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid) const
@@ -474,13 +776,57 @@ void TTiledFormat::Save(const std::string& path, const TBitmap& picture, const T
 void TTiledFormat::SaveAtLevel(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
                                int compressionLevel) const
 {
-    const std::string picturePath = PicturePathBeside(path);
-    const TTiledTileset tileset = TiledOf(QFileInfo(PlainFilePath(path)).completeBaseName().toStdString(), picture,
-                                          grid, QFileInfo(PlainFilePath(picturePath)).fileName().toStdString());
-    const std::vector<std::uint8_t> description = json_ ? EncodeTsj(tileset) : EncodeTsx(tileset);
-    const std::vector<std::uint8_t> png = EncodePng(picture, compressionLevel);
-    const std::array<TFileToSave, 2> files = {TFileToSave{picturePath, png}, TFileToSave{path, description}};
+    SaveKeeping(path, picture, grid, compressionLevel, nullptr);
+}
+
+std::shared_ptr<const TKeptDescription> TTiledFormat::SaveKeeping(const std::string& path, const TBitmap& picture,
+                                                                  const TTilesetGeometry& grid, int compressionLevel,
+                                                                  const TKeptDescription* kept) const
+{
+    const TKeptDescription* own = Keeps(kept) ? kept : nullptr;
+    const TPicturePlace place = PicturePlace(path, own);
+    const std::string name = own ? own->Values.Name : QFileInfo(PlainFilePath(path)).completeBaseName().toStdString();
+    const TTiledTileset tileset = TiledOf(name, picture, grid, place.Source);
+    const std::vector<std::uint8_t> description =
+        own ? RewriteDescription(*own, tileset) : json_ ? EncodeTsj(tileset) : EncodeTsx(tileset);
+    if (own)
+        MakePictureFolder(path, place.Path);
+    // The picture in the format its name gives: a description read earlier
+    // may name a bitmap.
+    const std::vector<std::uint8_t> pictureBytes = LowerExtension(place.Path) == ".bmp"
+                                                       ? FormatForPath(place.Path).Write(picture, grid)
+                                                       : EncodePng(picture, compressionLevel);
+    const std::array<TFileToSave, 2> files = {TFileToSave{place.Path, pictureBytes}, TFileToSave{path, description}};
     SaveFilesAtomically(files);
+    const std::shared_ptr<TKeptDescription> written = Keep(path, json_, description, tileset, own && own->NamesTiles);
+    written->Columns = tileset.Columns;
+    written->TileCount = tileset.TileCount;
+    return written;
+}
+
+std::shared_ptr<const TKeptDescription> ReadKeptDescription(const std::string& path)
+{
+    if (!IsTiledPath(path))
+        return nullptr;
+    try {
+        return FormatForPath(path).ReadFile(path).Kept;
+    } catch (const ETessarel&) {
+        return nullptr;
+    }
+}
+
+bool TileIdsWouldChange(const TKeptDescription* kept, const std::string& path, const TBitmap& picture,
+                        const TTilesetGeometry& grid)
+{
+    const auto* format = dynamic_cast<const TTiledFormat*>(&FormatForPath(path));
+    if (!format || !format->Keeps(kept) || !kept->NamesTiles)
+        return false;
+    try {
+        const TTiledTileset tileset = TiledOf({}, picture, grid, {});
+        return tileset.Columns != kept->Columns || tileset.TileCount < kept->TileCount;
+    } catch (const ETessarel&) {
+        return false;
+    }
 }
 
 std::string_view TTsxFormat::Name() const { return "Tiled Tileset"; }

@@ -271,6 +271,8 @@ std::string Tsx(const std::string& source, const std::string& extra = "")
 }
 
 const char* const InFolder = "; the picture of a Tiled tileset must lie in it or below it";
+const char* const DocumentTypeMessage = "the tileset holds a document type declaration (<!DOCTYPE>), which Tessarel "
+                                        "does not read: it could not write the file back as it was";
 
 INSTANTIATE_TEST_SUITE_P(
     Tiled, TiledRefused,
@@ -306,6 +308,13 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"type": "tileset", "tilewidth": 16, "tileheight": 16, "columns": 0, "tiles": [{"id": 0, "image": "a.png"}]})",
             "a collection of separate images, which Tessarel cannot open; only a tileset of one picture opens"},
         Bad{"NoImage", "t.tsx", R"(<tileset tilewidth="2" tileheight="2"/>)", "the tileset names no image"},
+        // Entities, declared in the file or naming others, are never expanded.
+        Bad{"DocumentType", "t.tsx", "<!DOCTYPE tileset>" + Tsx("sheet.png"), DocumentTypeMessage},
+        Bad{"InternalEntity", "t.tsx",
+            R"(<!DOCTYPE tileset [<!ENTITY png "sheet.png">]>)" + Tsx("&png;"), DocumentTypeMessage},
+        Bad{"ExternalEntity", "t.tsx",
+            R"(<!DOCTYPE tileset [<!ENTITY name SYSTEM "sheet.png">]><tileset name="&name;" tilewidth="2" tileheight="3"><image source="sheet.png"/></tileset>)",
+            DocumentTypeMessage},
         Bad{"MissingPicture", "t.tsx", Tsx("gone.png"), "its picture \"gone.png\" does not exist"},
         Bad{"UpAndOut", "t.tsx", Tsx("../sheet.png"),
             "the picture's path \"../sheet.png\" leaves the tileset's folder" + std::string(InFolder)},
