@@ -20,6 +20,10 @@ BENCH_PACKAGES := libopencv-dev imagemagick pngquant \
                   freeciv-data cataclysm-dda-data angband-data desktop-base
 # Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
+# Only for make test: the map editor's command-line tools, which read back
+# the Tiled tilesets we write. Their tests skip, saying why, when the
+# package cannot be installed.
+TEST_PACKAGES := tiled
 # Only for make screenshots: an X server of its own for the program.
 SCREENSHOT_PACKAGES := xvfb xauth
 # Only for make install: the checks of the desktop entry and the file type.
@@ -33,7 +37,7 @@ CI_FUZZ_TIME ?= 20
 JOBS     ?= $(shell nproc)
 SUDO     := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps bench-deps fuzz-deps configure build release run test bench compare fuzz-build fuzz clean install screenshots
+.PHONY: all deps bench-deps fuzz-deps test-deps configure build release run test bench compare fuzz-build fuzz clean install screenshots
 
 all: build
 
@@ -57,6 +61,10 @@ bench-deps:
 fuzz-deps:
 	$(call install-missing,$(FUZZ_PACKAGES))
 
+# Not fatal: without them only their checks are skipped.
+test-deps:
+	-$(call install-missing,$(TEST_PACKAGES))
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTESSAREL_SANITIZE=ON
 
@@ -74,7 +82,7 @@ release: deps $(RELEASE)/build.ninja
 run: release
 	./$(RELEASE)/tessarel $(ARGS)
 
-test: build fuzz-build
+test: build fuzz-build test-deps
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	fuzz/run.sh $(FUZZ) $(CI_FUZZ_TIME)
 

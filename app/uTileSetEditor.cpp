@@ -467,12 +467,19 @@ void TfrmTileSetEditor::OpenTileset(const QString& path)
     OfferDetectedGrid(path);
 }
 
-void TfrmTileSetEditor::SaveTileset(const QString& path)
+bool TfrmTileSetEditor::SaveTileset(const QString& path)
 {
+    if (document_.SaveChangesTileIds(path) &&
+        !Dialogs().Confirm(this,
+                           QStringLiteral("The tiles of this tileset would get other numbers; their terrain, "
+                                          "properties and animations would no longer match. Save anyway?"),
+                           QStringLiteral("&Save"), QStringLiteral("&Cancel"), false))
+        return false;
     document_.SaveFile(path);
     const QString name = QFileInfo(PlainFilePath(path)).fileName();
     SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
     recentFiles_->Add(path);
+    return true;
 }
 
 void TfrmTileSetEditor::btnOpenClick()
@@ -533,8 +540,7 @@ bool TfrmTileSetEditor::MayDropChanges()
         }
         if (cell)
             document_.ReplaceCell();
-        SaveTileset(path);
-        saved = true;
+        saved = SaveTileset(path);
     });
     return saved;
 }

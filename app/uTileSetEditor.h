@@ -108,7 +108,8 @@ private:
 
     // Files.
     void OpenTileset(const QString& path);
-    void SaveTileset(const QString& path);
+    // False when the user chose not to save after all.
+    bool SaveTileset(const QString& path);
     QString ChooseOpenFile();
     QString ChooseSaveFile(const QString& suggested = {});
     QString ChooseExportFile();

@@ -106,7 +106,8 @@ bool TfrmTileSetEditor::MayReplace(const QString& path)
         return true;
     // A Tiled tileset also writes its picture beside it: each file there is
     // asked about.
-    for (const std::string& saved : FormatForPath(path.toStdString()).SavedPaths(path.toStdString())) {
+    const std::string target = path.toStdString();
+    for (const std::string& saved : FormatForPath(target).SavedPaths(target, document_.KeptDescription())) {
         const QString file = QString::fromStdString(saved);
         if (QFileInfo::exists(PlainFilePath(file)) &&
             !Dialogs().Confirm(this,

@@ -22,6 +22,7 @@
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
+#include "tileset/formats/uTiledFormat.h"
 #include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uSheetTools.h"
@@ -157,21 +158,26 @@ int PngLevel(const TArguments& args)
 // --png-indexed a PNG of at most 256 colours is written indexed, in the
 // fewest bits that hold them.
 void SavePicture(const TArguments& args, const TFileFormat& format, const std::string& path, const TBitmap& picture,
-                 const TTilesetGeometry& grid)
+                 const TTilesetGeometry& grid, const TKeptDescription* kept = nullptr)
 {
+    if (TileIdsWouldChange(kept, format, picture, grid) && !args.Has("--force"))
+        RaiseError(path + ": the tiles of this tileset would get other numbers; their terrain, properties and "
+                          "animations would no longer match. Give --force to write it anyway.");
     if (args.Has("--png-indexed") && format.Extensions().front() == ".png") {
         if (const auto indexed = EncodeIndexedPng(picture, PngLevel(args))) {
             SaveFileAtomically(path, *indexed);
             return;
         }
     }
-    format.SaveAtLevel(path, picture, grid, PngLevel(args));
+    format.SaveKeeping(path, picture, grid, PngLevel(args), kept);
 }
 
-// Writes an output atomically in its format (OutputFormat).
-void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
+// Writes an output atomically in its format (OutputFormat), writing back
+// the Tiled description it was read with, if any.
+void WriteOutput(const TArguments& args, const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
+                 const TKeptDescription* kept = nullptr)
 {
-    SavePicture(args, OutputFormat(args, path), path, picture, grid);
+    SavePicture(args, OutputFormat(args, path), path, picture, grid, kept);
 }
 
 // "entry 3" or "entries 0, 4".
@@ -297,10 +303,10 @@ int Extrusion(const TArguments& args)
 // Writes the sheet with each cell extruded by `extrusion` pixels (none:
 // as it is) and the grid that goes with it, as the editor's export does.
 void WriteExtruded(const TArguments& args, const std::string& path, const TBitmap& sheet,
-                   const TTilesetGeometry& grid, int extrusion)
+                   const TTilesetGeometry& grid, int extrusion, const TKeptDescription* kept = nullptr)
 {
     const TExportedSheet exported = SheetForExport(sheet, grid, extrusion);
-    WriteOutput(args, path, exported.Picture, exported.Grid);
+    WriteOutput(args, path, exported.Picture, exported.Grid, kept);
 }
 
 int Convert(const TArguments& args)
@@ -312,7 +318,12 @@ int Convert(const TArguments& args)
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     if (extrusion > 0 && !option && !read.Grid)
         RaiseError(args.Positional()[0] + " keeps no grid to extrude: give one with --grid");
-    WriteExtruded(args, args.Positional()[1], read.Picture, GridFor(option, args.Positional()[0], read), extrusion);
+    // A Tiled tileset's picture goes where its description says: that file
+    // must not be an input either.
+    RefuseWritingOverInputs(OutputFormat(args, args.Positional()[1]).SavedPaths(args.Positional()[1], read.Kept.get()),
+                            InputFiles({args.Positional()[0]}));
+    WriteExtruded(args, args.Positional()[1], read.Picture, GridFor(option, args.Positional()[0], read), extrusion,
+                  read.Kept.get());
     return 0;
 }
 
@@ -577,7 +588,8 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
             }
         }
     }
-    WriteOutput(args, args.Positional()[1], result, grid);
+    // With the file's own grid, a Tiled tileset's description comes back whole.
+    WriteOutput(args, args.Positional()[1], result, grid, option ? nullptr : read.Kept.get());
 }
 
 int Transform(const TArguments& args)
@@ -766,7 +778,8 @@ int Reduce(const TArguments& args)
     // In the fewest bits that hold the table, as the editor's export packs
     // it; a bitmap, a PNG and a tileset file all keep the table (every
     // writer does, so this is the export's own save).
-    SavePicture(args, format, args.Positional()[1], PackIndexedPicture(reduced), grid);
+    SavePicture(args, format, args.Positional()[1], PackIndexedPicture(reduced), grid,
+                option ? nullptr : read.Kept.get());
     return 0;
 }
 
@@ -821,13 +834,17 @@ const std::vector<TCommand>& Commands()
          "  tilesets .tsx (XML) and .tsj (JSON); any other name is refused unless\n"
          "  --format (sets, bmp, png, tsx or tsj) names the format.\n"
          "  --grid sets the grid a tileset file keeps. A Tiled tileset OUT.tsx is\n"
-         "  written with its picture as OUT.png beside it.\n"
+         "  written with its picture as OUT.png beside it; from a Tiled tileset IN\n"
+         "  of the same form, OUT keeps everything IN holds (terrain sets, tile\n"
+         "  properties, animations, shapes) and, under IN's file name, the picture\n"
+         "  goes where IN names it. A grid that would give the tiles other numbers\n"
+         "  (other columns, fewer tiles) is refused unless --force.\n"
          "  --extrude N (0 to 16) moves the cells apart and repeats each cell's edge\n"
          "  pixels N pixels outward (corners: the corner pixel), so that a game\n"
          "  engine sampling the sheet with filtering shows no seams; the skip grows\n"
          "  by 2N and the margin by N, and a tileset file keeps that grid. The\n"
          "  input needs a grid: its own, or --grid.",
-         {"--grid", "--extrude", "--png-level", "--format"}, {"--png-indexed"}, Convert},
+         {"--grid", "--extrude", "--png-level", "--format"}, {"--png-indexed", "--force"}, Convert},
         {"slice", "write every cell as a picture", "slice IN OUTDIR [--grid GRID]\n"
          "  Writes each cell of the grid as OUTDIR/ROW_COL.png, each number padded\n"
          "  with zeros to the width of the largest (0_07.png), so that the names\n"

@@ -5,6 +5,7 @@
 #include "effects/uCellTransforms.h"
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/formats/uTiledFormat.h"
 #include "tileset/uNewTileset.h"
 #include "tileset/uTilesetFiles.h"
 #include "tileset/uTilesetGrid.h"
@@ -130,6 +131,10 @@ void TTilesetDocument::RestoreRecovery(TRecoveryState state)
 {
     ChangeFileName(state.FileName);
     pictureFile_ = state.PictureFileName;
+    // The copy keeps the picture and the grid; a Tiled tileset's
+    // description is read again from its file, so that saving over it
+    // keeps what it holds.
+    kept_ = ReadKeptDescription(FilePath(PictureFileName()));
     ChangeGrid(state.Grid);
     SetTilesetImage(std::move(state.Picture));
     cellRect_ = state.CellRect;
@@ -226,6 +231,7 @@ void TTilesetDocument::OpenFile(const QString& path)
     if (read.Grid)
         ChangeGrid(*read.Grid);
     SetTilesetImage(std::move(read.Picture));
+    kept_ = std::move(read.Kept);
     pictureFile_ = path;
     pictureModified_ = false;
     savedGrid_ = grid_;
@@ -235,11 +241,19 @@ void TTilesetDocument::OpenFile(const QString& path)
 
 void TTilesetDocument::SaveFile(const QString& path)
 {
-    WriteTilesetPicture(FilePath(path), tileset_, grid_);
+    // A copy saved as a plain picture leaves the description for a later
+    // save to the tileset.
+    if (auto written = SaveTilesetFile(FilePath(path), tileset_, grid_, kept_.get()))
+        kept_ = std::move(written);
     pictureFile_ = path;
     pictureModified_ = false;
     savedGrid_ = grid_;
     emit EditCompleted();
+}
+
+bool TTilesetDocument::SaveChangesTileIds(const QString& path) const
+{
+    return TileIdsWouldChange(kept_.get(), FormatForPath(FilePath(path)), tileset_, grid_);
 }
 
 void TTilesetDocument::AddFromFile(const QString& path)
@@ -264,6 +278,7 @@ void TTilesetDocument::NewTileset(int cellSize, int skip, int cols, int rows, TC
     // picture and grid in place, but no file name.
     ChangeFileName({});
     pictureFile_.clear();
+    kept_.reset();
     SetTilesetImage(CreateBlankTileset(size.Width, size.Height, background & 0x00FFFFFFu));
     TTilesetGeometry grid = grid_;
     grid.CellSize = cellSize;

@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include "editor/uRecovery.h"
 #include "editor/uStrokeEngine.h"
@@ -11,6 +12,7 @@
 #include "platform/TBitmap32.h"
 #include "platform/TPicClip.h"
 #include "tileset/TTilesetGeometry.h"
+#include "tileset/formats/TFileFormat.h"
 #include "tileset/uNewTileset.h"
 
 // The whole-cell effects of the Effects menu.
@@ -101,8 +103,15 @@ public:
     // a save that never finished go.
     void OpenFile(const QString& path);
     // Writes picture and grid in the format the extension names; the
-    // picture's file name becomes path.
+    // picture's file name becomes path. A Tiled tileset read or saved
+    // before is written back whole (SaveTilesetFile).
     void SaveFile(const QString& path);
+    // The Tiled description the picture was read with or last saved to, for
+    // the next save; none after other files and for a new tileset.
+    const TKeptDescription* KeptDescription() const { return kept_.get(); }
+    // Whether saving to path would give the tiles of that description other
+    // ids than its tile data goes by (TileIdsWouldChange).
+    bool SaveChangesTileIds(const QString& path) const;
     // Add From File: a bitmap file stretched over the cell rectangle. The
     // history restarts with the cell as it is.
     void AddFromFile(const QString& path);
@@ -195,4 +204,5 @@ private:
     bool pictureModified_ = false;
     TTilesetGeometry savedGrid_;
     TCellSnapshot cellBaseline_;
+    std::shared_ptr<const TKeptDescription> kept_;
 };

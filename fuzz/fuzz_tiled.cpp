@@ -2,8 +2,10 @@
 // odd: JSON); the rest is the description. What a description that reads
 // gives is written again in both forms, which must read back the same, and
 // laid over a picture of the size it declares (a small one), where a grid
-// that is accepted must fit.
+// that is accepted must fit. Written back over itself with its own values,
+// it reads the same, and a second rewrite changes no byte.
 #include <cstdint>
+#include <vector>
 
 #include "fuzz/FuzzSupport.h"
 #include "tileset/formats/uTiledFormat.h"
@@ -36,6 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fromXml.Name = fromJson.Name = tileset.Name;
     fromXml.ImageSource = fromJson.ImageSource = tileset.ImageSource;
     fuzz::Require(fromXml == tileset && fromJson == tileset, "the numbers read back in both forms");
+
+    TKeptDescription kept;
+    kept.Path = json ? "f.tsj" : "f.tsx";
+    kept.Json = json;
+    kept.Bytes.assign(bytes.begin(), bytes.end());
+    kept.Values = tileset;
+    const std::vector<std::uint8_t> once = RewriteDescription(kept, tileset);
+    TTiledTileset rewritten = json ? ParseTsj(once, "f.tsj") : ParseTsx(once, "f.tsx");
+    rewritten.ImageSource = tileset.ImageSource;
+    fuzz::Require(rewritten == tileset, "a description written back over itself reads the same");
+    kept.Bytes = once;
+    fuzz::Require(RewriteDescription(kept, tileset) == once, "a second rewrite changes nothing");
 
     const std::int32_t width = tileset.ImageWidth >= 1 && tileset.ImageWidth <= MaxSide ? tileset.ImageWidth : 16;
     const std::int32_t height = tileset.ImageHeight >= 1 && tileset.ImageHeight <= MaxSide ? tileset.ImageHeight : 16;

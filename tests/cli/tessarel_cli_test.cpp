@@ -26,6 +26,7 @@
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uPngFormat.h"
 #include "tileset/formats/uTiledFormat.h"
+#include "tests/tileset/formats/TiledSamples.h"
 #include "tileset/formats/uTilesetFormat.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
@@ -1191,6 +1192,46 @@ TEST(BatchTool, TiledTilesets_AreWrittenWithTheirPictureAndReadWithTheirGrid)
                            ": the picture's path \"../a.png\" leaves the tileset's folder; the picture of a Tiled "
                            "tileset must lie in it or below it\n");
     EXPECT_EQ(FilesIn(dir.Path("inner")), std::vector<std::string>{"bad.tsx"});
+}
+
+// A Tiled tileset converted to another folder, extruded or renumbered keeps
+// everything it holds; renumbering its tiles needs --force.
+TEST(BatchTool, TiledTilesets_ComeBackWhole_AndRenumberingTilesNeedsForce)
+{
+    TTempDir dir;
+    tiledsample::WriteDesert(dir.Path(""));
+    QDir(Q(dir.Path(""))).mkpath(QStringLiteral("out"));
+    TRun run = Cli({QStringLiteral("convert"), Q(dir.Path("desert.tsx")), Q(dir.Path("out/desert.tsx"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(dir.Path("out/desert.tsx")), Bytes(tiledsample::DesertTsx.begin(), tiledsample::DesertTsx.end()));
+    EXPECT_EQ(FilesIn(dir.Path("out")), (std::vector<std::string>{"desert.tsx", "desert_sheet.png"}));
+    EXPECT_EQ(Pixels(ReadTilesetPicture(dir.Path("out/desert.tsx")).Picture), Pixels(tiledsample::DesertSheet()));
+
+    // Extruded: the same columns, so the tile data still fits.
+    run = Cli({QStringLiteral("convert"), Q(dir.Path("desert.tsx")), Q(dir.Path("out/desert.tsx")),
+               QStringLiteral("--extrude"), QStringLiteral("1")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const Bytes extruded = ReadAll(dir.Path("out/desert.tsx"));
+    const std::string text(extruded.begin(), extruded.end());
+    for (const char* kept : {R"(name="Desert")", R"(spacing="3" margin="2" tilecount="12" columns="4")",
+                             R"(<wangtile tileid="1" wangid="0,2,0,2,0,2,0,2"/>)", R"(<frame tileid="1" duration="150"/>)"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept << "\n" << text;
+
+    // Two columns: refused, nothing written; --force writes it.
+    const QStringList narrower = {QStringLiteral("convert"), Q(dir.Path("desert.tsx")), Q(dir.Path("narrow.tsx")),
+                                  QStringLiteral("--grid"), QStringLiteral("2,2,2,1,3,2,1")};
+    run = Cli(narrower);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tessarel-cli: convert: " + dir.Path("narrow.tsx") +
+                           ": the tiles of this tileset would get other numbers; their terrain, properties and "
+                           "animations would no longer match. Give --force to write it anyway.\n");
+    EXPECT_FALSE(QFileInfo::exists(Q(dir.Path("narrow.tsx"))));
+    run = Cli(narrower + QStringList{QStringLiteral("--force")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const TTiledTileset narrow = ParseTsx(ReadAll(dir.Path("narrow.tsx")), "narrow.tsx");
+    EXPECT_EQ(narrow.Columns, 2);
+    EXPECT_EQ(narrow.Name, "Desert");
+    EXPECT_EQ(narrow.ImageSource, "narrow.png");
 }
 
 TEST(BatchTool, Outputs_WhoseExtensionNamesNoFormat_AreRefusedUnlessFormatNamesOne)

@@ -82,6 +82,12 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
     FormatForPath(path).SaveAtLevel(path, picture, grid, compressionLevel);
 }
 
+std::shared_ptr<const TKeptDescription> SaveTilesetFile(const std::string& path, const TBitmap& picture,
+                                                        const TTilesetGeometry& grid, const TKeptDescription* kept)
+{
+    return FormatForPath(path).SaveKeeping(path, picture, grid, TPngFormat::CompressionLevel, kept);
+}
+
 // Every writer already keeps the colour table (the PNG writer as a palette
 // image, the tileset format through its bitmap), so the export is the
 // ordinary save under the name the user chose.

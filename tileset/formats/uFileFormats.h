@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -34,6 +35,12 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
 // (TFileFormat::TakesCompressionLevel); the other formats ignore it.
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
                          int compressionLevel);
+
+// The editor's save: WriteTilesetPicture, writing back what a Tiled
+// description read or saved earlier holds (TFileFormat::SaveKeeping).
+// Returns what the file now holds, for the next save.
+std::shared_ptr<const TKeptDescription> SaveTilesetFile(const std::string& path, const TBitmap& picture,
+                                                        const TTilesetGeometry& grid, const TKeptDescription* kept);
 
 // Writes a picture made to be kept elsewhere (the colour reduction's result)
 // in the format its path names, chosen as WriteTilesetPicture chooses it,

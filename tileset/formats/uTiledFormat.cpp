@@ -815,11 +815,11 @@ std::shared_ptr<const TKeptDescription> ReadKeptDescription(const std::string& p
     }
 }
 
-bool TileIdsWouldChange(const TKeptDescription* kept, const std::string& path, const TBitmap& picture,
+bool TileIdsWouldChange(const TKeptDescription* kept, const TFileFormat& format, const TBitmap& picture,
                         const TTilesetGeometry& grid)
 {
-    const auto* format = dynamic_cast<const TTiledFormat*>(&FormatForPath(path));
-    if (!format || !format->Keeps(kept) || !kept->NamesTiles)
+    const auto* tiled = dynamic_cast<const TTiledFormat*>(&format);
+    if (!tiled || !tiled->Keeps(kept) || !kept->NamesTiles)
         return false;
     try {
         const TTiledTileset tileset = TiledOf({}, picture, grid, {});

@@ -91,12 +91,12 @@ std::vector<std::uint8_t> RewriteDescription(const TKeptDescription& kept, const
 // opening it would, with its picture; none when it cannot be.
 std::shared_ptr<const TKeptDescription> ReadKeptDescription(const std::string& path);
 
-// Whether saving the picture with the grid to `path` over `kept` would give
-// the tiles other ids than its tile data goes by: the description keeps that
-// data (same form, NamesTiles), and the columns change or tiles go. The same
-// columns with as many tiles or more keep every id. False without `kept`,
-// for a path that is no Tiled tileset, and for a grid a save would refuse.
-bool TileIdsWouldChange(const TKeptDescription* kept, const std::string& path, const TBitmap& picture,
+// Whether saving the picture with the grid in `format` over `kept` would
+// give the tiles other ids than its tile data goes by: the description keeps
+// that data (a Tiled tileset of the same form, NamesTiles), and the columns
+// change or tiles go. The same columns with as many tiles or more keep
+// every id. False without `kept`, and for a grid a save would refuse.
+bool TileIdsWouldChange(const TKeptDescription* kept, const TFileFormat& format, const TBitmap& picture,
                         const TTilesetGeometry& grid);
 
 // The path of the picture a description names, refusing every path that

@@ -188,12 +188,12 @@ TEST(TiledKept, TileIdsChange_WhenColumnsChangeOrTilesGo_AndOnlyWhereTheFileName
         grid.Cols = c.cols;
         grid.Rows = c.rows;
         const TBitmap picture(c.width, c.height, 24);
-        EXPECT_EQ(TileIdsWouldChange(read.Kept.get(), path, picture, grid), c.changes);
+        EXPECT_EQ(TileIdsWouldChange(read.Kept.get(), FormatForPath(path), picture, grid), c.changes);
         // A new pair, or no description, keeps no tile data to lose.
-        EXPECT_EQ(TileIdsWouldChange(read.Kept.get(), dir.Path("new.tsx"), picture, grid), c.changes);
-        EXPECT_FALSE(TileIdsWouldChange(read.Kept.get(), dir.Path("new.tsj"), picture, grid));
-        EXPECT_FALSE(TileIdsWouldChange(read.Kept.get(), dir.Path("new.png"), picture, grid));
-        EXPECT_FALSE(TileIdsWouldChange(nullptr, path, picture, grid));
+        EXPECT_EQ(TileIdsWouldChange(read.Kept.get(), FormatForPath(dir.Path("new.tsx")), picture, grid), c.changes);
+        EXPECT_FALSE(TileIdsWouldChange(read.Kept.get(), FormatForPath(dir.Path("new.tsj")), picture, grid));
+        EXPECT_FALSE(TileIdsWouldChange(read.Kept.get(), FormatForPath(dir.Path("new.png")), picture, grid));
+        EXPECT_FALSE(TileIdsWouldChange(nullptr, FormatForPath(path), picture, grid));
     }
     // A description without tile data loses nothing.
     const std::string bare = R"(<tileset name="b" tilewidth="2" tileheight="2" spacing="1" margin="1"><properties/><image source="desert_sheet.png"/></tileset>)";
@@ -201,7 +201,7 @@ TEST(TiledKept, TileIdsChange_WhenColumnsChangeOrTilesGo_AndOnlyWhereTheFileName
     const TTilesetPicture bareRead = ReadTilesetPicture(dir.Path("bare.tsx"));
     TTilesetGeometry fewer = *bareRead.Grid;
     fewer.Cols = 2;
-    EXPECT_FALSE(TileIdsWouldChange(bareRead.Kept.get(), dir.Path("bare.tsx"), bareRead.Picture, fewer));
+    EXPECT_FALSE(TileIdsWouldChange(bareRead.Kept.get(), FormatForPath(dir.Path("bare.tsx")), bareRead.Picture, fewer));
 }
 
 TEST(TiledKept, ReadKeptDescription_OfATiledFileOnly)
