@@ -46,7 +46,12 @@ constexpr const char* WriterVersion = "1.8.2";
 // be of any length.
 std::string QuotedSource(const TTiledTileset& tileset)
 {
-    return "\"" + MessageExcerpt(tileset.ImageSource) + "\"";
+    // Appended rather than added up: GCC 12 at -O3 warns falsely of an
+    // overlapping copy for the sum.
+    std::string quoted(1, '"');
+    quoted += MessageExcerpt(tileset.ImageSource);
+    quoted += '"';
+    return quoted;
 }
 
 struct TRange {
