@@ -92,9 +92,29 @@ void BM_ReplaceCellAfterSubmit(benchmark::State& state)
     store.WaitForIdle();
 }
 
+// Replace Cell and then the state with the document's stamp, as the window
+// does them: the store copies the tiles the write touched and keeps a
+// picture of its own, so its saves of the whole picture, one after another,
+// never make Replace Cell copy the picture.
+void BM_ReplaceCellWhileRecoveryWrites(benchmark::State& state)
+{
+    TTilesetDocument& document = BigDocument();
+    QTemporaryDir dir;
+    TRecoveryStore store(dir.path());
+    store.Submit(document.RecoveryState());
+    store.WaitForIdle();
+    for (auto _ : state) {
+        document.ReplaceCell();
+        store.Submit(document.RecoveryState());
+    }
+    store.Discard();
+    store.WaitForIdle();
+}
+
 } // namespace
 
 BENCHMARK(BM_RecoverySubmit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecoverySaveOnItsThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceCell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceCellAfterSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceCellWhileRecoveryWrites)->Unit(benchmark::kMicrosecond);

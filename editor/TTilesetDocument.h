@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <optional>
 
 #include "editor/uRecovery.h"
 #include "editor/uStrokeEngine.h"
@@ -177,9 +178,10 @@ private:
     void EditCell(TUndoRule rule, Edit edit);
 
     // Writes into the picture in place, with nothing else sharing it, and
-    // announces it (PictureChanged also when write throws).
+    // announces it (PictureChanged also when write throws). `written` is
+    // where the pixels may change; none: anywhere.
     template <typename Write>
-    void WritePicture(Write write);
+    void WritePicture(Write write, std::optional<TRect> written);
 
     TBitmap tileset_;
     TTilesetGeometry grid_;
@@ -195,4 +197,6 @@ private:
     bool pictureModified_ = false;
     TTilesetGeometry savedGrid_;
     TCellSnapshot cellBaseline_;
+    // Where the picture was written, for the recovery copy.
+    TPictureChanges changes_;
 };
