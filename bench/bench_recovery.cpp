@@ -92,9 +92,53 @@ void BM_ReplaceCellAfterSubmit(benchmark::State& state)
     store.WaitForIdle();
 }
 
+// Replace Cell of an edited cell (a cell written back unchanged writes no
+// pixel, so nothing is copied either way) and then the state, as the window
+// does them while saves of the whole picture keep the store's thread busy.
+// With the document's stamp the store copies the tiles the write touched and
+// keeps a picture of its own; a state without one lends the whole picture,
+// and the next write copies it first.
+void ReplaceEditedCellWhileRecoveryWrites(benchmark::State& state, bool stamped)
+{
+    TTilesetDocument& document = BigDocument();
+    QTemporaryDir dir;
+    TRecoveryStore store(dir.path());
+    const auto submit = [&] {
+        TRecoveryState recovery = document.RecoveryState();
+        if (!stamped)
+            recovery.Changes = {};
+        store.Submit(std::move(recovery));
+    };
+    submit();
+    store.WaitForIdle();
+    std::uint32_t colour = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.CellForTesting().Clear(colour++ & 0x00FFFFFFu);
+        document.CellEdited();
+        state.ResumeTiming();
+        document.ReplaceCell();
+        submit();
+    }
+    store.Discard();
+    store.WaitForIdle();
+}
+
+void BM_ReplaceEditedCellWhileRecoveryWrites(benchmark::State& state)
+{
+    ReplaceEditedCellWhileRecoveryWrites(state, true);
+}
+
+void BM_ReplaceEditedCellWhileRecoveryWrites_WholePictureLent(benchmark::State& state)
+{
+    ReplaceEditedCellWhileRecoveryWrites(state, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_RecoverySubmit)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RecoverySaveOnItsThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceCell)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReplaceCellAfterSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceEditedCellWhileRecoveryWrites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReplaceEditedCellWhileRecoveryWrites_WholePictureLent)->Unit(benchmark::kMicrosecond);

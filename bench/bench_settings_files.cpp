@@ -6,6 +6,10 @@
 #include <QString>
 #include <string>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "colours/uColorSettings.h"
 #include "effects/uConvolvePresets.h"
 #include "platform/TBigIniFile.h"
 
@@ -47,6 +51,27 @@ void BM_IniRead_DistinctSections(benchmark::State& state)
 // Doubling the size should double the time: compare the rows.
 BENCHMARK(BM_IniRead_DistinctSections)->Arg(Megabyte / 4)->Arg(Megabyte / 2)->Arg(Megabyte)
     ->Unit(benchmark::kMillisecond);
+
+// What a start pays for a colour settings file of that size: read from
+// disk, every section kept, the two colours found, everything let go; and
+// the close, which reads it again to write the colours into it.
+void BM_ColourSettingsStartAndClose(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tessarel.setPre"));
+    {
+        const std::string text = "[ColorsTS]\r\nForegroundColor_R=12\r\n" + ManySections(std::size_t(state.range(0)));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()))
+            state.SkipWithError("cannot write the settings file");
+    }
+    for (auto _ : state) {
+        const TColorSettings read = LoadColorSettings(path);
+        SaveColorSettings(path, read.ForegroundColor, read.BackgroundColor);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ColourSettingsStartAndClose)->Arg(Megabyte / 4)->Arg(Megabyte)->Unit(benchmark::kMillisecond);
 
 void BM_PresetsRead_Entries(benchmark::State& state)
 {

@@ -63,6 +63,21 @@ row "BMP read + write vs a copy synced to disk" "$cli convert photo.bmp a.bmp" \
     "dd if=photo.bmp of=b.bmp bs=4M conv=fsync status=none"
 row "BMP to PNG vs ImageMagick" "$cli convert photo.bmp a.png" "$magick photo.bmp b.png"
 row "PNG to BMP vs ImageMagick" "$cli convert photo.png a.bmp" "$magick photo.png b.bmp"
+# PNG at the editor's level (9) and at the batch tool's default (6), and
+# reading one back whole (ImageMagick's null: decodes every pixel). With
+# PREVIOUS=path/to/an/older/tessarel-cli the same jobs run beside that build.
+row "PNG save, level 9 vs ImageMagick level 9" "$cli convert photo.bmp a.png --png-level 9" \
+    "$magick photo.bmp -define png:compression-level=9 b.png"
+png_sizes=$(printf '%s %s' "$(stat -c %s a.png)" "$(stat -c %s b.png)")
+row "PNG save, level 6 vs ImageMagick's default" "$cli convert photo.bmp a.png" "$magick photo.bmp b.png"
+row "PNG open vs ImageMagick" "$cli info photo.png" "$magick photo.png null:"
+if [ -n "${PREVIOUS:-}" ]; then
+    previous=$(realpath "$PREVIOUS")
+    row "PNG save, level 9 vs the previous build" "$cli convert photo.bmp a.png --png-level 9" \
+        "$previous convert photo.bmp b.png --png-level 9"
+    png_sizes="$png_sizes $(stat -c %s b.png)"
+    row "PNG open vs the previous build" "$cli info photo.png" "$previous info photo.png"
+fi
 row "256 colours, Floyd-Steinberg vs ImageMagick" \
     "$cli reduce photo.png a.png --mode quantize --dither floyd-steinberg --bits 8" \
     "$magick photo.png -dither FloydSteinberg -colors 256 b.png"
@@ -95,6 +110,8 @@ for picture in photo sheet; do
         done
     done
 done
+echo
+echo "PNG files at level 9, bytes (ours, ImageMagick${PREVIOUS:+, the previous build}): $png_sizes"
 echo
 echo "Mean squared error against the original (RGB per channel, 0-255; OKLab per component):"
 printf '| %-28s | %s | %s |\n' "Reduction" "ours: RGB OKLab" "ImageMagick: RGB OKLab"

@@ -83,16 +83,21 @@ void TTilesetDocument::EditCell(TUndoRule rule, Edit edit)
 }
 
 template <typename Write>
-void TTilesetDocument::WritePicture(Write write)
+void TTilesetDocument::WritePicture(Write write, std::optional<TRect> written)
 {
     emit PictureAboutToChange();
     try {
         const TCutterAside aside(cutter_, tileset_);
         write();
     } catch (...) {
+        changes_.Replaced(tileset_);
         emit PictureChanged();
         throw;
     }
+    if (written)
+        changes_.Written(tileset_, *written);
+    else
+        changes_.Replaced(tileset_);
     emit PictureChanged();
 }
 
@@ -100,6 +105,7 @@ TTilesetDocument::TTilesetDocument(QObject* parent)
     : QObject(parent), tileset_(CreateBlankTileset(160, 160, 0x00FF00FFu))
 {
     history_.InitUndoHistory();
+    changes_.Replaced(tileset_);
 }
 
 bool TTilesetDocument::TilesetModified() const
@@ -124,6 +130,7 @@ TRecoveryState TTilesetDocument::RecoveryState() const
     if (fileName_.isEmpty())
         state.PictureFileName = pictureFile_;
     state.CellEdited = CellModified();
+    state.Changes = changes_.Stamp();
     return state;
 }
 
@@ -167,6 +174,7 @@ bool TTilesetDocument::ChangeGrid(const TTilesetGeometry& grid)
 void TTilesetDocument::SetTilesetImage(TBitmap picture)
 {
     tileset_ = std::move(picture);
+    changes_.Replaced(tileset_);
     cellSource_ = TRect();
     emit PictureChanged();
 }
@@ -210,7 +218,12 @@ void TTilesetDocument::SelectCell(int x, int y)
 void TTilesetDocument::ReplaceCell()
 {
     pictureModified_ = true;
-    WritePicture([this] { WriteCellBack(tileset_, cell_, grid_, cellRect_); });
+    // WriteCellBack writes a block of the cell's size in the grid (the
+    // rectangle's own on a spaced grid) at the rectangle's corner.
+    const TRect written{cellRect_.Left, cellRect_.Top,
+                        cellRect_.Left + std::max(cellRect_.Width(), grid_.CellWidth),
+                        cellRect_.Top + std::max(cellRect_.Height(), grid_.CellHeight)};
+    WritePicture([this] { WriteCellBack(tileset_, cell_, grid_, cellRect_); }, written);
     cellBaseline_ = TCellSnapshot(cell_, &cellBaseline_);
     FitCutter(cutter_, tileset_, grid_);
     TTilesetGeometry grid = grid_;
@@ -259,7 +272,7 @@ bool TTilesetDocument::SaveChangesTileIds(const QString& path) const
 void TTilesetDocument::AddFromFile(const QString& path)
 {
     pictureModified_ = true;
-    WritePicture([&] { ::AddFromFile(tileset_, cellRect_, FilePath(path)); });
+    WritePicture([&] { ::AddFromFile(tileset_, cellRect_, FilePath(path)); }, std::nullopt);
     history_.ResetUndo(cell_);
     emit EditCompleted();
 }
@@ -267,7 +280,8 @@ void TTilesetDocument::AddFromFile(const QString& path)
 void TTilesetDocument::ReplaceFromFile(const QString& path)
 {
     pictureModified_ = true;
-    WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path), IsSpacedGrid(grid_)); });
+    WritePicture([&] { ::ReplaceFromFile(tileset_, cellRect_, FilePath(path), IsSpacedGrid(grid_)); },
+                 std::nullopt);
     emit EditCompleted();
 }
 

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "editor/uRecovery.h"
 #include "editor/uStrokeEngine.h"
@@ -186,9 +187,10 @@ private:
     void EditCell(TUndoRule rule, Edit edit);
 
     // Writes into the picture in place, with nothing else sharing it, and
-    // announces it (PictureChanged also when write throws).
+    // announces it (PictureChanged also when write throws). `written` is
+    // where the pixels may change; none: anywhere.
     template <typename Write>
-    void WritePicture(Write write);
+    void WritePicture(Write write, std::optional<TRect> written);
 
     TBitmap tileset_;
     TTilesetGeometry grid_;
@@ -205,4 +207,6 @@ private:
     TTilesetGeometry savedGrid_;
     TCellSnapshot cellBaseline_;
     std::shared_ptr<const TKeptDescription> kept_;
+    // Where the picture was written, for the recovery copy.
+    TPictureChanges changes_;
 };

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <set>
@@ -206,6 +207,44 @@ bool IsOwnPath(const QString& path)
 
 } // namespace
 
+std::size_t TPictureChanges::TileColumns(const TBitmap& picture)
+{
+    return (std::size_t(picture.Stride()) + TileBytes - 1) / TileBytes;
+}
+
+std::size_t TPictureChanges::TileCount(const TBitmap& picture)
+{
+    return TileColumns(picture) * ((std::size_t(picture.Height()) + TileRows - 1) / TileRows);
+}
+
+void TPictureChanges::Replaced(const TBitmap& picture)
+{
+    // Numbers no other picture of this process had, in any document.
+    static std::atomic<std::uint64_t> pictures{0};
+    stamp_.Picture = ++pictures;
+    stamp_.Tiles.assign(TileCount(picture), 0);
+}
+
+void TPictureChanges::Written(const TBitmap& picture, const TRect& rect)
+{
+    if (stamp_.Picture == 0 || stamp_.Tiles.size() != TileCount(picture)) {
+        Replaced(picture);
+        return;
+    }
+    const int left = std::max(rect.Left, 0), right = std::min(rect.Right, picture.Width());
+    const int top = std::max(rect.Top, 0), bottom = std::min(rect.Bottom, picture.Height());
+    if (left >= right || top >= bottom)
+        return;
+    ++stamp_.Serial;
+    const std::size_t bpp = std::size_t(picture.BitsPerPixel());
+    const std::size_t firstColumn = std::size_t(left) * bpp / 8 / TileBytes;
+    const std::size_t lastColumn = (std::size_t(right) * bpp + 7) / 8 / TileBytes;
+    const std::size_t columns = TileColumns(picture);
+    for (std::size_t row = std::size_t(top) / TileRows; row <= std::size_t(bottom - 1) / TileRows; ++row)
+        for (std::size_t column = firstColumn; column <= std::min(lastColumn, columns - 1); ++column)
+            stamp_.Tiles[row * columns + column] = stamp_.Serial;
+}
+
 std::vector<std::uint8_t> EncodeRecovery(const TRecoveryState& state)
 {
     const TRecoveryPieces file(state);
@@ -341,17 +380,65 @@ TRecoveryStore::~TRecoveryStore()
     thread_.join();
 }
 
+TRecoveryStore::TShape TRecoveryStore::ShapeOf(const TBitmap& picture)
+{
+    return {picture.Width(),  picture.Height(),  picture.BitsPerPixel(),     picture.Stride(),
+            picture.Palette(), picture.Masks(),  picture.HasAlpha(),         picture.TransparentIndex(),
+            picture.SourcePalette()};
+}
+
 void TRecoveryStore::Submit(TRecoveryState state)
 {
-    std::optional<TRecoveryState> dropped;
+    // On the caller's thread, before the lock: the tiles written since the
+    // last state are copied now (as much work as the writes were), and the
+    // state lets go of the picture; a picture the thread does not know yet
+    // goes whole.
+    TPending update;
+    const TPictureStamp& stamp = state.Changes;
+    TShape shape = ShapeOf(state.Picture);
+    const bool knownPicture = stamp.Picture != 0 && stamp.Picture == givenPicture_ && shape == givenShape_ &&
+                              stamp.Tiles.size() == TPictureChanges::TileCount(state.Picture);
+    if (knownPicture) {
+        const TBitmap& picture = state.Picture;
+        const std::size_t columns = TPictureChanges::TileColumns(picture);
+        for (std::size_t i = 0; i < stamp.Tiles.size(); ++i) {
+            if (stamp.Tiles[i] <= givenSerial_)
+                continue;
+            const int top = int(i / columns) * TPictureChanges::TileRows;
+            const int bottom = std::min(top + TPictureChanges::TileRows, picture.Height());
+            const std::size_t from = i % columns * TPictureChanges::TileBytes;
+            const std::size_t width = std::min<std::size_t>(TPictureChanges::TileBytes, picture.Stride() - from);
+            std::vector<std::uint8_t>& tile = update.tiles[i];
+            tile.reserve(width * std::size_t(bottom - top));
+            for (int y = top; y < bottom; ++y)
+                tile.insert(tile.end(), picture.ScanLine(y) + from, picture.ScanLine(y) + from + width);
+        }
+        state.Picture = TBitmap();
+    } else {
+        update.whole = std::move(state.Picture);
+        state.Picture = TBitmap();
+    }
+    givenPicture_ = stamp.Picture;
+    givenSerial_ = stamp.Serial;
+    givenShape_ = std::move(shape);
+    update.state = std::move(state);
+
+    TPending dropped;
     {
         const std::lock_guard guard(mutex_);
         if (failed_)
             return;
-        // The state it replaces is let go of outside the lock: it may hold
-        // the last share of a large picture.
-        dropped = std::move(waiting_);
-        waiting_ = std::move(state);
+        // What it replaces is let go of outside the lock: it may hold the
+        // last share of a large picture.
+        if (update.whole) {
+            dropped.whole = std::move(waiting_.whole);
+            waiting_.tiles.swap(dropped.tiles);
+            waiting_.whole = std::move(update.whole);
+        }
+        for (auto& [index, tile] : update.tiles)
+            waiting_.tiles[index] = std::move(tile);
+        dropped.state = std::move(waiting_.state);
+        waiting_.state = std::move(update.state);
         removeWaiting_ = false;
     }
     wake_.notify_one();
@@ -362,8 +449,10 @@ void TRecoveryStore::Discard()
     std::optional<TRecoveryState> dropped;
     {
         const std::lock_guard guard(mutex_);
-        dropped = std::move(waiting_);
-        waiting_.reset();
+        // The picture's changes still reach the thread's copy; only the
+        // save is dropped.
+        dropped = std::move(waiting_.state);
+        waiting_.state.reset();
         removeWaiting_ = true;
     }
     wake_.notify_one();
@@ -372,39 +461,69 @@ void TRecoveryStore::Discard()
 void TRecoveryStore::WaitForIdle()
 {
     std::unique_lock guard(mutex_);
-    idle_.wait(guard, [this] { return !waiting_ && !removeWaiting_ && !busy_; });
+    idle_.wait(guard, [this] { return waiting_.Empty() && !removeWaiting_ && !busy_; });
 }
 
 void TRecoveryStore::Run()
 {
     for (;;) {
-        std::optional<TRecoveryState> state;
+        TPending pending;
         bool remove = false;
         {
             std::unique_lock guard(mutex_);
-            wake_.wait(guard, [this] { return waiting_ || removeWaiting_ || stopping_; });
-            if (waiting_) {
-                state = std::move(waiting_);
-                waiting_.reset();
-            } else if (removeWaiting_) {
+            wake_.wait(guard, [this] { return !waiting_.Empty() || removeWaiting_ || stopping_; });
+            pending = std::move(waiting_);
+            waiting_ = TPending();
+            if (!pending.state && removeWaiting_) {
                 remove = true;
                 removeWaiting_ = false;
-            } else {
-                return;
             }
+            if (pending.Empty() && !remove)
+                return;
             busy_ = true;
         }
-        if (state)
-            Save(*state);
+        Update(pending);
+        if (pending.state)
+            Save(*pending.state);
         else if (remove)
             Remove();
-        // The picture's share goes before anyone hears the store is idle.
-        state.reset();
+        // A lent picture goes before anyone hears the store is idle.
+        pending = TPending();
         {
             const std::lock_guard guard(mutex_);
             busy_ = false;
         }
         idle_.notify_all();
+    }
+}
+
+void TRecoveryStore::Update(TPending& pending)
+{
+    try {
+        if (pending.whole) {
+            // A copy of its own, made here rather than on the caller's
+            // thread; the run-length form it was read from goes with it.
+            const auto encoding = pending.whole->SourceEncoding();
+            picture_ = *pending.whole;
+            pending.whole.reset();
+            picture_.ScanLine(0);
+            picture_.SetSourceEncoding(encoding);
+        }
+        if (!pending.tiles.empty()) {
+            const std::size_t columns = TPictureChanges::TileColumns(picture_);
+            for (const auto& [index, tile] : pending.tiles) {
+                const int top = int(index / columns) * TPictureChanges::TileRows;
+                const std::size_t from = index % columns * TPictureChanges::TileBytes;
+                const std::size_t width = std::min<std::size_t>(TPictureChanges::TileBytes, picture_.Stride() - from);
+                for (std::size_t at = 0; at < tile.size(); at += width)
+                    std::memcpy(picture_.ScanLine(top + int(at / width)) + from, tile.data() + at, width);
+            }
+        }
+        if (pending.state)
+            pending.state->Picture = picture_;
+    } catch (const std::bad_alloc&) {
+        pending.state.reset();
+        Report(QStringLiteral("Not enough memory to complete the operation"));
     }
 }
 
@@ -442,7 +561,7 @@ void TRecoveryStore::Report(const QString& reason)
         if (failed_)
             return;
         failed_ = true;
-        waiting_.reset();
+        waiting_ = TPending();
     }
     // Nothing may leave the store's thread, which would end the program.
     try {

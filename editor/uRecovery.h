@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,6 +19,40 @@
 // Crash recovery: while there are unsaved changes the editor keeps a copy of
 // the work in the user's state folder, so that after a crash or a kill the
 // next start can offer to restore it.
+
+// Which tiles of a picture writes have touched since it was made: bands of
+// TileRows rows, cut into TileBytes bytes of each row. A copy of the picture
+// kept apart (the recovery store's) is brought up to date by copying the
+// tiles written since it last was, which costs what the change did, not
+// what the picture does.
+struct TPictureStamp {
+    // Which picture; 0 for one nothing is known of.
+    std::uint64_t Picture = 0;
+    // The number of the last write, and for each tile, row by row, the
+    // number of the last write to it (0: none since the picture came).
+    std::uint64_t Serial = 0;
+    std::vector<std::uint64_t> Tiles;
+};
+
+class TPictureChanges {
+public:
+    static constexpr int TileRows = 64;
+    static constexpr int TileBytes = 512;
+
+    // A picture that replaces the last one as a whole, or one written where
+    // no rectangle says: a new picture to whoever keeps a copy.
+    void Replaced(const TBitmap& picture);
+    // The pixels of `rect` (clipped to the picture) were written. A picture
+    // whose rows are laid out anew by the write counts as replaced.
+    void Written(const TBitmap& picture, const TRect& rect);
+    const TPictureStamp& Stamp() const { return stamp_; }
+
+    static std::size_t TileColumns(const TBitmap& picture);
+    static std::size_t TileCount(const TBitmap& picture);
+
+private:
+    TPictureStamp stamp_;
+};
 
 // What a recovery copy holds: the tileset picture with its grid, the file
 // the work belongs to (empty for a new tileset), the selected cell's
@@ -38,6 +73,9 @@ struct TRecoveryState {
     // The file the picture was read from when there is no current file (a
     // picture shown from the command line); empty otherwise.
     QString PictureFileName{};
+    // Which parts of the picture changed since the last state (not kept in
+    // the file); a state without takes the picture whole.
+    TPictureStamp Changes{};
 };
 
 // The recovery file, little-endian:
@@ -75,11 +113,15 @@ TRecoveryState DecodeRecovery(std::span<const std::uint8_t> bytes);
 // the copy exists, which marks it as owned by a running program. Two
 // programs never share a file.
 //
-// Submit returns at once: the state shares the picture (TBitmap copies share
-// their pixels until written), and a thread of the store encodes it and
+// Submit returns at once, and a thread of the store encodes the state and
 // saves it with SaveFileAtomically, so a copy on disk is always one whole
 // state. States submitted while a save runs wait; only the newest of them is
-// saved next.
+// saved next. The store's thread keeps a picture of its own: a state whose
+// stamp (TRecoveryState::Changes) names the picture of the state before
+// hands over only the tiles written since, copied at once, so the document
+// can go on writing its picture without copying it first. Any other state
+// lends its picture (TBitmap copies share their pixels until written) until
+// the thread has copied it.
 //
 // When the folder or the file cannot be written, the store calls onFailure
 // once, with the reason, on its own thread (the window passes it on to the
@@ -111,7 +153,27 @@ public:
     const QString& FilePath() const { return path_; }
 
 private:
+    // A picture's layout: what tiles mean, and what a tile does not carry.
+    struct TShape {
+        int Width = 0, Height = 0, BitsPerPixel = 0, Stride = 0;
+        std::vector<TColor32> Palette;
+        TBitMasks Masks;
+        bool Alpha = false;
+        int TransparentIndex = -1;
+        std::shared_ptr<const TSourcePalette> SourcePalette;
+        friend bool operator==(const TShape&, const TShape&) = default;
+    };
+    // What the thread has yet to do: take a picture whole, copy tiles into
+    // its own (by index, the newest of each), save a state.
+    struct TPending {
+        std::optional<TBitmap> whole;
+        std::map<std::size_t, std::vector<std::uint8_t>> tiles;
+        std::optional<TRecoveryState> state;
+        bool Empty() const { return !whole && tiles.empty() && !state; }
+    };
+    static TShape ShapeOf(const TBitmap& picture);
     void Run();
+    void Update(TPending& pending);
     void Save(const TRecoveryState& state);
     void Remove();
     void Report(const QString& reason);
@@ -119,13 +181,19 @@ private:
     QString folder_;
     QString path_;
     TFailureReport onFailure_;
-    // Used by the store's thread only.
+    // Used by the store's thread only: the lock, and the picture the
+    // thread keeps up to date.
     QLockFile lock_;
+    TBitmap picture_;
+    // Used by Submit only: the stamp and shape of the picture last given.
+    std::uint64_t givenPicture_ = 0;
+    std::uint64_t givenSerial_ = 0;
+    TShape givenShape_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::optional<TRecoveryState> waiting_;
+    TPending waiting_;
     bool removeWaiting_ = false;
     bool busy_ = false;
     bool failed_ = false;

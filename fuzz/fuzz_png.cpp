@@ -1,6 +1,7 @@
 // PNG files.
 #include <zlib.h>
 
+#include <string>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -36,12 +37,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Read as a file is opened, with the opacity of its pixels; the same
     // file read for its colours alone must give the same colours.
+    // The fast reader of 8-bit RGB and RGBA files and libpng agree on every
+    // file: the same picture, or the same failure.
     TBitmap picture;
+    std::string failure;
     try {
         picture = DecodePng(bytes, TPngOpacity::Keep);
-    } catch (const ETessarel&) {
-        return 0;
+    } catch (const ETessarel& e) {
+        failure = e.what();
     }
+    try {
+        const TBitmap reference = DecodePngWithLibpng(bytes, TPngOpacity::Keep);
+        fuzz::Require(failure.empty() && fuzz::SamePicture(reference, picture),
+                      "the fast reader gives libpng's picture");
+    } catch (const ETessarel& e) {
+        fuzz::Require(failure == e.what(), "the fast reader fails as libpng does");
+    }
+    if (!failure.empty())
+        return 0;
     if (picture.Empty())
         return 0;
     const TBitmap colours = DecodePng(bytes);

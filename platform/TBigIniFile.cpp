@@ -122,6 +122,14 @@ void TBigIniFile::Parse(std::string_view text)
     constexpr std::size_t none = std::size_t(-1);
     std::size_t current = none;
     std::size_t pos = 0;
+    // Room for every section at once: a file of many small sections would
+    // otherwise spend more time growing the table and the index than
+    // reading its lines.
+    std::size_t headers = !text.empty() && text.front() == '[';
+    for (std::size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1))
+        headers += at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r');
+    sections_.reserve(sections_.size() + headers);
+    sectionIndex_.reserve(sectionIndex_.size() + headers);
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)

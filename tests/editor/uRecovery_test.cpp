@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/TTilesetDocument.h"
 #include "editor/uRecovery.h"
 #include "tests/editor/RecoveryScript.h"
 #include "tests/platform/FileTestHelpers.h"
@@ -880,6 +881,45 @@ TEST_F(RecoveryStore, PictureWrittenAfterSubmitLeavesTheSubmittedOneAlone)
     store.WaitForIdle();
     EXPECT_FALSE(edited.Picture.SharesPixelsWith(submitted.Picture));
     EXPECT_TRUE(SameState(LoadRecovery(store.FilePath()), submitted));
+}
+
+// A document's states after the first hand over only the tiles Replace
+// Cell wrote: while the store's thread saves, Replace Cell writes the
+// document's picture where it lies (nothing shares it), and the copy still
+// holds the picture as the document has it, tiles cut short at the right
+// and bottom edges, changes made around a Discard included.
+TEST_F(RecoveryStore, DocumentStatesHandOverWrittenTiles_ReplaceCellCopiesNothing)
+{
+    TTilesetDocument document;
+    // 1800 bytes a row and 120 rows: the last tile column and row are short.
+    document.SetTilesetImage(Patterned(600, 120, 24));
+    document.SetGeometry({16, 16, 16, 0, 37, 7});
+    const auto replaceCell = [&](int x, int y, TColor32 colour) {
+        document.SelectCell(x, y);
+        document.CellForTesting().Clear(colour);
+        document.CellEdited();
+        document.ReplaceCell();
+    };
+    TRecoveryStore store(Folder());
+    TSaveGate gate(store.FilePath().toStdString());
+    const auto release = qScopeGuard([&] {
+        gate.Open();
+        store.WaitForIdle();
+    });
+    store.Submit(document.RecoveryState());
+    gate.WaitUntilHeld(1);
+    replaceCell(5, 5, 0x00112233u);
+    store.Submit(document.RecoveryState());
+    const std::uint8_t* before = std::as_const(document.TilesetImage()).ScanLine(0);
+    replaceCell(590, 110, 0x00445566u);
+    EXPECT_EQ(std::as_const(document.TilesetImage()).ScanLine(0), before) << "Replace Cell copied the picture";
+    store.Submit(document.RecoveryState());
+    store.Discard();
+    replaceCell(300, 60, 0x00778899u);
+    store.Submit(document.RecoveryState());
+    gate.Open();
+    store.WaitForIdle();
+    EXPECT_TRUE(SamePicture(LoadRecovery(store.FilePath()).Picture, document.TilesetImage()));
 }
 
 TEST_F(RecoveryStore, DestroyedWithoutDiscardLeavesTheCopyWithoutItsLock)

@@ -12,6 +12,7 @@
 #include "platform/EError.h"
 #include "platform/uMessageText.h"
 #include "platform/uSafeSave.h"
+#include "tileset/formats/uPngTruecolour.h"
 
 // libpng reports failures by longjmp. The frames that call setjmp below hold
 // nothing with a destructor, and no C++ exception ever passes through libpng:
@@ -352,6 +353,33 @@ TBitmap Without4thByte(const TBitmap& picture)
     return result;
 }
 
+// Pictures of fewer bytes than this are written through libpng as they
+// always were, byte for byte; larger truecolour ones go through
+// EncodeTruecolourPng, which is many times faster and makes no larger a
+// file.
+constexpr std::size_t SmallPictureBytes = std::size_t(1) << 20;
+
+// A 32-bit picture read with its opacity whose every pixel is opaque: the
+// picture the file gives without its opacity, as if it had none.
+TBitmap OpaqueAsColours(TBitmap picture)
+{
+    return AnyTransparent(picture) ? picture : Without4thByte(picture);
+}
+
+// The signature, and a size the picture can have. A size too large to hold
+// is refused in the same words as in every other format, also when it lies
+// beyond libpng's own limits, which would otherwise answer first.
+void CheckPngStart(std::span<const std::uint8_t> bytes)
+{
+    if (!IsPngData(bytes))
+        RaiseError("Not a PNG file");
+    const auto big32 = [&](std::size_t at) {
+        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+        CheckBitmapSize(big32(16), big32(20));
+}
+
 // Sets `readAgain` instead of returning a picture when a grey file read for
 // its opacity turned out opaque: the caller reads it once more without.
 TBitmap ReadPng(std::span<const std::uint8_t> bytes, bool keepOpacity, bool& readAgain)
@@ -574,16 +602,15 @@ std::optional<std::vector<std::uint8_t>> EncodeInSourcePalette(const TBitmap& pi
 
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
 {
-    if (!IsPngData(bytes))
-        RaiseError("Not a PNG file");
-    // A size too large to hold is refused in the same words as in every
-    // other format, also when it lies beyond libpng's own limits, which
-    // would otherwise answer first.
-    const auto big32 = [&](std::size_t at) {
-        return (std::int64_t(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
-    };
-    if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
-        CheckBitmapSize(big32(16), big32(20));
+    CheckPngStart(bytes);
+    if (std::optional<TBitmap> fast = DecodeTruecolourPng(bytes, opacity == TPngOpacity::Keep))
+        return fast->HasAlpha() ? OpaqueAsColours(std::move(*fast)) : std::move(*fast);
+    return DecodePngWithLibpng(bytes, opacity);
+}
+
+TBitmap DecodePngWithLibpng(std::span<const std::uint8_t> bytes, TPngOpacity opacity)
+{
+    CheckPngStart(bytes);
     bool readAgain = false;
     TBitmap picture = ReadPng(bytes, opacity == TPngOpacity::Keep, readAgain);
     if (readAgain)
@@ -665,6 +692,15 @@ std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel
         }
         source = &converted;
         job.bgr = true;
+    }
+
+    if (job.colorType != PNG_COLOR_TYPE_PALETTE &&
+        std::size_t(source->Stride()) * std::size_t(source->Height()) >= SmallPictureBytes) {
+        const TTruecolourRows rows = job.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? TTruecolourRows::Bgra
+                                     : source->BitsPerPixel() == 32           ? TTruecolourRows::Bgrx
+                                                                              : TTruecolourRows::Bgr;
+        if (auto fast = EncodeTruecolourPng(*source, rows, job.level))
+            return std::move(*fast);
     }
 
     // libpng only reads the rows; it takes them as non-const pointers.

@@ -39,6 +39,10 @@ enum class TPngOpacity { Drop, Keep };
 // Whether the bytes start with the PNG signature.
 bool IsPngData(std::span<const std::uint8_t> bytes);
 TBitmap DecodePng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
+// DecodePng through libpng alone, which DecodePng leaves 8-bit RGB and RGBA
+// files to only when they are damaged or unusual: the same picture or the
+// same failure, for tests and the fuzz target to compare against.
+TBitmap DecodePngWithLibpng(std::span<const std::uint8_t> bytes, TPngOpacity opacity = TPngOpacity::Drop);
 // A missing or unreadable file: "Cannot open file <path>"; DecodePng's
 // failures name the file (FileReadFailure).
 TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity::Drop);
@@ -58,7 +62,9 @@ TBitmap LoadPngImage(const std::string& path, TPngOpacity opacity = TPngOpacity:
 // transparency chunk only when the picture has a transparent entry
 // (TransparentIndex: that entry 0, those before it 255); deeper, 8-bit RGB
 // without alpha. Not interlaced; `compressionLevel` is the zlib level (0 to
-// 9).
+// 9). Truecolour pictures of 1 MiB or more are written by
+// EncodeTruecolourPng (on every core, a file no larger), smaller ones and
+// palette images by libpng.
 std::vector<std::uint8_t> EncodePng(const TBitmap& picture, int compressionLevel);
 // The picture as an indexed PNG when it has at most 256 distinct colours
 // (with their opacity: a picture with alpha, or with a transparent entry,
