@@ -461,64 +461,10 @@ void TfrmTileSetEditor::Paste1Click()
 
 // ---------------------------------------------------------------- effects
 
-// Effects > Invert
-void TfrmTileSetEditor::Invert1Click()
+// Every effect without a dialog (the command table names them).
+void TfrmTileSetEditor::ApplyCellEffect(const TCellEffect& effect)
 {
-    document_.ApplyEffect(TCellEffect::Invert, backgroundColor_);
-}
-
-// Effects > Nudge > Up
-void TfrmTileSetEditor::Up1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeUp, backgroundColor_);
-}
-
-// Effects > Nudge > Down
-void TfrmTileSetEditor::Down1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeDown, backgroundColor_);
-}
-
-// Effects > Nudge > Left
-void TfrmTileSetEditor::Left1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeLeft, backgroundColor_);
-}
-
-// Effects > Nudge > Right
-void TfrmTileSetEditor::Right1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeRight, backgroundColor_);
-}
-
-// Effects > Rotate > 90 Degrees
-void TfrmTileSetEditor::N90Degrees1Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn90, backgroundColor_);
-}
-
-// Effects > Rotate > 180 Degrees
-void TfrmTileSetEditor::N1801Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn180, backgroundColor_);
-}
-
-// Effects > Rotate > 270 Degrees
-void TfrmTileSetEditor::N270Degrees1Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn270, backgroundColor_);
-}
-
-// Effects > Flip > Horizontal
-void TfrmTileSetEditor::Horizontal1Click()
-{
-    document_.ApplyEffect(TCellEffect::FlipHorizontal, backgroundColor_);
-}
-
-// Effects > Flip > Vertical
-void TfrmTileSetEditor::Vertical1Click()
-{
-    document_.ApplyEffect(TCellEffect::FlipVertical, backgroundColor_);
+    document_.ApplyEffect(effect, backgroundColor_);
 }
 
 // Effects > Special Effects Engine

@@ -41,6 +41,8 @@ public:
     void ShowActiveTool();
     // What every tool's palette button and Tools menu item runs.
     void SelectTool(TToolKind kind);
+    // What every effect's menu item without a dialog runs.
+    void ApplyCellEffect(const TCellEffect& effect);
     const TMRUList& RecentFiles() const;
     // The palette files the palette picker lists after "Load Palette...".
     const TRecentPalettes& RecentPalettes() const;
@@ -141,17 +143,7 @@ private:
     void Copy1Click();
     void Paste1Click();
 
-    // Effects.
-    void Invert1Click();
-    void Up1Click();
-    void Down1Click();
-    void Left1Click();
-    void Right1Click();
-    void N90Degrees1Click();
-    void N1801Click();
-    void N270Degrees1Click();
-    void Horizontal1Click();
-    void Vertical1Click();
+    // Effects with a dialog.
     void Convolve5x51Click();
 
     // Colours and the palette picker (uTileSetEditorColours.cpp).

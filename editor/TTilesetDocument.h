@@ -13,18 +13,25 @@
 #include "tileset/TTilesetGeometry.h"
 #include "tileset/uNewTileset.h"
 
-// The whole-cell effects of the Effects menu.
-enum class TCellEffect {
-    Invert,
-    NudgeUp,
-    NudgeDown,
-    NudgeLeft,
-    NudgeRight,
-    Turn90,
-    Turn180,
-    Turn270,
-    FlipHorizontal,
-    FlipVertical,
+// A whole-cell effect without a dialog, as the Effects menu runs it: what it
+// does to the cell (a nudge fills what it uncovers with the background
+// colour) and whether it makes an undo step of its own. A new one is
+// defined beside these (TTilesetDocument.cpp) and named by a row of the
+// window's command table.
+struct TCellEffect {
+    bool RecordsStep = true;
+    void (*Apply)(TBitmap32& cell, TColor32 background) = nullptr;
+
+    static const TCellEffect Invert;
+    static const TCellEffect NudgeUp;
+    static const TCellEffect NudgeDown;
+    static const TCellEffect NudgeLeft;
+    static const TCellEffect NudgeRight;
+    static const TCellEffect Turn90;
+    static const TCellEffect Turn180;
+    static const TCellEffect Turn270;
+    static const TCellEffect FlipHorizontal;
+    static const TCellEffect FlipVertical;
 };
 
 // The open tileset and the cell being edited: the picture, its grid
@@ -121,7 +128,7 @@ public:
     // here and nowhere else (see the table at the top of the source):
     // - an effect of the Effects menu on the cell; nudges use the
     //   background colour for the row or column they uncover;
-    void ApplyEffect(TCellEffect effect, TColor32 background);
+    void ApplyEffect(const TCellEffect& effect, TColor32 background);
     // - a dialog's result (the convolution, the colour rotation) becomes the
     //   cell;
     void ApplyCellResult(TBitmap32 result);
