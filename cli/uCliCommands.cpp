@@ -864,10 +864,10 @@ const std::vector<TCommand>& Commands()
          "  there are transparent pixels, which take an entry of their own).\n"
          "  --bits 1 to 8 given is also a promise: a result whose table needs more\n"
          "  entries than that many bits hold is refused, not written wider.\n"
-         "  --palette reduces to the colours of a palette file (.gpl, .hex, .pal,\n"
-         "  .act, .txt, or a picture's distinct colours), each pixel taking the\n"
-         "  exact nearest colour: by RGB distance (--metric rgb, the default) or as\n"
-         "  seen, in the OKLab colour space (--metric oklab).\n"
+         "  --palette reduces to the colours of a palette file\n"
+         "  ({palette files read}, or a picture's distinct colours),\n"
+         "  each pixel taking the exact nearest colour: by RGB distance (--metric rgb,\n"
+         "  the default) or as seen, in the OKLab colour space (--metric oklab).\n"
          "  Fully transparent pixels stay transparent. The output format follows\n"
          "  its extension; a tileset file keeps the grid.",
          {"--mode", "--dither", "--bits", "--palette", "--metric", "--grid", "--png-level", "--format"},
@@ -876,9 +876,9 @@ const std::vector<TCommand>& Commands()
          "palette IN OUT [--colors N]\n"
          "  The distinct colours of the picture IN in reading order (fully\n"
          "  transparent pixels left out), or N at most chosen by quantising when it\n"
-         "  has more (default 256). IN may also be a palette file (.gpl, .hex, .pal,\n"
-         "  .act, .txt). OUT is written as its extension says: .gpl, .hex, .pal\n"
-         "  (JASC), .act or .png (a strip, a pixel a colour).",
+         "  has more (default 256). IN may also be a palette file\n"
+         "  ({palette files read}). OUT is written as its extension says:\n"
+         "{palette files written}",
          {"--colors"}, {}, Palette},
         {"convolve", "filter with a 5 x 5 kernel",
          "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
@@ -904,6 +904,37 @@ const std::vector<TCommand>& Commands()
     return commands;
 }
 
+// The help with the lists the registries keep filled in: the palette
+// files read and written, the tileset formats and their extensions.
+std::string HelpText(std::string_view text)
+{
+    std::string read, written, extensions, formats;
+    for (const TPaletteFormat& format : PaletteFormats()) {
+        if (!format.ReadLabel.empty() && format.Kind != TPaletteFormat::TKind::Picture)
+            read += (read.empty() ? "" : ", ") + std::string(format.Extension);
+        if (format.Write) {
+            std::string extension(format.Extension);
+            extension.resize(6, ' ');
+            written += "    " + extension + std::string(format.WriteLabel) + "\n";
+        }
+    }
+    for (const TFileFormat& format : FileFormats()) {
+        const std::string_view extension = format.Extensions().front();
+        extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+        formats += (formats.empty() ? "" : "|") + std::string(extension.substr(1));
+    }
+    written.pop_back(); // the usage's own line end follows
+    const std::pair<std::string_view, const std::string&> lists[] = {{"{palette files read}", read},
+                                                                      {"{palette files written}", written},
+                                                                      {"{tileset extensions}", extensions},
+                                                                      {"{tileset formats}", formats}};
+    std::string result(text);
+    for (const auto& [name, list] : lists)
+        for (std::size_t at = result.find(name); at != std::string::npos; at = result.find(name, at + list.size()))
+            result.replace(at, name.size(), list);
+    return result;
+}
+
 void PrintOverview(std::ostream& out)
 {
     out << "Usage: tessarel-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
@@ -912,13 +943,13 @@ void PrintOverview(std::ostream& out)
         name.resize(16, ' ');
         out << "  " << name << c.Summary << "\n";
     }
-    out << "\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
+    out << HelpText("\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
            "pictures writes them atomically, in the format their extension names; PNG files\n"
            "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise,\n"
            "and with --png-indexed a picture of at most 256 colours is written as an\n"
            "indexed PNG in the fewest bits that hold them.\n"
-           "An output whose extension names no format (.sets, .bmp, .png, .tsx, .tsj) is\n"
-           "refused unless --format sets|bmp|png|tsx|tsj names one. An output that is one\n"
+           "An output whose extension names no format ({tileset extensions}) is\n"
+           "refused unless --format {tileset formats} names one. An output that is one\n"
            "of the command's inputs, by whatever name or link, is refused before anything\n"
            "is written.\n"
            "\n"
@@ -945,7 +976,7 @@ void PrintOverview(std::ostream& out)
            "cell does not already give it. A grid that leaves pixels over at the right or\n"
            "bottom beyond that is used with a warning.\n"
            "A tileset file brings its own grid. Messages on stderr begin with\n"
-           "'tessarel-cli: COMMAND:'.\n";
+           "'tessarel-cli: COMMAND:'.\n");
 }
 
 } // namespace
@@ -967,7 +998,7 @@ int RunCli(const std::vector<std::string>& words)
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-        std::cout << "Usage: tessarel-cli " << command->Usage << "\n";
+        std::cout << "Usage: tessarel-cli " << HelpText(command->Usage) << "\n";
         return 0;
     }
     currentCommand = command->Name;
@@ -977,7 +1008,7 @@ int RunCli(const std::vector<std::string>& words)
         (void)PngLevel(args); // a wrong level is refused before any work
         return command->Run(args);
     } catch (const EUsage& e) {
-        std::cerr << prefix << e.what() << "\nUsage: tessarel-cli " << command->Usage << "\n";
+        std::cerr << prefix << e.what() << "\nUsage: tessarel-cli " << HelpText(command->Usage) << "\n";
         return 2;
     } catch (const ETessarel& e) {
         std::cerr << prefix << e.what() << "\n";
