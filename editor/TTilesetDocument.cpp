@@ -18,8 +18,10 @@
 //     selecting a cell, Add From File, New Tileset.
 //   A step:
 //     the release of every stroke (whatever the tool, also one that drew
-//     nothing), Invert, the three turns, a dialog's result (convolution,
-//     colour rotation), Paste (also when there was nothing to paste).
+//     nothing) and the press of the fill and of the colour replacer's
+//     painting step (the cell before they paint), Invert, the three turns,
+//     a dialog's result (convolution, colour rotation), Paste (also when
+//     there was nothing to paste).
 //   No step of its own (the next step takes the change in):
 //     the four nudges and two flips, a stroke's press and movements, text
 //     drawn by the text tool's press, Replace Cell and Replace From File

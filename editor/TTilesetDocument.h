@@ -124,8 +124,11 @@ public:
     void NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background);
     void NewTileset(const TNewTilesetSettings& settings);
 
-    // The changes of the cell. Which of them make an undo step is decided
-    // here and nowhere else (see the table at the top of the source):
+    // The changes of the cell; the table at the top of the source says
+    // which of them make an undo step. These operations decide it for
+    // themselves; a stroke's tool decides when it records through the
+    // stroke context (every release, and the press of the fill and of the
+    // colour replacer, before they paint):
     // - an effect of the Effects menu on the cell; nudges use the
     //   background colour for the row or column they uncover;
     void ApplyEffect(const TCellEffect& effect, TColor32 background);
