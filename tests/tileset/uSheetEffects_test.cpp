@@ -35,14 +35,15 @@ TBitmap Picture(const std::vector<std::string>& rows, bool alpha = false)
     return picture;
 }
 
-// The picture as text again, colours only (lower case), and its opacities.
+// The picture as text again, colours only (lower case, black as '#'), and
+// its opacities.
 std::vector<std::string> Rows(const TBitmap& picture, const std::string& letters)
 {
     std::vector<std::string> rows;
     for (int y = 0; y < picture.Height(); ++y) {
         std::string row;
         for (int x = 0; x < picture.Width(); ++x) {
-            char shown = '?';
+            char shown = picture.PixelRGB(x, y) == 0 ? '#' : '?';
             for (const char c : letters)
                 if (ColourOf(c) == picture.PixelRGB(x, y))
                     shown = c;
@@ -104,13 +105,13 @@ TEST(SheetEffects, WithoutMovesTheOpacityStaysInPlace)
     EXPECT_FALSE(ChangeEachCell(Picture({"ab.cd", "ef.gh"}), TwoCells, colourOnly).HasAlpha());
 }
 
-// Each cell is cut from the picture as read, and where cells overlap (a
-// negative skip) the later one shows.
-TEST(SheetEffects, OverlappingCellsAreCutFromThePictureAsRead_TheLaterShowing)
+// Where cells overlap (a negative skip) the later one shows. The last of a
+// row or column reaches past the picture, where a cut cell is black.
+TEST(SheetEffects, OverlappingCellsAreDrawnInOrder_TheLaterShowing)
 {
-    const TSheetChange fillWithFirst{[](TBitmap32& b) { b.Clear(b.Pixel(0, 0)); }, {}};
-    const TBitmap result = ChangeEachCell(Picture({"abc"}), {2, 1, 2, -1, 2, 1, 0}, fillWithFirst);
-    EXPECT_EQ(Rows(result, "abc"), (std::vector<std::string>{"abb"}));
+    const TSheetChange fillWithLast{[](TBitmap32& b) { b.Clear(b.Pixel(b.Width() - 1, b.Height() - 1)); }, {}};
+    const TBitmap result = ChangeEachCell(Picture({"abc", "def"}), {2, 2, 2, -1, 2, 1, 0}, fillWithLast);
+    EXPECT_EQ(Rows(result, "abcdef"), (std::vector<std::string>{"ef#", "###"}));
 }
 
 TEST(SheetEffects, ACellThatChangesSizeOrFails_StopsTheChange)
