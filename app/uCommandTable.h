@@ -3,22 +3,24 @@
 
 #include "editor/uToolKind.h"
 
+struct TCellEffect;
+
 class TfrmTileSetEditor;
 struct TTileSetEditorUi;
 
 // Every command of the main window in one place: the menus, the tool bar and
-// the tool palette are built from these rows, each naming its handler by a
-// member pointer, so a misspelt handler does not compile. The tool palette
-// and the tools' items in the Tools menu come from the tool table. A command whose
-// handler is not built yet keeps its row, with the handler's name only, and
-// its item or button is disabled. Pictures are found by object name
-// (resources/uIcons.h).
+// the tool palette are built from these rows. A row names its handler by a
+// member pointer, so a misspelt handler does not compile, or, for an effect
+// without a dialog, the effect itself; and it names its icon
+// (resources/icons/, without ".svg"). The tool palette and the tools' items
+// in the Tools menu come from the tool table.
 class TCommandTable {
 public:
     using THandler = void (TfrmTileSetEditor::*)();
 
-    // The handler a row runs. Name is kept on the item as its "handler"
-    // property.
+    // What a row runs. Name is kept on the item as its "handler" property:
+    // the member's name, or for an effect the name its item has always
+    // reported.
     struct TCommand {
         THandler Run = nullptr;
         const char* Name = "";
@@ -26,7 +28,8 @@ public:
         // (editor/tools/uToolTable.h).
         bool SelectsTool = false;
         TToolKind Tool = TToolKind::Cursor;
-        bool Built() const { return Run || SelectsTool; }
+        // Applies this effect to the cell (editor/TTilesetDocument.h).
+        const TCellEffect* Effect = nullptr;
     };
 
     enum class TMenuRowKind { Menu, Submenu, EndMenu, Item, Separator };
@@ -35,9 +38,10 @@ public:
         const char* Name = "";
         const char* Caption = "";
         const char* ShortCut = "";
+        const char* Icon = "";
         TCommand Command;
         int Tag = 0;
-        // The item stays disabled although its handler exists.
+        // The item stays disabled.
         bool Disabled = false;
         // The item is ticked or not; its handler reads and sets the tick.
         bool Checkable = false;
@@ -47,6 +51,7 @@ public:
         // An empty name stands for a separator.
         const char* Name = "";
         const char* Hint = "";
+        const char* Icon = "";
         TCommand Command;
     };
 
@@ -54,6 +59,7 @@ public:
         int Page = 0; // 0: Basic, 1: Other
         const char* Name = "";
         const char* Hint = "";
+        const char* Icon = "";
         TCommand Command;
         int Tag = 0;
     };

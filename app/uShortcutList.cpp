@@ -63,7 +63,7 @@ std::vector<TShortcutEntry> MenuShortcuts()
             const QString owner = owners.value(sequence);
             if (owner.isEmpty())
                 owners.insert(sequence, itemPath);
-            entries.push_back({itemPath, keys, owner, row.Disabled || !row.Command.Built()});
+            entries.push_back({itemPath, keys, owner, row.Disabled});
             break;
         }
         }

@@ -8,12 +8,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
-#include <QDir>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -25,19 +22,13 @@
 #include "app/uWindowSettings.h"
 #include "editor/uRecovery.h"
 #include "platform/EError.h"
-#include "colours/uColorSettings.h"
-#include "colours/uPalettePicker.h"
-#include "colours/uPalettePictures.h"
 #include "editor/tools/uToolTable.h"
 #include "editor/uClipboardImage.h"
 #include "platform/ViewMapping.h"
 #include "platform/uBusyCursor.h"
 #include "platform/uFilePaths.h"
-#include "platform/uProgramFiles.h"
 #include "resources/uCursors.h"
-#include "tileset/formats/uBmpFormat.h"
 #include "tileset/formats/uFileFormats.h"
-#include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uGridProposal.h"
 #include "ui/dialogs/uAddText.h"
@@ -45,13 +36,11 @@
 #include "ui/dialogs/uConvolve5.h"
 #include "ui/dialogs/uEFFColorRotate.h"
 #include "ui/dialogs/uHelpViewer.h"
-#include "ui/dialogs/uNewTilesetDialog.h"
-#include "ui/dialogs/uPaletteFileDialogs.h"
 #include "ui/uDialogs.h"
 #include "ui/uGuard.h"
-#include "ui/widgets/TColorButton.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TPalettePicker.h"
 #include "ui/widgets/TSpinEdit.h"
 #include "ui/widgets/TTilesetImage.h"
 
@@ -60,14 +49,6 @@
 void TfrmTileSetEditor::FormCreate(const QStringList& arguments)
 {
     RegisterCursors();
-    {
-        const QSignalBlocker quiet(ui_.cboPal);
-        for (const char* name : PaletteNames())
-            ui_.cboPal->addItem(QString::fromLatin1(name));
-        ui_.cboPal->setCurrentIndex(0);
-    }
-    FillPaletteList();
-    ui_.imgGamma->SetBitmap(BitmapToBitmap32(PalettePicture(0)));
     LoadColorSettings();
     // Whatever happens there, the program starts.
     Guarded(this, [this] { OfferRecovery(); });
@@ -154,8 +135,7 @@ void TfrmTileSetEditor::RestoreSettings()
 {
     RestoreWindowPlacement(*this);
     recentFiles_->Restore();
-    recentPalettes_.Load(LoadRecentPalettes());
-    FillPaletteList();
+    ui_.PalettePicker->LoadRecentPalettes(LoadRecentPalettes());
     const TViewSettings view = LoadViewSettings();
     lastExport_.Format = view.ExportFormat;
     lastExport_.Extrusion = view.ExportExtrusion;
@@ -170,7 +150,7 @@ void TfrmTileSetEditor::SaveSettings()
     view.EditorHeight = ui_.EditorHeight();
     view.ExportFormat = lastExport_.Format;
     view.ExportExtrusion = lastExport_.Extrusion;
-    SaveWindowSettings(*this, recentFiles_->Files(), view, recentPalettes_.Items());
+    SaveWindowSettings(*this, recentFiles_->Files(), view, RecentPalettes().Items());
 }
 
 // ---------------------------------------------------------------- grid and cells
@@ -450,183 +430,6 @@ void TfrmTileSetEditor::TextToolPress(TPoint point)
         document_.DrawText(point, text);
 }
 
-// ---------------------------------------------------------------- files
-
-void TfrmTileSetEditor::SetDocumentCaption(const QString& caption, const QString& title)
-{
-    setWindowTitle(caption);
-    SetApplicationTitle(title);
-}
-
-void TfrmTileSetEditor::OpenTileset(const QString& path)
-{
-    document_.OpenFile(path);
-    const QString name = QFileInfo(PlainFilePath(path)).fileName();
-    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
-    recentFiles_->Add(path);
-    OfferDetectedGrid(path);
-}
-
-bool TfrmTileSetEditor::SaveTileset(const QString& path)
-{
-    if (document_.SaveChangesTileIds(path) &&
-        !Dialogs().Confirm(this,
-                           QStringLiteral("The tiles of this tileset would get other numbers; their terrain, "
-                                          "properties and animations would no longer match. Save anyway?"),
-                           QStringLiteral("&Save"), QStringLiteral("&Cancel"), false))
-        return false;
-    document_.SaveFile(path);
-    const QString name = QFileInfo(PlainFilePath(path)).fileName();
-    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
-    recentFiles_->Add(path);
-    return true;
-}
-
-void TfrmTileSetEditor::btnOpenClick()
-{
-    if (!MayDropChanges())
-        return;
-    const QString path = ChooseOpenFile();
-    if (path.isEmpty())
-        return;
-    OpenTileset(path);
-    document_.SetCurrentFileName(path);
-}
-
-void TfrmTileSetEditor::btnSaveClick()
-{
-    if (document_.CurrentFileName().isEmpty())
-        btnSaveAsClick();
-    else
-        SaveTileset(document_.CurrentFileName());
-}
-
-// Before unsaved work would go (Exit, the close box, New, Open, a recent or
-// a dropped file). True when the caller may go on: nothing was unsaved, the
-// user chose Don't Save, or Save saved. False for Cancel, and for a save that
-// failed or whose file dialog was cancelled: the work stays.
-bool TfrmTileSetEditor::MayDropChanges()
-{
-    const bool tileset = document_.TilesetModified();
-    const bool cell = document_.CellModified();
-    if (!tileset && !cell)
-        return true;
-    const QString file = document_.CurrentFileName();
-    QString question = QStringLiteral("Save changes to %1?")
-                           .arg(file.isEmpty() ? QStringLiteral("the new tileset")
-                                               : QFileInfo(PlainFilePath(file)).fileName());
-    if (cell && !tileset)
-        question += QStringLiteral("\n\nOnly the cell in the editor has changed: Replace Cell has not written "
-                                   "it into the tileset yet. Save writes it back first, then saves.");
-    else if (cell)
-        question += QStringLiteral("\n\nThe cell in the editor has changes too, which Replace Cell has not "
-                                   "written into the tileset yet. Save writes it back first, then saves.");
-    switch (Dialogs().AskToSave(this, question)) {
-    case TSaveAnswer::Cancel:
-        return false;
-    case TSaveAnswer::DontSave:
-        return true;
-    case TSaveAnswer::Save:
-        break;
-    }
-    bool saved = false;
-    Guarded(this, [&] {
-        QString path = file;
-        if (path.isEmpty()) {
-            path = ChooseSaveFile();
-            if (path.isEmpty())
-                return;
-            document_.SetCurrentFileName(path);
-        }
-        if (cell)
-            document_.ReplaceCell();
-        saved = SaveTileset(path);
-    });
-    return saved;
-}
-
-void TfrmTileSetEditor::btnSaveAsClick()
-{
-    const QString path = ChooseSaveFile();
-    if (path.isEmpty())
-        return;
-    document_.SetCurrentFileName(path);
-    SaveTileset(path);
-}
-
-// File > Export for Game Engine...: the tileset's picture and grid, every
-// cell extruded, written in the format chosen; the document stays as it is.
-void TfrmTileSetEditor::ExportforGameEngine1Click()
-{
-    TExportChoice initial = lastExport_;
-    initial.FileName = QString::fromStdString(AtlasFileName(document_.CurrentFileName().toStdString()));
-    TfrmExportGameEngine dialog(initial, this);
-    if (Dialogs().Exec(dialog) != QDialog::Accepted)
-        return;
-    const TExportChoice choice = dialog.Choice();
-    lastExport_ = {choice.Format, choice.Extrusion, {}};
-    if (choice.FileName.isEmpty())
-        return;
-    const std::string path = choice.FileName.toStdString();
-    RefuseWritingOverInputs(FormatForPath(path).SavedPaths(path),
-                            InputFiles({document_.CurrentFileName().toStdString()}));
-    if (!MayReplace(choice.FileName))
-        return;
-    const TBusyCursor busy;
-    ExportSheet(FormatForPath(path), path, document_.TilesetImage(), document_.Geometry(), choice.Extrusion);
-}
-
-void TfrmTileSetEditor::btnAddTileFromFileClick()
-{
-    const QString path = ChooseOpenFile();
-    if (!path.isEmpty())
-        document_.AddFromFile(path);
-}
-
-// Editing > Replace From File, and the tool-bar button beside Add From File
-void TfrmTileSetEditor::ToolButton14Click()
-{
-    const QString path = ChooseOpenFile();
-    if (!path.isEmpty())
-        document_.ReplaceFromFile(path);
-}
-
-void TfrmTileSetEditor::btnNewClick()
-{
-    if (!MayDropChanges())
-        return;
-    {
-        TfrmNewTileSet dialog(this);
-        if (Dialogs().Exec(dialog) == QDialog::Accepted) {
-            document_.NewTileset(dialog.Settings());
-            WithdrawGridProposal();
-            SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
-            return;
-        }
-    }
-    // A new history starts after Cancel too.
-    document_.RestartHistory();
-}
-
-// File > Recent Files > one of the files
-void TfrmTileSetEditor::sysMRUClick(const QString& path)
-{
-    if (!QFileInfo::exists(PlainFilePath(path))) {
-        recentFiles_->Remove(path);
-        return;
-    }
-    if (!MayDropChanges())
-        return;
-    OpenTileset(path);
-    document_.SetCurrentFileName(path);
-}
-
-// File > Recent Files > Clear
-void TfrmTileSetEditor::Clear1Click()
-{
-    recentFiles_->Clear();
-}
-
 // ---------------------------------------------------------------- undo and clipboard
 
 // Edit > Undo
@@ -658,64 +461,10 @@ void TfrmTileSetEditor::Paste1Click()
 
 // ---------------------------------------------------------------- effects
 
-// Effects > Invert
-void TfrmTileSetEditor::Invert1Click()
+// Every effect without a dialog (the command table names them).
+void TfrmTileSetEditor::ApplyCellEffect(const TCellEffect& effect)
 {
-    document_.ApplyEffect(TCellEffect::Invert, backgroundColor_);
-}
-
-// Effects > Nudge > Up
-void TfrmTileSetEditor::Up1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeUp, backgroundColor_);
-}
-
-// Effects > Nudge > Down
-void TfrmTileSetEditor::Down1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeDown, backgroundColor_);
-}
-
-// Effects > Nudge > Left
-void TfrmTileSetEditor::Left1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeLeft, backgroundColor_);
-}
-
-// Effects > Nudge > Right
-void TfrmTileSetEditor::Right1Click()
-{
-    document_.ApplyEffect(TCellEffect::NudgeRight, backgroundColor_);
-}
-
-// Effects > Rotate > 90 Degrees
-void TfrmTileSetEditor::N90Degrees1Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn90, backgroundColor_);
-}
-
-// Effects > Rotate > 180 Degrees
-void TfrmTileSetEditor::N1801Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn180, backgroundColor_);
-}
-
-// Effects > Rotate > 270 Degrees
-void TfrmTileSetEditor::N270Degrees1Click()
-{
-    document_.ApplyEffect(TCellEffect::Turn270, backgroundColor_);
-}
-
-// Effects > Flip > Horizontal
-void TfrmTileSetEditor::Horizontal1Click()
-{
-    document_.ApplyEffect(TCellEffect::FlipHorizontal, backgroundColor_);
-}
-
-// Effects > Flip > Vertical
-void TfrmTileSetEditor::Vertical1Click()
-{
-    document_.ApplyEffect(TCellEffect::FlipVertical, backgroundColor_);
+    document_.ApplyEffect(effect, backgroundColor_);
 }
 
 // Effects > Special Effects Engine
@@ -766,17 +515,17 @@ void TfrmTileSetEditor::ToolButton13Click()
     engine_->SelectTool(TToolKind::Cursor);
     TfrmEFFColorReduce dialog(this);
     dialog.SetSourcePicture(document_.TilesetImage());
-    if (loadedPalette_)
-        dialog.SetPaletteFile(loadedPalette_->Path, loadedPalette_->File);
+    if (const auto& loaded = ui_.PalettePicker->LoadedPalette())
+        dialog.SetPaletteFile(loaded->Path, loaded->File);
     const int answer = Dialogs().Exec(dialog);
     // A palette file loaded in the dialog is the loaded palette from now on,
     // whatever became of the reduction.
     if (dialog.PaletteFileLoadedHere())
-        ShowPalette(dialog.PaletteFilePath(), dialog.PaletteFile());
+        ui_.PalettePicker->ShowPalette(dialog.PaletteFilePath(), dialog.PaletteFile());
     if (answer != QDialog::Accepted)
         return;
     const TBitmap result = dialog.ResultToExport();
-    const QString path = ChooseExportFile();
+    const QString path = fileDialogs_.ChooseExportFile(document_.PictureFileName());
     if (path.isEmpty())
         return;
     // The format the name says; a .sets file keeps the current grid.

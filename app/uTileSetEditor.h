@@ -5,16 +5,14 @@
 #include <optional>
 
 #include "app/uTileSetEditorUi.h"
-#include "colours/uPaletteFiles.h"
-#include "colours/uPaletteSwatches.h"
 #include "colours/uRecentPalettes.h"
 #include "editor/TTilesetDocument.h"
 #include "editor/uStrokeEngine.h"
 #include "platform/TColor32.h"
 #include "platform/TMRUList.h"
 #include "ui/dialogs/uExportGameEngine.h"
+#include "ui/dialogs/uTilesetFileDialogs.h"
 
-class QFileDialog;
 class QFrame;
 class TfrmHelp;
 class TRecentFilesMenu;
@@ -43,9 +41,11 @@ public:
     void ShowActiveTool();
     // What every tool's palette button and Tools menu item runs.
     void SelectTool(TToolKind kind);
+    // What every effect's menu item without a dialog runs.
+    void ApplyCellEffect(const TCellEffect& effect);
     const TMRUList& RecentFiles() const;
     // The palette files the palette picker lists after "Load Palette...".
-    const TRecentPalettes& RecentPalettes() const { return recentPalettes_; }
+    const TRecentPalettes& RecentPalettes() const;
 
     TColor32 ForegroundColor() const { return foregroundColor_; }
     TColor32 BackgroundColor() const { return backgroundColor_; }
@@ -106,37 +106,37 @@ private:
     void btnTextClick();
     void TextToolPress(TPoint point);
 
-    // Files.
+    // Files (uTileSetEditorFiles.cpp).
+    void SetDocumentCaption(const QString& caption, const QString& title);
     void OpenTileset(const QString& path);
     // False when the user chose not to save after all.
     bool SaveTileset(const QString& path);
-    QString ChooseOpenFile();
-    QString ChooseSaveFile(const QString& suggested = {});
-    QString ChooseExportFile();
-    bool MayReplace(const QString& path);
     bool MayDropChanges();
-
-    // Crash recovery.
-    void OfferRecovery();
-    void UpdateRecoveryCopy();
-    void KeepRecoveryScale();
-    void RecoveryUnavailable(const QString& reason);
-    void SetDocumentCaption(const QString& caption, const QString& title);
+    void btnNewClick();
     void btnOpenClick();
     void btnSaveClick();
     void btnSaveAsClick();
     void ExportforGameEngine1Click();
     void btnAddTileFromFileClick();
     void ToolButton14Click();
-    void btnNewClick();
     void sysMRUClick(const QString& path);
     void Clear1Click();
+
+    // Window settings.
+    void RestoreSettings();
+    void SaveSettings();
+
+    // Crash recovery (uTileSetEditorRecovery.cpp).
+    void OfferRecovery();
+    void UpdateRecoveryCopy();
+    void KeepRecoveryScale();
+    void RecoveryUnavailable(const QString& reason);
+
+    // Help and About (uTileSetEditorHelp.cpp).
     void btnHelpClick();
     void ShowGuideWindow(const QString& guide, const QString& notOpened);
     void Quillmoor1Click();
     void btnAboutClick();
-    void RestoreSettings();
-    void SaveSettings();
 
     // Undo history and clipboard.
     void Undo1Click();
@@ -144,31 +144,15 @@ private:
     void Copy1Click();
     void Paste1Click();
 
-    // Effects.
-    void Invert1Click();
-    void Up1Click();
-    void Down1Click();
-    void Left1Click();
-    void Right1Click();
-    void N90Degrees1Click();
-    void N1801Click();
-    void N270Degrees1Click();
-    void Horizontal1Click();
-    void Vertical1Click();
+    // Effects with a dialog.
     void Convolve5x51Click();
 
-    // Colours and the palette picker.
+    // Colours and the palette picker (uTileSetEditorColours.cpp).
     void LoadColorSettings();
     void SaveColorSettings();
     void Label2Click();
-    void cboPalChange(int index);
-    void imgGammaMouseDown(Qt::MouseButton button, QPoint pos);
-    void imgGammaMouseMove(QPoint pos);
-    std::optional<TColor32> PickerColorUnder(QPoint pos) const;
-    void FillPaletteList();
-    void ShowPickerItem();
-    void LoadPalette(const QString& path);
-    void ShowPalette(const QString& path, const TPaletteFile& palette);
+    void PalettePickerPicked(Qt::MouseButton button, TColor32 colour);
+    void PalettePickerHovered(TColor32 colour);
     void SavePalette1Click();
     void SetSwatch(QFrame* swatch, TColor32 color);
     void pnlForeClick();
@@ -183,17 +167,6 @@ private:
     TTilesetDocument document_;
     TColor32 foregroundColor_ = 0;
     TColor32 backgroundColor_ = 0;
-    // A palette file loaded into the palette picker.
-    struct TLoadedPalette {
-        QString Path;
-        TPaletteFile File;
-        TPaletteSwatches Swatches;
-    };
-    // The palette the picker shows; none while it shows a picture.
-    std::optional<TLoadedPalette> loadedPalette_;
-    // The picture the picker shows, or showed before a palette.
-    int pictureIndex_ = 0;
-    TRecentPalettes recentPalettes_;
     std::unique_ptr<TStrokeEngine> engine_;
     std::unique_ptr<TRecoveryStore> recovery_;
     // The guide's own window, once shown (no owner: it is a window beside
@@ -204,8 +177,7 @@ private:
     // The cell editor's scale in the copy held.
     float recoveryScale_ = 0.0f;
     TRecentFilesMenu* recentFiles_ = nullptr;
-    QFileDialog* dlgOpen_ = nullptr;
-    QFileDialog* dlgSave_ = nullptr;
+    TTilesetFileDialogs fileDialogs_{*this};
     // Grid values shown by the spin edits while the document's are copied
     // into them: the edits must not write a half-copied grid back.
     bool showingGeometry_ = false;

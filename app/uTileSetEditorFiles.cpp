@@ -1,120 +1,189 @@
-// The main window's file dialogs for tilesets: Open (also for the imports),
-// and the save dialog of Save As and the colour reduction's export, with the
-// question before a file is replaced.
-#include <QDir>
-#include <QFileDialog>
+// The main window's file commands: New, Open, Save, Save As, the recent
+// files, the imports into the tileset, the export for game engines, and the
+// question before unsaved work would go.
 #include <QFileInfo>
-#include <string_view>
 
 #include "app/uTileSetEditor.h"
+#include "app/uWindowSettings.h"
+#include "platform/uBusyCursor.h"
 #include "platform/uFilePaths.h"
-#include "platform/uQtText.h"
 #include "tileset/formats/uFileFormats.h"
+#include "tileset/uExportSheet.h"
+#include "ui/dialogs/uNewTilesetDialog.h"
 #include "ui/uDialogs.h"
-#include "ui/uFileDialogStart.h"
+#include "ui/uGuard.h"
 
-namespace {
-
-// A format's extensions as file dialog patterns: "*.bmp".
-QStringList Patterns(const TFileFormat& format)
+void TfrmTileSetEditor::SetDocumentCaption(const QString& caption, const QString& title)
 {
-    QStringList patterns;
-    for (std::string_view extension : format.Extensions())
-        patterns << QLatin1Char('*') + FromUtf8(extension);
-    return patterns;
+    setWindowTitle(caption);
+    SetApplicationTitle(title);
 }
 
-// One filter a format of the registry, in its order: "Bitmap (*.bmp)".
-QStringList FormatFilters()
+void TfrmTileSetEditor::OpenTileset(const QString& path)
 {
-    QStringList filters;
-    for (const TFileFormat& format : FileFormats())
-        filters << FromUtf8(format.Name()) + QStringLiteral(" (") + Patterns(format).join(QLatin1Char(' ')) +
-                       QLatin1Char(')');
-    return filters;
+    document_.OpenFile(path);
+    const QString name = QFileInfo(PlainFilePath(path)).fileName();
+    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
+    recentFiles_->Add(path);
+    OfferDetectedGrid(path);
 }
 
-// Every extension the registry reads, in alphabetical order: "*.bmp *.png".
-QString AllKnownPatterns()
+bool TfrmTileSetEditor::SaveTileset(const QString& path)
 {
-    QStringList patterns;
-    for (const TFileFormat& format : FileFormats())
-        patterns << Patterns(format);
-    patterns.sort();
-    return patterns.join(QLatin1Char(' '));
-}
-
-} // namespace
-
-QString TfrmTileSetEditor::ChooseOpenFile()
-{
-    if (!dlgOpen_) {
-        dlgOpen_ = new QFileDialog(this, QStringLiteral("Load Tileset"));
-        dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
-        dlgOpen_->setOption(QFileDialog::DontUseNativeDialog);
-        dlgOpen_->setAcceptMode(QFileDialog::AcceptOpen);
-        // The typed file need not exist.
-        dlgOpen_->setFileMode(QFileDialog::AnyFile);
-        dlgOpen_->setNameFilters(
-            QStringList{QStringLiteral("All Known Tileset Formats (*.bmp;*.png) (%1)").arg(AllKnownPatterns())} +
-            FormatFilters());
-    }
-    const QString path = Dialogs().RunFileDialog(*dlgOpen_);
-    if (!path.isEmpty())
-        dlgOpen_->selectFile(path); // offered again next time
-    return path;
-}
-
-// The save dialog, for Save As and the colour reduction's export, starting
-// on the suggested file, else on the file the picture belongs to: its
-// folder, its name and the filter of its format. An empty text when
-// cancelled, also when the user does not want a file that is there replaced.
-QString TfrmTileSetEditor::ChooseSaveFile(const QString& suggested)
-{
-    if (!dlgSave_) {
-        dlgSave_ = new QFileDialog(this, QStringLiteral("Save Tile Set To File"));
-        dlgSave_->setObjectName(QStringLiteral("dlgSave"));
-        dlgSave_->setOption(QFileDialog::DontUseNativeDialog);
-        dlgSave_->setOption(QFileDialog::DontConfirmOverwrite);
-        dlgSave_->setAcceptMode(QFileDialog::AcceptSave);
-        dlgSave_->setDefaultSuffix(QStringLiteral("sets"));
-        dlgSave_->setNameFilters(FormatFilters());
-    }
-    StartFileDialogOn(*dlgSave_, suggested.isEmpty() ? document_.PictureFileName() : suggested);
-    QString path = Dialogs().RunFileDialog(*dlgSave_);
-    // A name typed without an extension gets the default one.
-    if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
-        path += QStringLiteral(".sets");
-    return MayReplace(path) ? path : QString();
-}
-
-// The save dialog for the colour reduction's export, offering the tileset's
-// name with "-reduced", so the tileset itself is not the first choice.
-QString TfrmTileSetEditor::ChooseExportFile()
-{
-    const QString current = document_.PictureFileName();
-    const QFileInfo base(current.isEmpty() ? QStringLiteral("tileset.sets") : PlainFilePath(current));
-    const QString suffix = base.suffix().isEmpty() ? QStringLiteral("sets") : base.suffix();
-    const QString suggested = base.completeBaseName() + QStringLiteral("-reduced.") + suffix;
-    return ChooseSaveFile(current.isEmpty() ? suggested : base.dir().filePath(suggested));
-}
-
-// A chosen file that is there already is replaced only when the user says so.
-bool TfrmTileSetEditor::MayReplace(const QString& path)
-{
-    if (path.isEmpty())
-        return true;
-    // A Tiled tileset also writes its picture beside it: each file there is
-    // asked about.
-    const std::string target = path.toStdString();
-    for (const std::string& saved : FormatForPath(target).SavedPaths(target, document_.KeptDescription())) {
-        const QString file = QString::fromStdString(saved);
-        if (QFileInfo::exists(PlainFilePath(file)) &&
-            !Dialogs().Confirm(this,
-                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                   .arg(QDir::toNativeSeparators(file)),
-                               QStringLiteral("&Replace"), QStringLiteral("&Cancel"), false))
-            return false;
-    }
+    if (document_.SaveChangesTileIds(path) &&
+        !Dialogs().Confirm(this,
+                           QStringLiteral("The tiles of this tileset would get other numbers; their terrain, "
+                                          "properties and animations would no longer match. Save anyway?"),
+                           QStringLiteral("&Save"), QStringLiteral("&Cancel"), false))
+        return false;
+    document_.SaveFile(path);
+    const QString name = QFileInfo(PlainFilePath(path)).fileName();
+    SetDocumentCaption(name + QStringLiteral(" - Tessarel"), name);
+    recentFiles_->Add(path);
     return true;
+}
+
+void TfrmTileSetEditor::btnOpenClick()
+{
+    if (!MayDropChanges())
+        return;
+    const QString path = fileDialogs_.ChooseOpenFile();
+    if (path.isEmpty())
+        return;
+    OpenTileset(path);
+    document_.SetCurrentFileName(path);
+}
+
+void TfrmTileSetEditor::btnSaveClick()
+{
+    if (document_.CurrentFileName().isEmpty())
+        btnSaveAsClick();
+    else
+        SaveTileset(document_.CurrentFileName());
+}
+
+// Before unsaved work would go (Exit, the close box, New, Open, a recent or
+// a dropped file). True when the caller may go on: nothing was unsaved, the
+// user chose Don't Save, or Save saved. False for Cancel, and for a save that
+// failed or whose file dialog was cancelled: the work stays.
+bool TfrmTileSetEditor::MayDropChanges()
+{
+    const bool tileset = document_.TilesetModified();
+    const bool cell = document_.CellModified();
+    if (!tileset && !cell)
+        return true;
+    const QString file = document_.CurrentFileName();
+    QString question = QStringLiteral("Save changes to %1?")
+                           .arg(file.isEmpty() ? QStringLiteral("the new tileset")
+                                               : QFileInfo(PlainFilePath(file)).fileName());
+    if (cell && !tileset)
+        question += QStringLiteral("\n\nOnly the cell in the editor has changed: Replace Cell has not written "
+                                   "it into the tileset yet. Save writes it back first, then saves.");
+    else if (cell)
+        question += QStringLiteral("\n\nThe cell in the editor has changes too, which Replace Cell has not "
+                                   "written into the tileset yet. Save writes it back first, then saves.");
+    switch (Dialogs().AskToSave(this, question)) {
+    case TSaveAnswer::Cancel:
+        return false;
+    case TSaveAnswer::DontSave:
+        return true;
+    case TSaveAnswer::Save:
+        break;
+    }
+    bool saved = false;
+    Guarded(this, [&] {
+        QString path = file;
+        if (path.isEmpty()) {
+            path = fileDialogs_.ChooseSaveFile(document_.PictureFileName(), document_.KeptDescription());
+            if (path.isEmpty())
+                return;
+            document_.SetCurrentFileName(path);
+        }
+        if (cell)
+            document_.ReplaceCell();
+        saved = SaveTileset(path);
+    });
+    return saved;
+}
+
+void TfrmTileSetEditor::btnSaveAsClick()
+{
+    const QString path = fileDialogs_.ChooseSaveFile(document_.PictureFileName(), document_.KeptDescription());
+    if (path.isEmpty())
+        return;
+    document_.SetCurrentFileName(path);
+    SaveTileset(path);
+}
+
+// File > Export for Game Engine...: the tileset's picture and grid, every
+// cell extruded, written in the format chosen; the document stays as it is.
+void TfrmTileSetEditor::ExportforGameEngine1Click()
+{
+    TExportChoice initial = lastExport_;
+    initial.FileName = QString::fromStdString(AtlasFileName(document_.CurrentFileName().toStdString()));
+    TfrmExportGameEngine dialog(initial, this);
+    if (Dialogs().Exec(dialog) != QDialog::Accepted)
+        return;
+    const TExportChoice choice = dialog.Choice();
+    lastExport_ = {choice.Format, choice.Extrusion, {}};
+    if (choice.FileName.isEmpty())
+        return;
+    const std::string path = choice.FileName.toStdString();
+    RefuseWritingOverInputs(FormatForPath(path).SavedPaths(path),
+                            InputFiles({document_.CurrentFileName().toStdString()}));
+    if (!MayReplace(this, choice.FileName))
+        return;
+    const TBusyCursor busy;
+    ExportSheet(FormatForPath(path), path, document_.TilesetImage(), document_.Geometry(), choice.Extrusion);
+}
+
+void TfrmTileSetEditor::btnAddTileFromFileClick()
+{
+    const QString path = fileDialogs_.ChooseOpenFile();
+    if (!path.isEmpty())
+        document_.AddFromFile(path);
+}
+
+// Editing > Replace From File, and the tool-bar button beside Add From File
+void TfrmTileSetEditor::ToolButton14Click()
+{
+    const QString path = fileDialogs_.ChooseOpenFile();
+    if (!path.isEmpty())
+        document_.ReplaceFromFile(path);
+}
+
+void TfrmTileSetEditor::btnNewClick()
+{
+    if (!MayDropChanges())
+        return;
+    {
+        TfrmNewTileSet dialog(this);
+        if (Dialogs().Exec(dialog) == QDialog::Accepted) {
+            document_.NewTileset(dialog.Settings());
+            WithdrawGridProposal();
+            SetDocumentCaption(QStringLiteral("Tessarel"), QStringLiteral("Tessarel"));
+            return;
+        }
+    }
+    // A new history starts after Cancel too.
+    document_.RestartHistory();
+}
+
+// File > Recent Files > one of the files
+void TfrmTileSetEditor::sysMRUClick(const QString& path)
+{
+    if (!QFileInfo::exists(PlainFilePath(path))) {
+        recentFiles_->Remove(path);
+        return;
+    }
+    if (!MayDropChanges())
+        return;
+    OpenTileset(path);
+    document_.SetCurrentFileName(path);
+}
+
+// File > Recent Files > Clear
+void TfrmTileSetEditor::Clear1Click()
+{
+    recentFiles_->Clear();
 }

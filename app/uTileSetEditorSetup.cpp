@@ -17,6 +17,7 @@
 #include "ui/uGuard.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TPalettePicker.h"
 #include "ui/widgets/TSpinEdit.h"
 #include "ui/widgets/TTilesetImage.h"
 
@@ -66,6 +67,11 @@ const TMRUList& TfrmTileSetEditor::RecentFiles() const
     return recentFiles_->Files();
 }
 
+const TRecentPalettes& TfrmTileSetEditor::RecentPalettes() const
+{
+    return ui_.PalettePicker->RecentPalettes();
+}
+
 void TfrmTileSetEditor::ConnectControls()
 {
     TImgView32* view = ui_.imgView;
@@ -81,13 +87,9 @@ void TfrmTileSetEditor::ConnectControls()
     ConnectGuarded(view, &TImgView32::WheelUp, this, [this] { imgViewMouseWheelUp(); });
 
     connect(ui_.chkFill, &QCheckBox::toggled, this, [this](bool on) { engine_->FillShapes = on; });
-    ConnectGuarded(ui_.cboPal, &QComboBox::activated, this, [this](int index) { cboPalChange(index); });
-    // A press and a release both pick: the colour under the release wins.
-    auto pick = [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { imgGammaMouseDown(b, p); };
-    ConnectGuarded(ui_.imgGamma, &TImage32::MouseDown, this, pick);
-    ConnectGuarded(ui_.imgGamma, &TImage32::MouseUp, this, pick);
-    ConnectGuarded(ui_.imgGamma, &TImage32::MouseMove, this,
-                   [this](Qt::KeyboardModifiers, QPoint p) { imgGammaMouseMove(p); });
+    connect(ui_.PalettePicker, &TPalettePicker::ColourPicked, this,
+            [this](Qt::MouseButton b, TColor32 c) { PalettePickerPicked(b, c); });
+    connect(ui_.PalettePicker, &TPalettePicker::ColourHovered, this, [this](TColor32 c) { PalettePickerHovered(c); });
     ui_.Label2->installEventFilter(this);
     ui_.pnlFore->installEventFilter(this);
     ui_.pnlBack->installEventFilter(this);

@@ -25,6 +25,7 @@
 #include "ui/widgets/TFitLabel.h"
 #include "ui/widgets/TImage32.h"
 #include "ui/widgets/TImgView32.h"
+#include "ui/widgets/TPalettePicker.h"
 #include "ui/widgets/TSpinEdit.h"
 #include "ui/widgets/TTilesetImage.h"
 
@@ -178,18 +179,8 @@ QWidget* TTileSetEditorUi::RightColumn(QWidget* parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
 
-    cboPal = new QComboBox(panel);
-    cboPal->setObjectName(QStringLiteral("cboPal"));
-    cboPal->setToolTip(QStringLiteral("Selection Box For Palletes"));
-    cboPal->setFixedSize(129, 24);
-    col->addWidget(cboPal);
-
-    imgGamma = new TImage32(panel);
-    imgGamma->setObjectName(QStringLiteral("imgGamma"));
-    imgGamma->setToolTip(QStringLiteral("Color Picker"));
-    imgGamma->setFixedSize(129, 156);
-    imgGamma->SetScaleMode(TImage32::TScaleMode::smStretch);
-    col->addWidget(imgGamma);
+    PalettePicker = new TPalettePicker(panel);
+    col->addWidget(PalettePicker);
 
     auto* band = new QWidget(panel);
     band->setObjectName(QStringLiteral("pnlColors"));

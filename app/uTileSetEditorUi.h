@@ -16,6 +16,7 @@ class QWidget;
 class QToolBar;
 class TImage32;
 class TImgView32;
+class TPalettePicker;
 class TSpinEdit;
 class TTilesetImage;
 
@@ -40,8 +41,7 @@ struct TTileSetEditorUi {
     QButtonGroup* ToolButtons = nullptr;
     QCheckBox* chkFill = nullptr;
     TImgView32* imgView = nullptr;
-    QComboBox* cboPal = nullptr;
-    TImage32* imgGamma = nullptr;
+    TPalettePicker* PalettePicker = nullptr;
     QFrame* pnlFore = nullptr;
     QFrame* pnlBack = nullptr;
     QLabel* Label2 = nullptr;

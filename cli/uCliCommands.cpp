@@ -25,6 +25,7 @@
 #include "tileset/formats/uTiledFormat.h"
 #include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
+#include "tileset/uSheetEffects.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
 
@@ -68,25 +69,13 @@ std::string DetectedText(const TDetectedGrid& g)
 }
 
 // Says how many pixels a grid given on the command line leaves over at the
-// right and at the bottom of the picture, past its last whole cells, the gap
-// after them and the margin that closes the sheet (as much of it as that gap
-// does not already give): a sheet that ends with its last cell, or with its
-// gap and margin, leaves none.
+// right and at the bottom of the picture (GridLeftover).
 void WarnLeftover(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
-    if (SheetGridProblem(grid))
-        return;
-    const TSheetSize size = SheetSize(picture, grid);
-    if (size.Cols < 1 || size.Rows < 1)
-        return;
-    const std::int64_t closing = ClosingMargin(grid);
-    const std::int64_t right =
-        std::max<std::int64_t>(picture.Width() - grid.Margin - size.Cols * grid.PitchX() - closing, 0);
-    const std::int64_t bottom =
-        std::max<std::int64_t>(picture.Height() - grid.Margin - size.Rows * grid.PitchY() - closing, 0);
-    if (right > 0 || bottom > 0)
-        Warn("the grid leaves " + Plural(std::size_t(right), "pixel", "pixels") + " over at the right and " +
-             std::to_string(bottom) + " at the bottom of " + path);
+    const TGridLeftover left = GridLeftover(picture, grid);
+    if (left.Any())
+        Warn("the grid leaves " + Plural(std::size_t(left.Right), "pixel", "pixels") + " over at the right and " +
+             std::to_string(left.Bottom) + " at the bottom of " + path);
 }
 
 // The grid to use on a file: --grid as given, filled out to the picture or
@@ -480,43 +469,10 @@ int Dupes(const TArguments& args)
     return 0;
 }
 
-// A change made to 32-bit colours, as the editor makes it to a cell.
-using TCellEffect = std::function<void(TBitmap32&)>;
-
-// The opacity of a block of a picture with alpha, as the alpha of a bitmap
-// (255 outside the picture), so that a cell effect's moves can carry it.
-TBitmap32 OpacityBlock(const TBitmap& picture, int x, int y, int width, int height)
-{
-    TBitmap32 block(width, height, 0xFF000000u);
-    const int x1 = std::max(x, 0), x2 = std::min(x + width, picture.Width());
-    for (int py = std::max(y, 0); py < std::min(y + height, picture.Height()); ++py) {
-        const std::uint8_t* opacity = picture.ScanLine(py) + 3; // a picture with alpha: its fourth bytes
-        for (int px = x1; px < x2; ++px)
-            block.SetPixel(px - x, py - y, TColor32(opacity[4 * px]) << 24);
-    }
-    return block;
-}
-
-// Writes the alpha of `block` as the opacity of the picture at (x, y),
-// clipped.
-void PutOpacity(TBitmap& picture, int x, int y, const TBitmap32& block)
-{
-    const int x1 = std::max(x, 0), x2 = std::min(x + block.Width(), picture.Width());
-    for (int py = std::max(y, 0); py < std::min(y + block.Height(), picture.Height()); ++py) {
-        std::uint8_t* opacity = picture.ScanLine(py) + 3;
-        for (int px = x1; px < x2; ++px)
-            opacity[4 * px] = AlphaComponent(block.Pixel(px - x, py - y));
-    }
-}
-
-// Applies the effect to the whole picture, or with --per-cell to each cell
-// of the grid on its own, and writes the result. Cells are cut as the editor
-// cuts them (every pixel opaque) and drawn back in the picture's own format;
-// an effect may change the size of the whole picture but not of a cell.
-// The effect changes colours only: a picture with alpha keeps the opacity
-// of every pixel where it was, or, when the effect moves pixels, where
-// `moves` (the same turn or flip, on a bitmap of opacities) takes it.
-void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* label, const TCellEffect& moves = {})
+// Applies the change to the whole picture, or with --per-cell to each cell
+// of the grid on its own (ChangeWholePicture, ChangeEachCell), and writes
+// the result.
+void ApplyEffect(const TArguments& args, const TSheetChange& change, const char* label)
 {
     args.ExpectPositional(2, "an input and an output file");
     const std::optional<TGridOption> option = GridOption(args);
@@ -526,67 +482,12 @@ void ApplyEffect(const TArguments& args, const TCellEffect& effect, const char* 
     RefuseOverwritingInputs(OutputFormat(args, args.Positional()[1]), args.Positional()[1], inputs);
     const TTilesetPicture read = ReadTilesetPicture(args.Positional()[0]);
     const TTilesetGeometry grid = GridFor(option, args.Positional()[0], read);
-    TBitmap result = read.Picture;
-    const bool withOpacity = read.Picture.HasAlpha();
-    // Moves the opacity of a block as the effect moves its pixels, and puts
-    // it into the result after the block's colours.
-    const auto carryOpacity = [&](TBitmap32& opacity, int x, int y) {
-        if (moves)
-            moves(opacity);
-        PutOpacity(result, x, y, opacity);
-    };
+    TBitmap result;
     if (!args.Has("--per-cell")) {
-        TBitmap32 whole = BitmapToBitmap32(read.Picture);
-        TBitmap32 opacity = withOpacity ? whole : TBitmap32();
-        effect(whole);
-        if (whole.Width() != result.Width() || whole.Height() != result.Height())
-            result = withOpacity ? TBitmap::Transparent(whole.Width(), whole.Height())
-                                 : TBitmap(whole.Width(), whole.Height(), 32);
-        DrawBitmap32(result, 0, 0, whole);
-        if (withOpacity)
-            carryOpacity(opacity, 0, 0);
+        result = ChangeWholePicture(read.Picture, change);
     } else {
-        const TSheetSize size = SheetCells(read.Picture, grid);
-        // Every cell is cut from the picture as read and drawn into the result
-        // in order, so where cells overlap (a negative skip) the later one
-        // shows. They are held a batch at a time, about the picture's size in
-        // all: overlapping cells together can be many times the picture.
-        const std::size_t count = std::size_t(size.Count());
-        const std::size_t cellPixels = std::size_t(grid.CellWidth) * std::size_t(grid.CellHeight);
-        const std::size_t picturePixels = std::size_t(read.Picture.Width()) * std::size_t(read.Picture.Height());
-        const std::size_t batch = std::max<std::size_t>(1, picturePixels / cellPixels);
-        TProgress progress(label, count);
-        std::vector<TBitmap32> cells, opacities;
-        for (std::size_t start = 0; start < count; start += batch) {
-            cells.assign(std::min(batch, count - start), TBitmap32());
-            opacities.assign(withOpacity ? cells.size() : 0, TBitmap32());
-            const auto failed = ParallelFor(cells.size(), [&](std::size_t i) {
-                const std::int64_t index = std::int64_t(start + i);
-                // A cell starts inside the picture and is no larger than it, so
-                // its place fits an int.
-                const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
-                TBitmap32& cell = cells[i];
-                cell = CopyRectOpaque(read.Picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
-                if (withOpacity)
-                    opacities[i] =
-                        OpacityBlock(read.Picture, int(at.Left), int(at.Top), int(at.Width()), int(at.Height()));
-                const int w = cell.Width(), h = cell.Height();
-                effect(cell);
-                if (cell.Width() != w || cell.Height() != h)
-                    RaiseError("A quarter turn of each cell needs square cells");
-                progress.Step();
-            });
-            for (const auto& message : failed)
-                if (message)
-                    RaiseError(*message);
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                const std::int64_t index = std::int64_t(start + i);
-                const TGridRect at = SheetCellRect(grid, index % size.Cols, index / size.Cols);
-                DrawBitmap32(result, int(at.Left), int(at.Top), cells[i]);
-                if (withOpacity)
-                    carryOpacity(opacities[i], int(at.Left), int(at.Top));
-            }
-        }
+        TProgress progress(label, std::size_t(SheetCells(read.Picture, grid).Count()));
+        result = ChangeEachCell(read.Picture, grid, change, ParallelFor, [&progress] { progress.Step(); });
     }
     // With the file's own grid, a Tiled tileset's description comes back whole.
     WriteOutput(args, args.Positional()[1], result, grid, option ? nullptr : read.Kept.get());
@@ -597,7 +498,7 @@ int Transform(const TArguments& args)
     const int chosen = int(args.Has("--invert")) + int(args.Has("--rotate")) + int(args.Has("--flip"));
     if (chosen != 1)
         throw EUsage("give one of --invert, --rotate and --flip");
-    TCellEffect effect, moves;
+    TPixelChange effect, moves;
     if (args.Has("--invert")) {
         effect = [](TBitmap32& b) { InvertBitmap(&b, &b); };
     } else if (const auto degrees = args.Value("--rotate")) {
@@ -615,7 +516,7 @@ int Transform(const TArguments& args)
         effect = [flip](TBitmap32& b) { FlipCell(b, flip); };
         moves = effect;
     }
-    ApplyEffect(args, effect, "transform", moves);
+    ApplyEffect(args, {effect, moves}, "transform");
     return 0;
 }
 
@@ -662,7 +563,7 @@ int Convolve(const TArguments& args)
     }
     if (divider < 1 || divider > 65535)
         throw EUsage("the divider must lie between 1 and 65535");
-    ApplyEffect(args, [&kernel, divider](TBitmap32& b) { Convolve5x5(kernel, std::uint16_t(divider), b); },
+    ApplyEffect(args, {[&kernel, divider](TBitmap32& b) { Convolve5x5(kernel, std::uint16_t(divider), b); }, {}},
                 "convolve");
     return 0;
 }
@@ -675,11 +576,12 @@ int RotateColours(const TArguments& args)
     if (amount < 1 || amount > 100)
         throw EUsage("--amount takes a number of bits from 1 to 100");
     ApplyEffect(args,
-                [amount](TBitmap32& b) {
-                    TBitmap colours = CellPicture(b);
-                    RotateBitmapColors(colours, amount);
-                    b = WithAlphaOf(colours, b);
-                },
+                {[amount](TBitmap32& b) {
+                     TBitmap colours = CellPicture(b);
+                     RotateBitmapColors(colours, amount);
+                     b = WithAlphaOf(colours, b);
+                 },
+                 {}},
                 "rotate-colours");
     return 0;
 }
@@ -881,10 +783,10 @@ const std::vector<TCommand>& Commands()
          "  there are transparent pixels, which take an entry of their own).\n"
          "  --bits 1 to 8 given is also a promise: a result whose table needs more\n"
          "  entries than that many bits hold is refused, not written wider.\n"
-         "  --palette reduces to the colours of a palette file (.gpl, .hex, .pal,\n"
-         "  .act, .txt, or a picture's distinct colours), each pixel taking the\n"
-         "  exact nearest colour: by RGB distance (--metric rgb, the default) or as\n"
-         "  seen, in the OKLab colour space (--metric oklab).\n"
+         "  --palette reduces to the colours of a palette file\n"
+         "  ({palette files read}, or a picture's distinct colours),\n"
+         "  each pixel taking the exact nearest colour: by RGB distance (--metric rgb,\n"
+         "  the default) or as seen, in the OKLab colour space (--metric oklab).\n"
          "  Fully transparent pixels stay transparent. The output format follows\n"
          "  its extension; a tileset file keeps the grid.",
          {"--mode", "--dither", "--bits", "--palette", "--metric", "--grid", "--png-level", "--format"},
@@ -893,9 +795,9 @@ const std::vector<TCommand>& Commands()
          "palette IN OUT [--colors N]\n"
          "  The distinct colours of the picture IN in reading order (fully\n"
          "  transparent pixels left out), or N at most chosen by quantising when it\n"
-         "  has more (default 256). IN may also be a palette file (.gpl, .hex, .pal,\n"
-         "  .act, .txt). OUT is written as its extension says: .gpl, .hex, .pal\n"
-         "  (JASC), .act or .png (a strip, a pixel a colour).",
+         "  has more (default 256). IN may also be a palette file\n"
+         "  ({palette files read}). OUT is written as its extension says:\n"
+         "{palette files written}",
          {"--colors"}, {}, Palette},
         {"convolve", "filter with a 5 x 5 kernel",
          "convolve IN OUT (--preset NAME [--presets FILE] | --kernel K0,...,K24 --divider N)\n"
@@ -921,6 +823,37 @@ const std::vector<TCommand>& Commands()
     return commands;
 }
 
+// The help with the lists the registries keep filled in: the palette
+// files read and written, the tileset formats and their extensions.
+std::string HelpText(std::string_view text)
+{
+    std::string read, written, extensions, formats;
+    for (const TPaletteFormat& format : PaletteFormats()) {
+        if (!format.ReadLabel.empty() && format.Kind != TPaletteFormat::TKind::Picture)
+            read += (read.empty() ? "" : ", ") + std::string(format.Extension);
+        if (format.Write) {
+            std::string extension(format.Extension);
+            extension.resize(6, ' ');
+            written += "    " + extension + std::string(format.WriteLabel) + "\n";
+        }
+    }
+    for (const TFileFormat& format : FileFormats()) {
+        const std::string_view extension = format.Extensions().front();
+        extensions += (extensions.empty() ? "" : ", ") + std::string(extension);
+        formats += (formats.empty() ? "" : "|") + std::string(extension.substr(1));
+    }
+    written.pop_back(); // the usage's own line end follows
+    const std::pair<std::string_view, const std::string&> lists[] = {{"{palette files read}", read},
+                                                                      {"{palette files written}", written},
+                                                                      {"{tileset extensions}", extensions},
+                                                                      {"{tileset formats}", formats}};
+    std::string result(text);
+    for (const auto& [name, list] : lists)
+        for (std::size_t at = result.find(name); at != std::string::npos; at = result.find(name, at + list.size()))
+            result.replace(at, name.size(), list);
+    return result;
+}
+
 void PrintOverview(std::ostream& out)
 {
     out << "Usage: tessarel-cli COMMAND [ARGUMENTS]\n\nCommands:\n";
@@ -929,13 +862,13 @@ void PrintOverview(std::ostream& out)
         name.resize(16, ' ');
         out << "  " << name << c.Summary << "\n";
     }
-    out << "\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
+    out << HelpText("\n'tessarel-cli COMMAND --help' describes a command. Every command that writes\n"
            "pictures writes them atomically, in the format their extension names; PNG files\n"
            "are compressed at zlib level 6 unless --png-level N (0 to 9) says otherwise,\n"
            "and with --png-indexed a picture of at most 256 colours is written as an\n"
            "indexed PNG in the fewest bits that hold them.\n"
-           "An output whose extension names no format (.sets, .bmp, .png, .tsx, .tsj) is\n"
-           "refused unless --format sets|bmp|png|tsx|tsj names one. An output that is one\n"
+           "An output whose extension names no format ({tileset extensions}) is\n"
+           "refused unless --format {tileset formats} names one. An output that is one\n"
            "of the command's inputs, by whatever name or link, is refused before anything\n"
            "is written.\n"
            "\n"
@@ -962,7 +895,7 @@ void PrintOverview(std::ostream& out)
            "cell does not already give it. A grid that leaves pixels over at the right or\n"
            "bottom beyond that is used with a warning.\n"
            "A tileset file brings its own grid. Messages on stderr begin with\n"
-           "'tessarel-cli: COMMAND:'.\n";
+           "'tessarel-cli: COMMAND:'.\n");
 }
 
 } // namespace
@@ -984,7 +917,7 @@ int RunCli(const std::vector<std::string>& words)
     }
     const std::vector<std::string> rest(words.begin() + 1, words.end());
     if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
-        std::cout << "Usage: tessarel-cli " << command->Usage << "\n";
+        std::cout << "Usage: tessarel-cli " << HelpText(command->Usage) << "\n";
         return 0;
     }
     currentCommand = command->Name;
@@ -994,7 +927,7 @@ int RunCli(const std::vector<std::string>& words)
         (void)PngLevel(args); // a wrong level is refused before any work
         return command->Run(args);
     } catch (const EUsage& e) {
-        std::cerr << prefix << e.what() << "\nUsage: tessarel-cli " << command->Usage << "\n";
+        std::cerr << prefix << e.what() << "\nUsage: tessarel-cli " << HelpText(command->Usage) << "\n";
         return 2;
     } catch (const ETessarel& e) {
         std::cerr << prefix << e.what() << "\n";

@@ -20,9 +20,6 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 7> ReadExtensions = {".gpl", ".hex", ".pal", ".act", ".txt", ".png", ".bmp"};
-constexpr std::array<std::string_view, 5> WriteExtensions = {".gpl", ".hex", ".pal", ".act", ".png"};
-
 // The extension as the file system reads it ("x.gpl", not ".gpl"), in lower
 // case.
 std::string ExtensionOf(std::string_view fileName)
@@ -346,14 +343,6 @@ TPaletteFile ReadPicture(const TBitmap& picture, std::string_view fileName)
     return {Stem(fileName), std::move(colours), 0};
 }
 
-std::string KnownList(std::span<const std::string_view> extensions)
-{
-    std::string list;
-    for (const std::string_view ext : extensions)
-        list += (list.empty() ? "" : ", ") + std::string(ext);
-    return list;
-}
-
 std::vector<std::uint8_t> Bytes(const std::string& text)
 {
     return {text.begin(), text.end()};
@@ -374,39 +363,168 @@ std::string HexOf(TColor32 c)
     return text;
 }
 
+// Each text reader reads the lines of the whole file.
+template <TPaletteFile (*ReadLines)(const TLines&, std::string_view)>
+TPaletteFile ReadText(std::span<const std::uint8_t> bytes, std::string_view fileName)
+{
+    return ReadLines(TLines(bytes, fileName), fileName);
+}
+
+TPaletteFile ReadPng(std::span<const std::uint8_t> bytes, std::string_view fileName)
+{
+    if (!IsPngData(bytes))
+        FailFile(fileName, "not a PNG picture");
+    TBitmap picture;
+    try {
+        picture = DecodePng(bytes, TPngOpacity::Keep);
+    } catch (const ETessarel& e) {
+        FailFile(fileName, ReadFailureText(e.what()));
+    }
+    return ReadPicture(picture, fileName);
+}
+
+TPaletteFile ReadBmp(std::span<const std::uint8_t> bytes, std::string_view fileName)
+{
+    if (!StartsWithBytes(bytes, "BM"))
+        FailFile(fileName, "not a BMP picture");
+    TBitmap picture;
+    try {
+        picture = DecodeBmp(bytes);
+    } catch (const ETessarel& e) {
+        FailFile(fileName, ReadFailureText(e.what()));
+    }
+    return ReadPicture(picture, fileName);
+}
+
+std::vector<std::uint8_t> WriteGimp(const std::vector<TColor32>& colours, std::string_view name)
+{
+    std::string text = "GIMP Palette\nName: " + OneLine(name) + "\nColumns: " +
+                       std::to_string(std::min<std::size_t>(colours.size(), 16)) + "\n#\n";
+    for (const TColor32 c : colours) {
+        char line[32];
+        std::snprintf(line, sizeof line, "%3d %3d %3d\t", RedComponent(c), GreenComponent(c), BlueComponent(c));
+        text += line + HexOf(c) + "\n";
+    }
+    return Bytes(text);
+}
+
+std::vector<std::uint8_t> WriteHexList(const std::vector<TColor32>& colours, std::string_view)
+{
+    std::string text;
+    for (const TColor32 c : colours)
+        text += HexOf(c) + "\n";
+    return Bytes(text);
+}
+
+std::vector<std::uint8_t> WriteJasc(const std::vector<TColor32>& colours, std::string_view)
+{
+    std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
+    for (const TColor32 c : colours)
+        text += std::to_string(RedComponent(c)) + " " + std::to_string(GreenComponent(c)) + " " +
+                std::to_string(BlueComponent(c)) + "\r\n";
+    return Bytes(text);
+}
+
+// Always with the count; the transparent index says none.
+std::vector<std::uint8_t> WriteAdobeTable(const std::vector<TColor32>& colours, std::string_view)
+{
+    std::vector<std::uint8_t> table(772, 0);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        table[3 * i] = RedComponent(colours[i]);
+        table[3 * i + 1] = GreenComponent(colours[i]);
+        table[3 * i + 2] = BlueComponent(colours[i]);
+    }
+    table[768] = std::uint8_t(colours.size() >> 8);
+    table[769] = std::uint8_t(colours.size() & 0xFF);
+    table[770] = 0xFF; // no transparent entry
+    table[771] = 0xFF;
+    return table;
+}
+
+// A strip one pixel high, a pixel a colour.
+std::vector<std::uint8_t> WritePngStrip(const std::vector<TColor32>& colours, std::string_view)
+{
+    TBitmap strip(int(colours.size()), 1, 24);
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        strip.SetPixelRGB(int(i), 0, colours[i]);
+    return EncodePng(strip, 9);
+}
+
+bool IsPng(std::span<const std::uint8_t> bytes, std::string_view)
+{
+    return IsPngData(bytes);
+}
+
+// Two letters say too little alone: a name with another extension wins.
+bool IsBmp(std::span<const std::uint8_t> bytes, std::string_view extension)
+{
+    return StartsWithBytes(bytes, "BM") && (extension == ".bmp" || extension.empty());
+}
+
+bool IsRiff(std::span<const std::uint8_t> bytes, std::string_view)
+{
+    return StartsWithBytes(bytes, "RIFF");
+}
+
+using TKind = TPaletteFormat::TKind;
+
+// In the order the file dialogs list them.
+const TPaletteFormat Formats[] = {
+    {".gpl", "GIMP Palette", "GIMP Palette", TKind::Text, nullptr, "GIMP Palette", ReadText<ReadGimp>, WriteGimp},
+    {".hex", "Hex Colour List", "Hex Colour List", TKind::Text, nullptr, "", ReadText<ReadHexList>, WriteHexList},
+    {".pal", "JASC or RIFF Palette", "JASC Palette", TKind::Text, nullptr, "JASC-PAL", ReadText<ReadJasc>,
+     WriteJasc},
+    {".act", "Adobe Colour Table", "Adobe Colour Table", TKind::Binary, nullptr, "", ReadAdobeTable,
+     WriteAdobeTable},
+    {".txt", "Paint.NET Palette", "", TKind::Text, nullptr, "", ReadText<ReadPaintDotNet>, nullptr},
+    {".png", "PNG Picture", "PNG Strip", TKind::Picture, IsPng, "", ReadPng, WritePngStrip},
+    {".bmp", "Bitmap Picture", "", TKind::Picture, IsBmp, "", ReadBmp, nullptr},
+    // Told by its content only; the JASC row lists the extension.
+    {".pal", "", "", TKind::Binary, IsRiff, "", ReadRiff, nullptr},
+};
+
+bool Reads(const TPaletteFormat& format)
+{
+    return !format.ReadLabel.empty();
+}
+
+bool Writes(const TPaletteFormat& format)
+{
+    return format.Write != nullptr;
+}
+
+// ".gpl, .hex, .pal": the extensions of the formats that pass.
+std::string KnownList(bool (*passes)(const TPaletteFormat&))
+{
+    std::string list;
+    for (const TPaletteFormat& format : Formats)
+        if (passes(format))
+            list += (list.empty() ? "" : ", ") + std::string(format.Extension);
+    return list;
+}
+
 } // namespace
 
 TPaletteFile DecodePaletteFile(std::span<const std::uint8_t> bytes, std::string_view fileName)
 {
     const std::string ext = ExtensionOf(fileName);
-    const bool png = IsPngData(bytes);
-    if (png || (StartsWithBytes(bytes, "BM") && (ext == ".bmp" || ext.empty()))) {
-        TBitmap picture;
-        try {
-            picture = png ? DecodePng(bytes, TPngOpacity::Keep) : DecodeBmp(bytes);
-        } catch (const ETessarel& e) {
-            FailFile(fileName, ReadFailureText(e.what()));
-        }
-        return ReadPicture(picture, fileName);
-    }
-    if (StartsWithBytes(bytes, "RIFF"))
-        return ReadRiff(bytes, fileName);
-    if (ext == ".act")
-        return ReadAdobeTable(bytes, fileName);
-    if (ext == ".png" || ext == ".bmp")
-        FailFile(fileName, "not a " + std::string(ext == ".png" ? "PNG" : "BMP") + " picture");
-
+    // What the content says comes first, then the name: binary formats
+    // before the file is taken for text.
+    for (const TPaletteFormat& format : Formats)
+        if (format.Claims && format.Claims(bytes, ext))
+            return format.Read(bytes, fileName);
+    for (const TPaletteFormat& format : Formats)
+        if (format.Kind != TKind::Text && Reads(format) && ext == format.Extension)
+            return format.Read(bytes, fileName);
     const TLines lines(bytes, fileName);
     const std::string_view first = lines.Count() > 0 ? lines[0] : std::string_view();
-    if (first == "GIMP Palette" || ext == ".gpl")
-        return ReadGimp(lines, fileName);
-    if (first == "JASC-PAL" || ext == ".pal")
-        return ReadJasc(lines, fileName);
-    if (ext == ".hex")
-        return ReadHexList(lines, fileName);
-    if (ext == ".txt")
-        return ReadPaintDotNet(lines, fileName);
-    FailFile(fileName, "not a palette file (" + KnownList(ReadExtensions) + ")");
+    for (const TPaletteFormat& format : Formats)
+        if (format.Kind == TKind::Text && !format.FirstLine.empty() && first == format.FirstLine)
+            return format.Read(bytes, fileName);
+    for (const TPaletteFormat& format : Formats)
+        if (format.Kind == TKind::Text && ext == format.Extension)
+            return format.Read(bytes, fileName);
+    FailFile(fileName, "not a palette file (" + KnownList(Reads) + ")");
 }
 
 TPaletteFile LoadPaletteFile(const std::string& path)
@@ -418,49 +536,13 @@ std::vector<std::uint8_t> EncodePaletteFile(const std::vector<TColor32>& colours
                                             std::string_view fileName)
 {
     CheckPaletteWriteName(fileName);
-    const std::string ext = ExtensionOf(fileName);
     if (colours.empty() || colours.size() > MaxPaletteColours)
         RaiseError("A palette file holds 1 to 256 colours, not " + std::to_string(colours.size()));
-    if (ext == ".gpl") {
-        std::string text = "GIMP Palette\nName: " + OneLine(name) + "\nColumns: " +
-                           std::to_string(std::min<std::size_t>(colours.size(), 16)) + "\n#\n";
-        for (const TColor32 c : colours) {
-            char line[32];
-            std::snprintf(line, sizeof line, "%3d %3d %3d\t", RedComponent(c), GreenComponent(c), BlueComponent(c));
-            text += line + HexOf(c) + "\n";
-        }
-        return Bytes(text);
-    }
-    if (ext == ".hex") {
-        std::string text;
-        for (const TColor32 c : colours)
-            text += HexOf(c) + "\n";
-        return Bytes(text);
-    }
-    if (ext == ".pal") {
-        std::string text = "JASC-PAL\r\n0100\r\n" + std::to_string(colours.size()) + "\r\n";
-        for (const TColor32 c : colours)
-            text += std::to_string(RedComponent(c)) + " " + std::to_string(GreenComponent(c)) + " " +
-                    std::to_string(BlueComponent(c)) + "\r\n";
-        return Bytes(text);
-    }
-    if (ext == ".act") {
-        std::vector<std::uint8_t> table(772, 0);
-        for (std::size_t i = 0; i < colours.size(); ++i) {
-            table[3 * i] = RedComponent(colours[i]);
-            table[3 * i + 1] = GreenComponent(colours[i]);
-            table[3 * i + 2] = BlueComponent(colours[i]);
-        }
-        table[768] = std::uint8_t(colours.size() >> 8);
-        table[769] = std::uint8_t(colours.size() & 0xFF);
-        table[770] = 0xFF; // no transparent entry
-        table[771] = 0xFF;
-        return table;
-    }
-    TBitmap strip(int(colours.size()), 1, 24);
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        strip.SetPixelRGB(int(i), 0, colours[i]);
-    return EncodePng(strip, 9);
+    const std::string ext = ExtensionOf(fileName);
+    for (const TPaletteFormat& format : Formats)
+        if (Writes(format) && ext == format.Extension)
+            return format.Write(colours, name);
+    RaiseError("Cannot write a palette as \"" + ext + "\""); // CheckPaletteWriteName has refused it
 }
 
 void SavePaletteFile(const std::string& path, const std::vector<TColor32>& colours, std::string_view name)
@@ -484,24 +566,20 @@ std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours, bool* 
 void CheckPaletteWriteName(std::string_view fileName)
 {
     const std::string ext = ExtensionOf(fileName);
-    if (std::find(WriteExtensions.begin(), WriteExtensions.end(), ext) == WriteExtensions.end())
-        RaiseError("Cannot write a palette as \"" + ext + "\": the formats written are " +
-                   KnownList(WriteExtensions));
+    if (std::none_of(std::begin(Formats), std::end(Formats),
+                     [&](const TPaletteFormat& f) { return Writes(f) && ext == f.Extension; }))
+        RaiseError("Cannot write a palette as \"" + ext + "\": the formats written are " + KnownList(Writes));
 }
 
 bool IsPaletteFileName(std::string_view fileName)
 {
     const std::string ext = ExtensionOf(fileName);
-    return ext != ".png" && ext != ".bmp" &&
-           std::find(ReadExtensions.begin(), ReadExtensions.end(), ext) != ReadExtensions.end();
+    return std::any_of(std::begin(Formats), std::end(Formats), [&](const TPaletteFormat& f) {
+        return Reads(f) && f.Kind != TKind::Picture && ext == f.Extension;
+    });
 }
 
-std::span<const std::string_view> PaletteReadExtensions()
+std::span<const TPaletteFormat> PaletteFormats()
 {
-    return ReadExtensions;
-}
-
-std::span<const std::string_view> PaletteWriteExtensions()
-{
-    return WriteExtensions;
+    return Formats;
 }

@@ -74,6 +74,31 @@ std::vector<TColor32> ExtractPalette(const TBitmap& picture, int colours = int(M
 // .hex, .pal, .act, .txt), not of a picture read for its colours.
 bool IsPaletteFileName(std::string_view fileName);
 
-// The extensions read and written, with their dot, for file dialogs.
-std::span<const std::string_view> PaletteReadExtensions();
-std::span<const std::string_view> PaletteWriteExtensions();
+// One kind of palette file: a row of PaletteFormats(), from which reading,
+// writing, the file dialogs' filters and the batch tool's help all follow.
+// A file is read as the first row its content claims (Claims, then a text's
+// FirstLine), else as the row its extension names.
+struct TPaletteFormat {
+    enum class TKind { Text, Binary, Picture };
+
+    // With its dot: ".gpl".
+    std::string_view Extension;
+    // What the file dialogs call it when reading and when writing. No
+    // ReadLabel: a layout told by its content only, whose extension another
+    // row lists.
+    std::string_view ReadLabel;
+    std::string_view WriteLabel;
+    TKind Kind = TKind::Text;
+    // Whether the bytes are of this kind whatever the name (given its
+    // extension in lower case); null when the content cannot say.
+    bool (*Claims)(std::span<const std::uint8_t> bytes, std::string_view extension) = nullptr;
+    // A text's first line that says it is of this kind; empty for none.
+    std::string_view FirstLine;
+    // Fails as DecodePaletteFile does.
+    TPaletteFile (*Read)(std::span<const std::uint8_t> bytes, std::string_view fileName) = nullptr;
+    // 1 to 256 colours; null for a kind that is read only.
+    std::vector<std::uint8_t> (*Write)(const std::vector<TColor32>& colours, std::string_view name) = nullptr;
+};
+
+// Every kind, in the order the file dialogs list them.
+std::span<const TPaletteFormat> PaletteFormats();

@@ -19,32 +19,26 @@
 //     selecting a cell, Add From File, New Tileset.
 //   A step:
 //     the release of every stroke (whatever the tool, also one that drew
-//     nothing), Invert, the three turns, a dialog's result (convolution,
-//     colour rotation), Paste (also when there was nothing to paste).
+//     nothing) and the press of the fill and of the colour replacer's
+//     painting step (the cell before they paint), Invert, the three turns,
+//     a dialog's result (convolution, colour rotation), Paste (also when
+//     there was nothing to paste).
 //   No step of its own (the next step takes the change in):
 //     the four nudges and two flips, a stroke's press and movements, text
 //     drawn by the text tool's press, Replace Cell and Replace From File
 //     (they change the picture, not the cell).
+const TCellEffect TCellEffect::Invert{true, [](TBitmap32& c, TColor32) { InvertBitmap(&c, &c); }};
+const TCellEffect TCellEffect::NudgeUp{false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Up, b); }};
+const TCellEffect TCellEffect::NudgeDown{false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Down, b); }};
+const TCellEffect TCellEffect::NudgeLeft{false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Left, b); }};
+const TCellEffect TCellEffect::NudgeRight{false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Right, b); }};
+const TCellEffect TCellEffect::Turn90{true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Quarter); }};
+const TCellEffect TCellEffect::Turn180{true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Half); }};
+const TCellEffect TCellEffect::Turn270{true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::ThreeQuarters); }};
+const TCellEffect TCellEffect::FlipHorizontal{false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Horizontal); }};
+const TCellEffect TCellEffect::FlipVertical{false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Vertical); }};
+
 namespace {
-
-struct TEffectStep {
-    TCellEffect Effect;
-    bool RecordsStep;
-    void (*Apply)(TBitmap32& cell, TColor32 background);
-};
-
-const TEffectStep EffectSteps[] = {
-    {TCellEffect::Invert, true, [](TBitmap32& c, TColor32) { InvertBitmap(&c, &c); }},
-    {TCellEffect::NudgeUp, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Up, b); }},
-    {TCellEffect::NudgeDown, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Down, b); }},
-    {TCellEffect::NudgeLeft, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Left, b); }},
-    {TCellEffect::NudgeRight, false, [](TBitmap32& c, TColor32 b) { NudgeCell(c, TNudge::Right, b); }},
-    {TCellEffect::Turn90, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Quarter); }},
-    {TCellEffect::Turn180, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::Half); }},
-    {TCellEffect::Turn270, true, [](TBitmap32& c, TColor32) { TurnCell(c, TTurn::ThreeQuarters); }},
-    {TCellEffect::FlipHorizontal, false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Horizontal); }},
-    {TCellEffect::FlipVertical, false, [](TBitmap32& c, TColor32) { FlipCell(c, TFlip::Vertical); }},
-};
 
 // Paths travel through the core as UTF-8.
 std::string FilePath(const QString& path)
@@ -312,12 +306,10 @@ void TTilesetDocument::NewTileset(const TNewTilesetSettings& settings)
     NewTileset(settings.CellSize, settings.Skip, settings.Cols, settings.Rows, settings.Background);
 }
 
-void TTilesetDocument::ApplyEffect(TCellEffect effect, TColor32 background)
+void TTilesetDocument::ApplyEffect(const TCellEffect& effect, TColor32 background)
 {
-    for (const TEffectStep& step : EffectSteps)
-        if (step.Effect == effect)
-            EditCell(step.RecordsStep ? TUndoRule::Step : TUndoRule::NoStep,
-                     [&](TBitmap32& cell) { step.Apply(cell, background); });
+    EditCell(effect.RecordsStep ? TUndoRule::Step : TUndoRule::NoStep,
+             [&](TBitmap32& cell) { effect.Apply(cell, background); });
 }
 
 void TTilesetDocument::ApplyCellResult(TBitmap32 result)

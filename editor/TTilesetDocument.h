@@ -16,18 +16,25 @@
 #include "tileset/formats/TFileFormat.h"
 #include "tileset/uNewTileset.h"
 
-// The whole-cell effects of the Effects menu.
-enum class TCellEffect {
-    Invert,
-    NudgeUp,
-    NudgeDown,
-    NudgeLeft,
-    NudgeRight,
-    Turn90,
-    Turn180,
-    Turn270,
-    FlipHorizontal,
-    FlipVertical,
+// A whole-cell effect without a dialog, as the Effects menu runs it: what it
+// does to the cell (a nudge fills what it uncovers with the background
+// colour) and whether it makes an undo step of its own. A new one is
+// defined beside these (TTilesetDocument.cpp) and named by a row of the
+// window's command table.
+struct TCellEffect {
+    bool RecordsStep = true;
+    void (*Apply)(TBitmap32& cell, TColor32 background) = nullptr;
+
+    static const TCellEffect Invert;
+    static const TCellEffect NudgeUp;
+    static const TCellEffect NudgeDown;
+    static const TCellEffect NudgeLeft;
+    static const TCellEffect NudgeRight;
+    static const TCellEffect Turn90;
+    static const TCellEffect Turn180;
+    static const TCellEffect Turn270;
+    static const TCellEffect FlipHorizontal;
+    static const TCellEffect FlipVertical;
 };
 
 // The open tileset and the cell being edited: the picture, its grid
@@ -127,11 +134,14 @@ public:
     void NewTileset(int cellSize, int skip, int cols, int rows, TColor32 background);
     void NewTileset(const TNewTilesetSettings& settings);
 
-    // The changes of the cell. Which of them make an undo step is decided
-    // here and nowhere else (see the table at the top of the source):
+    // The changes of the cell; the table at the top of the source says
+    // which of them make an undo step. These operations decide it for
+    // themselves; a stroke's tool decides when it records through the
+    // stroke context (every release, and the press of the fill and of the
+    // colour replacer, before they paint):
     // - an effect of the Effects menu on the cell; nudges use the
     //   background colour for the row or column they uncover;
-    void ApplyEffect(TCellEffect effect, TColor32 background);
+    void ApplyEffect(const TCellEffect& effect, TColor32 background);
     // - a dialog's result (the convolution, the colour rotation) becomes the
     //   cell;
     void ApplyCellResult(TBitmap32 result);

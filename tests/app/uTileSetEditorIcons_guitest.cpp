@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "app/uCommandTable.h"
+#include "resources/uIcons.h"
 #include "tests/app/MainWindowFixture.h"
 
 namespace {
@@ -99,6 +100,13 @@ TEST_F(CommandIcons, PaletteButtonsKeepTheirSizeAndAreCheckable)
         EXPECT_EQ(Button(row.Name)->size(), QSize(50, 26));
         EXPECT_TRUE(Button(row.Name)->isCheckable());
     }
+}
+
+// The icon a command's row names is the one its item or button shows.
+TEST_F(CommandIcons, ACommandShowsThePictureItsRowNames)
+{
+    EXPECT_EQ(Rendered(Button("btnPen")->icon()), Rendered(NamedIcon(QStringLiteral("pen"))));
+    EXPECT_EQ(Rendered(Action("Up1")->icon()), Rendered(NamedIcon(QStringLiteral("nudge-up"))));
 }
 
 // A menu item that runs what a tool-bar button runs shows the same picture.

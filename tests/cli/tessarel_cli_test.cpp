@@ -88,6 +88,11 @@ TEST(BatchTool, UsageHelpAndExitStatus)
     } cases[] = {
         {{}, 2, "", "Usage: tessarel-cli COMMAND"},
         {{QStringLiteral("--help")}, 0, "Commands:", ""},
+        // Lists the registries keep, filled into the help.
+        {{QStringLiteral("--help")}, 0,
+         "names no format (.sets, .bmp, .png, .tsx, .tsj) is\nrefused unless --format sets|bmp|png|tsx|tsj", ""},
+        {{QStringLiteral("palette"), QStringLiteral("--help")}, 0,
+         "(.gpl, .hex, .pal, .act, .txt). OUT is written as its extension says:\n    .gpl  GIMP Palette\n", ""},
         {{QStringLiteral("frobnicate")}, 2, "", "unknown command frobnicate"},
         {{QStringLiteral("info"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli info FILE...", ""},
         {{QStringLiteral("convert"), QStringLiteral("--help")}, 0, "Usage: tessarel-cli convert IN OUT", ""},

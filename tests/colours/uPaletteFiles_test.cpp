@@ -132,7 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         TReadCase{"PngStripOfEightPixelSquares", "strip.png", EncodePng(Strip(Three, 8), 9), Distinct, "strip", 0},
         TReadCase{"BmpStrip", "strip.bmp", EncodeBmp(Strip(Three, 3)), Distinct, "strip", 0},
         TReadCase{"ContentBeatsTheExtension", "colours.txt", Text("GIMP Palette\n1 2 3\n"), {Rgb(1, 2, 3)}, "colours",
-                  0}),
+                  0},
+        TReadCase{"JascContentBeatsTheGimpExtension", "old.gpl", Text("JASC-PAL\n0100\n1\n1 2 3\n"),
+                  {Rgb(1, 2, 3)}, "old", 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PaletteRead, APicturesTransparentPixelsGiveNoColour)
@@ -296,6 +298,24 @@ TEST_P(PaletteWrite, ReadsBackTheSameColours)
 
 INSTANTIATE_TEST_SUITE_P(Formats, PaletteWrite, ::testing::Values(".gpl", ".hex", ".pal", ".act", ".png"),
                          [](const auto& info) { return std::string(info.param + 1); });
+
+// Every format the registry writes reads back as itself, under its own
+// extension, and has a name for the save dialog.
+TEST(PaletteFormats, EveryWrittenFormatReadsBackUnderItsExtension)
+{
+    int written = 0;
+    for (const TPaletteFormat& format : PaletteFormats()) {
+        if (!format.Write)
+            continue;
+        SCOPED_TRACE(std::string(format.Extension));
+        ++written;
+        EXPECT_FALSE(format.WriteLabel.empty());
+        const std::string fileName = "out" + std::string(format.Extension);
+        const TPaletteFile back = DecodePaletteFile(format.Write(Three, "Three"), fileName);
+        EXPECT_EQ(back.Colours, format.Kind == TPaletteFormat::TKind::Picture ? Distinct : Three);
+    }
+    EXPECT_EQ(written, 5);
+}
 
 TEST(PaletteWrite, WritesTheKnownLayouts)
 {

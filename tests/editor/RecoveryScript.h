@@ -31,6 +31,12 @@ public:
         doc_.SelectCell(0, 0);
     }
 
+    // The effects of the Effects menu, in its order.
+    static constexpr const TCellEffect* Effects[] = {
+        &TCellEffect::Invert, &TCellEffect::NudgeUp, &TCellEffect::NudgeDown, &TCellEffect::NudgeLeft,
+        &TCellEffect::NudgeRight, &TCellEffect::Turn90, &TCellEffect::Turn180, &TCellEffect::Turn270,
+        &TCellEffect::FlipHorizontal, &TCellEffect::FlipVertical};
+
     // Change n (from 1). A change the document refuses is part of the
     // session too: it fails the same way in every play.
     void Play(int n)
@@ -39,7 +45,7 @@ public:
         try {
             switch (n % 7) {
             case 0: doc_.SelectCell(int(h % 384), int((h >> 9) % 384)); break;
-            case 1: doc_.ApplyEffect(TCellEffect(h % 10), 0xFF000000u | (h >> 8)); break;
+            case 1: doc_.ApplyEffect(*Effects[h % 10], 0xFF000000u | (h >> 8)); break;
             case 2: {
                 TBitmap32 cell = doc_.CellBitmap();
                 if (!cell.Empty())

@@ -59,12 +59,5 @@ TEST(Icons, ATwiceAsDenseScreenGetsTheDoubledPicture)
 TEST(Icons, NamesWithoutAPictureGiveANullIcon)
 {
     EXPECT_TRUE(NamedIcon(QStringLiteral("no-such-icon")).isNull());
-    EXPECT_TRUE(CommandIcon(QStringLiteral("File1")).isNull()) << "menu titles show no icon";
-    EXPECT_TRUE(CommandIcon(QString()).isNull());
-}
-
-TEST(Icons, ACommandNamesItsPicture)
-{
-    EXPECT_EQ(Render(CommandIcon(QStringLiteral("btnPen")), 16), Render(NamedIcon(QStringLiteral("pen")), 16));
-    EXPECT_EQ(Render(CommandIcon(QStringLiteral("Up1")), 16), Render(NamedIcon(QStringLiteral("nudge-up")), 16));
+    EXPECT_TRUE(NamedIcon(QString()).isNull());
 }

@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,37 +21,26 @@ QString& LastFolder()
     return folder;
 }
 
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
 QString Pattern(std::string_view extension)
 {
-    return QLatin1Char('*') + QString::fromLatin1(extension.data(), qsizetype(extension.size()));
+    return QLatin1Char('*') + Latin1(extension);
 }
 
-// What the filter calls a palette file of that extension, reading or
-// writing (".pal" is read in two layouts but written in one).
-QString KindName(std::string_view extension, bool writing)
-{
-    if (extension == ".gpl")
-        return QStringLiteral("GIMP Palette");
-    if (extension == ".hex")
-        return QStringLiteral("Hex Colour List");
-    if (extension == ".pal")
-        return writing ? QStringLiteral("JASC Palette") : QStringLiteral("JASC or RIFF Palette");
-    if (extension == ".act")
-        return QStringLiteral("Adobe Colour Table");
-    if (extension == ".txt")
-        return QStringLiteral("Paint.NET Palette");
-    if (extension == ".png")
-        return writing ? QStringLiteral("PNG Strip") : QStringLiteral("PNG Picture");
-    if (extension == ".bmp")
-        return QStringLiteral("Bitmap Picture");
-    return Pattern(extension);
-}
-
-QStringList Filters(std::span<const std::string_view> extensions, bool writing)
+// A filter a palette format, reading or writing (".pal" is read in two
+// layouts but written in one): "GIMP Palette (*.gpl)".
+QStringList Filters(bool writing)
 {
     QStringList filters;
-    for (std::string_view extension : extensions)
-        filters << KindName(extension, writing) + QStringLiteral(" (") + Pattern(extension) + QLatin1Char(')');
+    for (const TPaletteFormat& format : PaletteFormats()) {
+        const std::string_view label = writing ? format.WriteLabel : format.ReadLabel;
+        if (writing ? format.Write != nullptr : !label.empty())
+            filters << Latin1(label) + QStringLiteral(" (") + Pattern(format.Extension) + QLatin1Char(')');
+    }
     return filters;
 }
 
@@ -81,10 +69,11 @@ QString ChoosePaletteFileToOpen(QWidget* parent)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList all;
-    for (std::string_view extension : PaletteReadExtensions())
-        all << Pattern(extension);
+    for (const TPaletteFormat& format : PaletteFormats())
+        if (!format.ReadLabel.empty())
+            all << Pattern(format.Extension);
     dialog.setNameFilters(QStringList{QStringLiteral("All Palette Files (%1)").arg(all.join(QLatin1Char(' ')))} +
-                          Filters(PaletteReadExtensions(), false) + QStringList{QStringLiteral("All Files (*)")});
+                          Filters(false) + QStringList{QStringLiteral("All Files (*)")});
     return Run(dialog);
 }
 
@@ -97,7 +86,7 @@ QString ChoosePaletteFileToSave(QWidget* parent, const QString& suggested)
     // The window asks before a file is replaced, as for tilesets.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setDefaultSuffix(QStringLiteral("gpl"));
-    dialog.setNameFilters(Filters(PaletteWriteExtensions(), true));
+    dialog.setNameFilters(Filters(true));
     StartFileDialogOn(dialog, suggested);
     QString path = Run(dialog);
     if (!path.isEmpty() && QFileInfo(PlainFilePath(path)).suffix().isEmpty())
@@ -109,8 +98,8 @@ QString PaletteFileToOffer(const QString& name, const QString& loadedPalette, co
 {
     QString extension = QStringLiteral(".gpl");
     const QString loadedExtension = QStringLiteral(".") + QFileInfo(PlainFilePath(loadedPalette)).suffix().toLower();
-    for (std::string_view written : PaletteWriteExtensions())
-        if (!loadedPalette.isEmpty() && loadedExtension == QLatin1String(written.data(), qsizetype(written.size())))
+    for (const TPaletteFormat& format : PaletteFormats())
+        if (format.Write && !loadedPalette.isEmpty() && loadedExtension == Latin1(format.Extension))
             extension = loadedExtension;
     const QString file = QString(name).replace(QLatin1Char('/'), QLatin1Char('-')) + extension;
     const QString beside = loadedPalette.isEmpty() ? tilesetFile : loadedPalette;
