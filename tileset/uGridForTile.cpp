@@ -90,6 +90,12 @@ TAxisLines LinesOf(const TAxisProfile& p, int cell, int skip, int margin)
         return x >= 0 && x < n && lineLike(x) && p.BlankColour[std::size_t(x)] == best;
     };
     const auto blank = [&](int x) { return x < 0 || x >= n || p.Gapish(x); };
+    // Whether column x is clearly not of the line at `line`: another
+    // colour, or that colour in less than half as many pixels (a column
+    // crossing the lines the other way holds some of it).
+    const auto differs = [&](int x, int line) {
+        return !inColour(x) || 2 * p.Same[std::size_t(x)] < p.Same[std::size_t(line)];
+    };
     for (const TSpan& s : spans) {
         bool line = true, empty = true;
         for (int x = s.From; x < s.To; ++x) {
@@ -101,8 +107,8 @@ TAxisLines LinesOf(const TAxisProfile& p, int cell, int skip, int margin)
             result.Columns += s.To - s.From;
             // Tight: a column beside the line holds something else. The
             // picture's edge is no such column.
-            const bool before = s.From > 0 && !inColour(s.From - 1);
-            const bool after = s.To < n && !inColour(s.To);
+            const bool before = s.From > 0 && differs(s.From - 1, s.From);
+            const bool after = s.To < n && differs(s.To, s.To - 1);
             result.Tight += s.From == 0 ? after : (before || after);
         } else if (!(empty && blank(s.From - 1) && blank(s.To))) {
             // Neither a line nor empty space (padding, an empty cell): the
@@ -115,7 +121,7 @@ TAxisLines LinesOf(const TAxisProfile& p, int cell, int skip, int margin)
     // without lines between cells, blank space before the first is a margin
     // only when the same lies after the last.
     const int end = margin + count * cell + (count - 1) * skip;
-    if (margin > 0 && !(inColour(0) && !inColour(margin)))
+    if (margin > 0 && !(inColour(0) && differs(margin, margin - 1)))
         result.Fits = false;
     if (margin > 0 && skip == 0 && n - end != margin)
         result.Fits = false;
