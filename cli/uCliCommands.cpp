@@ -100,7 +100,7 @@ TTilesetGeometry GridFor(const std::optional<TGridOption>& option, const std::st
         const TSheetSize size = SheetSize(read.Picture, grid);
         grid.Cols = size.Cols;
         grid.Rows = size.Rows;
-    } else if (option->Kind == TGridOption::TKind::Auto && grid.CellWidth > 0) {
+    } else if (option->Kind == TGridOption::TKind::Auto && option->TileSizeGiven) {
         const std::optional<TDetectedGrid> found = DetectGridForTile(read.Picture, grid.CellWidth, grid.CellHeight);
         if (!found)
             RaiseError(path + ": cells of " + std::to_string(grid.CellWidth) + " x " +

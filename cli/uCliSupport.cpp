@@ -133,6 +133,7 @@ TGridOption ParseGrid(const std::string& text)
     if (text.starts_with("auto:")) {
         option.Kind = TGridOption::TKind::Auto;
         option.Grid = ParseTileSize(text.substr(5), "--grid auto:WxH");
+        option.TileSizeGiven = true;
         return option;
     }
     TTilesetGeometry& grid = option.Grid;

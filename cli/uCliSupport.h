@@ -59,6 +59,7 @@ struct TGridOption {
     enum class TKind { Six, Fill, Auto };
     TKind Kind = TKind::Six;
     TTilesetGeometry Grid;
+    bool TileSizeGiven = false; // auto:WxH
 };
 TGridOption ParseGrid(const std::string& text);
 // A cell size "WxH" given to `option`, as CellWidth and CellHeight.
