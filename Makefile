@@ -17,7 +17,9 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-de
 # against; and the games' tile sheets and the pictures without a grid that
 # the grid detection is measured on (bench/grid_sheets.txt).
 BENCH_PACKAGES := libopencv-dev imagemagick pngquant \
-                  freeciv-data cataclysm-dda-data angband-data desktop-base
+                  freeciv-data cataclysm-dda-data angband-data desktop-base \
+                  lgeneral-data btanks-data pingus-data manaplus-data supertux-data \
+                  widelands-data berusky-data
 # Only for the fuzz targets (make fuzz, and the short fuzz runs of make test).
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 # Only for make test: the map editor's command-line tools, which read back

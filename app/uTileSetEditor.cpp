@@ -186,6 +186,18 @@ void TfrmTileSetEditor::OfferDetectedGrid(const QString& path)
         ui_.ShowDetectedGrid(GridProposalText(*proposedGrid_));
 }
 
+// After the user typed a cell width or height: the skip, margin, rows and
+// columns the picture shows for that size, offered like a grid found.
+void TfrmTileSetEditor::OfferGridForTile()
+{
+    if (showingGeometry_)
+        return;
+    WithdrawGridProposal();
+    proposedGrid_ = ProposedGridForTile(document_.TilesetImage(), document_.Geometry());
+    if (proposedGrid_)
+        ui_.ShowDetectedGrid(GridProposalText(*proposedGrid_));
+}
+
 void TfrmTileSetEditor::WithdrawGridProposal()
 {
     proposedGrid_.reset();

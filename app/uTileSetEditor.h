@@ -77,6 +77,7 @@ private:
     void seTWChange();
     void GridEditedByUser();
     void OfferDetectedGrid(const QString& path);
+    void OfferGridForTile();
     void WithdrawGridProposal();
     void btnUseDetectedGridClick();
     void DetectGrid1Click();

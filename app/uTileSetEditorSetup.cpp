@@ -101,6 +101,9 @@ void TfrmTileSetEditor::ConnectControls()
             GridEditedByUser();
             seTWChange();
         });
+    // The user's tile size: the rest of the grid is offered from the pixels.
+    for (TSpinEdit* edit : {ui_.seTW, ui_.seTH})
+        connect(edit, &TSpinEdit::Changed, this, [this] { OfferGridForTile(); });
     ConnectGuarded(ui_.btnUseDetectedGrid, &QPushButton::clicked, this, [this] { btnUseDetectedGridClick(); });
     ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
                    [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });

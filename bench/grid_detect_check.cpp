@@ -1,7 +1,12 @@
 // How well the grid detection does on sheets whose grid is known: the real
 // sheets listed in grid_sheets.txt (game data that Debian packages install)
-// and sheets generated here. Prints a table (sheet, true grid, found grid,
-// time) and the share of exact answers.
+// and sheets generated here. Prints a line per sheet (true grid, the grid
+// found alone, time), then per package and for the tuning and held-out sets
+// how many were exact, wrong or none.
+//
+// The held-out packages are named in the list; no rule, threshold or
+// constant of the detection is ever chosen by looking at them, so their
+// figure is what a sheet never seen before can expect.
 //
 //   tessarel_grid_detect_check [LIST] [ROOT]
 //
@@ -10,8 +15,10 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +26,7 @@
 #include "platform/EError.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uGridDetect.h"
+#include "tileset/uGridForTile.h"
 
 namespace {
 
@@ -39,36 +47,73 @@ struct TCase {
     TBitmap Picture;
 };
 
+// Exact, wrong or none, for sheets with a grid; none or a grid for
+// pictures without one.
 struct TTally {
-    int Sheets = 0, SheetsRight = 0;
+    int Sheets = 0, Exact = 0, Wrong = 0;
     int Gridless = 0, GridlessRight = 0;
     double SlowestMs = 0;
+    void Add(const TTally& o)
+    {
+        Sheets += o.Sheets, Exact += o.Exact, Wrong += o.Wrong;
+        Gridless += o.Gridless, GridlessRight += o.GridlessRight;
+        SlowestMs = std::max(SlowestMs, o.SlowestMs);
+    }
 };
 
-void Run(const TCase& c, const char* group, TTally& tally)
+void Count(TTally& tally, const std::string& expected, const std::string& got)
 {
-    // The best of three runs, so that a page fault of the first does not count.
-    double best = 1e30;
-    std::optional<TDetectedGrid> found;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        found = DetectGrid(c.Picture);
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                                  .count());
-    }
-    const std::string got = Text(found);
-    const bool right = got == c.Expected;
-    if (c.Expected == "none") {
+    if (expected == "none") {
         ++tally.Gridless;
-        tally.GridlessRight += right;
+        tally.GridlessRight += got == "none";
     } else {
         ++tally.Sheets;
-        tally.SheetsRight += right;
+        tally.Exact += got == expected;
+        tally.Wrong += got != expected && got != "none";
     }
-    tally.SlowestMs = std::max(tally.SlowestMs, best);
-    std::printf("%-9s %-64s %5dx%-5d %-24s %-24s %5.2f %8.2f ms %s\n", group, c.Name.c_str(), c.Picture.Width(),
-                c.Picture.Height(), c.Expected.c_str(), got.c_str(), found ? found->Confidence : 0.0, best,
-                right ? "ok" : "WRONG");
+}
+
+// The best of three runs, so that a page fault of the first does not count.
+template <typename TDetect>
+std::optional<TDetectedGrid> Timed(TDetect detect, double& ms)
+{
+    std::optional<TDetectedGrid> found;
+    ms = 1e30;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        found = detect();
+        ms = std::min(ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return found;
+}
+
+std::string Verdict(const std::string& expected, const std::string& got)
+{
+    return got == expected ? "ok" : got == "none" ? "NONE" : "WRONG";
+}
+
+// One line: the grid found alone and, for a sheet with a grid, the one
+// found with its true tile size.
+void Run(const TCase& c, const char* group, TTally& alone, TTally& hinted)
+{
+    double ms = 0;
+    const std::optional<TDetectedGrid> found = Timed([&] { return DetectGrid(c.Picture); }, ms);
+    const std::string got = Text(found);
+    Count(alone, c.Expected, got);
+    alone.SlowestMs = std::max(alone.SlowestMs, ms);
+    std::string withTile = "-";
+    if (c.Expected != "none") {
+        int w = 0, h = 0;
+        std::sscanf(c.Expected.c_str(), "%d,%d", &w, &h);
+        double hintMs = 0;
+        withTile = Text(Timed([&] { return DetectGridForTile(c.Picture, w, h); }, hintMs));
+        Count(hinted, c.Expected, withTile);
+        hinted.SlowestMs = std::max(hinted.SlowestMs, hintMs);
+    }
+    std::printf("%-9s %-64s %5dx%-5d %-24s %-24s %5.2f %8.2f ms %-5s %-24s %s\n", group, c.Name.c_str(),
+                c.Picture.Width(), c.Picture.Height(), c.Expected.c_str(), got.c_str(),
+                found ? found->Confidence : 0.0, ms, Verdict(c.Expected, got).c_str(), withTile.c_str(),
+                c.Expected == "none" ? "" : Verdict(c.Expected, withTile).c_str());
 }
 
 // ------------------------------------------------------- generated sheets
@@ -198,48 +243,83 @@ std::vector<TCase> GeneratedCases()
     return cases;
 }
 
+void PrintTally(const std::string& name, const TTally& alone, const TTally& hinted)
+{
+    const auto share = [](int part, int all) { return all ? 100.0 * part / all : 0.0; };
+    std::printf("%-22s %6d %6d %5.1f%% %6d %6d %8d %5.1f%% %6d %6d/%-6d\n", name.c_str(), alone.Sheets, alone.Exact,
+                share(alone.Exact, alone.Sheets), alone.Wrong, alone.Sheets - alone.Exact - alone.Wrong,
+                hinted.Exact, share(hinted.Exact, hinted.Sheets), hinted.Wrong, alone.GridlessRight,
+                alone.Gridless);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     const std::string list = argc > 1 ? argv[1] : TESSAREL_GRID_SHEETS;
     const std::string root = argc > 2 ? argv[2] : "";
-    TTally real, generated;
-    std::printf("%-9s %-64s %11s %-24s %-24s %5s %11s\n", "group", "sheet", "size", "true grid", "found grid",
-                "conf", "time");
+    std::printf("%-9s %-64s %11s %-24s %-24s %5s %11s %-5s %-24s\n", "set", "sheet", "size", "true grid",
+                "found alone", "conf", "time", "", "found with its tile size");
     std::ifstream in(list);
     if (!in) {
         std::fprintf(stderr, "Cannot open %s\n", list.c_str());
         return 1;
     }
+    std::set<std::string> heldOut;
+    std::vector<std::string> packages; // in the order of the list
+    std::map<std::string, TTally> alone, hinted;
     int missing = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#')
             continue;
         std::istringstream fields(line);
         std::string package, path, expected;
-        fields >> package >> path >> expected;
+        fields >> package;
+        if (package == "held-out:") {
+            for (std::string name; fields >> name;)
+                heldOut.insert(name);
+            continue;
+        }
+        fields >> path >> expected;
         TCase c{package + ":" + path, expected, {}};
         try {
             c.Picture = ReadTilesetPicture(root + path).Picture;
         } catch (const ETessarel& e) {
-            std::printf("%-9s %-64s missing (%s)\n", "real", c.Name.c_str(), e.what());
+            std::printf("%-9s %-64s missing (%s)\n", "", c.Name.c_str(), e.what());
             ++missing;
             continue;
         }
-        Run(c, "real", real);
+        if (!alone.count(package))
+            packages.push_back(package);
+        Run(c, heldOut.count(package) ? "held-out" : "tuning", alone[package], hinted[package]);
     }
+    TTally generated, generatedHinted;
     for (const TCase& c : GeneratedCases())
-        Run(c, "generated", generated);
-    const auto share = [](int right, int all) { return all ? 100.0 * right / all : 0.0; };
-    std::printf("\nreal sheets with a grid:    %d of %d exact (%.1f %%)\n", real.SheetsRight, real.Sheets,
-                share(real.SheetsRight, real.Sheets));
-    std::printf("real pictures without grid: %d of %d none (%.1f %%)\n", real.GridlessRight, real.Gridless,
-                share(real.GridlessRight, real.Gridless));
-    std::printf("generated sheets:           %d of %d exact (%.1f %%)\n", generated.SheetsRight, generated.Sheets,
-                share(generated.SheetsRight, generated.Sheets));
-    std::printf("generated without grid:     %d of %d none\n", generated.GridlessRight, generated.Gridless);
-    std::printf("slowest detection:          %.2f ms\n", std::max(real.SlowestMs, generated.SlowestMs));
+        Run(c, "generated", generated, generatedHinted);
+
+    std::printf("\n%-22s %6s %6s %6s %6s %6s %8s %6s %6s %13s\n", "", "sheets", "found", "alone", "wrong", "none",
+                "with", "tile", "wrong", "none in");
+    std::printf("%-22s %6s %6s %6s %6s %6s %8s %6s %6s %13s\n", "package", "", "exact", "", "", "", "exact", "",
+                "", "gridless");
+    for (const bool held : {false, true}) {
+        TTally setAlone, setHinted;
+        for (const std::string& package : packages)
+            if (heldOut.count(package) == (held ? 1u : 0u)) {
+                PrintTally(package, alone[package], hinted[package]);
+                setAlone.Add(alone[package]);
+                setHinted.Add(hinted[package]);
+            }
+        PrintTally(held ? "= held-out set" : "= tuning set", setAlone, setHinted);
+        std::printf("\n");
+    }
+    PrintTally("generated", generated, generatedHinted);
+    TTally all = generated, allHinted = generatedHinted;
+    for (const std::string& package : packages) {
+        all.Add(alone[package]);
+        allHinted.Add(hinted[package]);
+    }
+    std::printf("\nslowest detection:          %.2f ms alone, %.2f ms with the tile size\n", all.SlowestMs,
+                allHinted.SlowestMs);
     if (missing)
         std::printf("missing pictures:           %d (make bench installs the packages)\n", missing);
     return 0;

@@ -25,6 +25,7 @@
 #include "tileset/formats/uTiledFormat.h"
 #include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
+#include "tileset/uGridForTile.h"
 #include "tileset/uSheetEffects.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
@@ -89,6 +90,12 @@ TTilesetGeometry GridFor(const std::optional<TGridOption>& option, const std::st
         const TSheetSize size = SheetSize(read.Picture, grid);
         grid.Cols = size.Cols;
         grid.Rows = size.Rows;
+    } else if (option->Kind == TGridOption::TKind::Auto && option->TileSizeGiven) {
+        const std::optional<TDetectedGrid> found = DetectGridForTile(read.Picture, grid.CellWidth, grid.CellHeight);
+        if (!found)
+            RaiseError(path + ": cells of " + std::to_string(grid.CellWidth) + " x " +
+                       std::to_string(grid.CellHeight) + " pixels do not fit in the picture");
+        grid = GeometryOf(*found);
     } else if (option->Kind == TGridOption::TKind::Auto) {
         const std::optional<TDetectedGrid> found = DetectGrid(read.Picture);
         if (!found)
@@ -249,6 +256,11 @@ int Info(const TArguments& args)
     args.ExpectPositional(1, "one or more files", true);
     const std::optional<TGridOption> option = GridOption(args);
     const bool detect = args.Has("--detect-grid");
+    const std::optional<std::string> tileText = args.Value("--tile");
+    if (tileText && !detect)
+        throw EUsage("--tile goes with --detect-grid");
+    const std::optional<TTilesetGeometry> tile =
+        tileText ? std::optional(ParseTileSize(*tileText, "--tile")) : std::nullopt;
     const std::vector<std::string>& files = args.Positional();
     std::vector<std::string> reports(files.size());
     TProgress progress("info", files.size());
@@ -256,7 +268,8 @@ int Info(const TArguments& args)
         const TTilesetPicture read = ReadTilesetPicture(files[i]);
         reports[i] = Describe(files[i], read, option ? std::optional(GridFor(option, files[i], read)) : read.Grid);
         if (detect) {
-            const std::optional<TDetectedGrid> found = DetectGrid(read.Picture);
+            const std::optional<TDetectedGrid> found =
+                tile ? DetectGridForTile(read.Picture, tile->CellWidth, tile->CellHeight) : DetectGrid(read.Picture);
             std::ostringstream line;
             line << "  detected: ";
             if (found)
@@ -718,7 +731,7 @@ int Palette(const TArguments& args)
 const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
-        {"info", "describe pictures and tileset files", "info FILE... [--grid GRID] [--detect-grid]\n"
+        {"info", "describe pictures and tileset files", "info FILE... [--grid GRID] [--detect-grid [--tile WxH]]\n"
          "  Size, bits per pixel (with alpha, and how many pixels are fully\n"
          "  transparent, for a picture with transparency), colour-table entries and\n"
          "  compression of each file; for an indexed PNG first what the file holds\n"
@@ -728,8 +741,10 @@ const std::vector<TCommand>& Commands()
          "  Files are read in parallel; each is reported on its own.\n"
          "  --detect-grid adds the grid the pixels show, as\n"
          "  'detected: W,H,CELL,SKIP,ROWS,COLS,MARGIN CONFIDENCE' (confidence 0 to\n"
-         "  1), or 'detected: none' when nothing convincing is found.",
-         {"--grid"}, {"--detect-grid"}, Info},
+         "  1), or 'detected: none' when nothing convincing is found.\n"
+         "  --tile WxH gives the cell size: then only the skip, margin, rows and\n"
+         "  columns are found (none when the cell does not fit in the picture).",
+         {"--grid", "--tile"}, {"--detect-grid"}, Info},
         {"convert", "convert between .sets, .bmp, .png, .tsx and .tsj",
          "convert IN OUT [--grid GRID] [--extrude N] [--format F]\n"
          "  The formats follow the extensions: .sets, .bmp, .png and the Tiled\n"
@@ -890,6 +905,8 @@ void PrintOverview(std::ostream& out)
            "  WxH+SKIP@MARGIN          the same after a margin of MARGIN pixels\n"
            "  auto                     the grid the pixels show (see info --detect-grid);\n"
            "                           a picture without one is an error\n"
+           "  auto:WxH                 cells of W x H pixels, the skip, margin, rows and\n"
+           "                           columns found in the pixels (see --tile)\n"
            "Cell (col, row) starts at (MARGIN + col x (W + SKIP), MARGIN + row x (H + SKIP));\n"
            "a sheet is taken to end with the margin too, where the gap after its last\n"
            "cell does not already give it. A grid that leaves pixels over at the right or\n"

@@ -108,11 +108,32 @@ TTilesetGeometry ParseShortGrid(const std::string& text)
 
 } // namespace
 
+TTilesetGeometry ParseTileSize(const std::string& text, const std::string& option)
+{
+    if (text.find('x') == std::string::npos || text.find_first_of("+@") != std::string::npos)
+        throw EUsage(option + " takes the cell size as WxH");
+    try {
+        return ParseShortGrid(text);
+    } catch (const EUsage& e) {
+        // The short grid's own message names --grid.
+        std::string message = e.what();
+        if (message.starts_with("--grid"))
+            message = option + message.substr(6);
+        throw EUsage(message);
+    }
+}
+
 TGridOption ParseGrid(const std::string& text)
 {
     TGridOption option;
     if (text == "auto") {
         option.Kind = TGridOption::TKind::Auto;
+        return option;
+    }
+    if (text.starts_with("auto:")) {
+        option.Kind = TGridOption::TKind::Auto;
+        option.Grid = ParseTileSize(text.substr(5), "--grid auto:WxH");
+        option.TileSizeGiven = true;
         return option;
     }
     TTilesetGeometry& grid = option.Grid;

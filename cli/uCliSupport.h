@@ -49,7 +49,9 @@ int ParseInteger(const std::string& text, const std::string& option);
 // - "WxH", "WxH+SKIP" or "WxH+SKIP@MARGIN": cells of W x H pixels SKIP apart
 //   after MARGIN pixels, the rows and columns filling the picture (Fill; CELL
 //   is the larger side);
-// - "auto": the grid the picture shows (uGridDetect), found per file.
+// - "auto": the grid the picture shows (uGridDetect), found per file;
+//   "auto:WxH" the rest of it for cells of W x H pixels (uGridForTile), the
+//   cell size then in Grid.
 // A grid that holds no cell of any picture (SheetGridProblem, which also
 // refuses a negative margin) is refused,
 // a cell side of 0 or less naming the value.
@@ -57,8 +59,11 @@ struct TGridOption {
     enum class TKind { Six, Fill, Auto };
     TKind Kind = TKind::Six;
     TTilesetGeometry Grid;
+    bool TileSizeGiven = false; // auto:WxH
 };
 TGridOption ParseGrid(const std::string& text);
+// A cell size "WxH" given to `option`, as CellWidth and CellHeight.
+TTilesetGeometry ParseTileSize(const std::string& text, const std::string& option);
 std::vector<int> ParseIntegerList(const std::string& text, const std::string& option);
 
 // Runs work(i) for i in 0..count-1 on every core, one item per thread at a

@@ -2,11 +2,14 @@
 // it. The bytes draw a small picture: its width and height, whether it has
 // alpha, four colours, then the colour of each pixel (two bits of a byte),
 // the bytes repeated when they run out, which lays down patterns at every
-// period. Whatever the pixels, a grid found must lie within the picture.
+// period. Whatever the pixels, a grid found must lie within the picture;
+// so must the grid found for a tile size (the first two pixel bytes), with
+// that size.
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "tileset/uGridDetect.h"
+#include "tileset/uGridForTile.h"
 
 namespace {
 
@@ -32,19 +35,9 @@ TBitmap Drawn(fuzz::Bytes bytes)
     return picture;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+// What every grid found must be, whatever the pixels.
+void Check(const TDetectedGrid& g, const TBitmap& picture)
 {
-    const fuzz::Bytes bytes(data, size);
-    if (bytes.size() <= Header)
-        return 0;
-    const TBitmap picture = Drawn(bytes);
-    const std::optional<TDetectedGrid> found = DetectGrid(picture);
-    fuzz::Require(DetectGrid(picture) == found, "the same pixels give the same answer");
-    if (!found)
-        return 0;
-    const TDetectedGrid& g = *found;
     fuzz::Require(g.CellWidth >= 1 && g.CellHeight >= 1 && g.Cols >= 1 && g.Rows >= 1,
                   "a grid found has at least one cell of at least one pixel");
     fuzz::Require(g.Skip >= 0 && g.Margin >= 0, "skip and margin are never negative");
@@ -55,5 +48,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                       fits(g.Margin, g.CellHeight, g.Skip, g.Rows, picture.Height()),
                   "every cell found lies within the picture");
     fuzz::Require(g.Confidence >= 0.5 && g.Confidence <= 1, "the confidence is 0.5 to 1");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const fuzz::Bytes bytes(data, size);
+    if (bytes.size() <= Header)
+        return 0;
+    const TBitmap picture = Drawn(bytes);
+    const std::optional<TDetectedGrid> found = DetectGrid(picture);
+    fuzz::Require(DetectGrid(picture) == found, "the same pixels give the same answer");
+    const int tileWidth = bytes[Header] % 170, tileHeight = bytes.size() > Header + 1 ? bytes[Header + 1] % 170 : 1;
+    const std::optional<TDetectedGrid> forTile = DetectGridForTile(picture, tileWidth, tileHeight);
+    fuzz::Require(forTile.has_value() == (tileWidth >= 1 && tileHeight >= 1 && tileWidth <= picture.Width() &&
+                                          tileHeight <= picture.Height()),
+                  "a tile size gives a grid exactly when the tile fits in the picture");
+    if (forTile) {
+        fuzz::Require(forTile->CellWidth == tileWidth && forTile->CellHeight == tileHeight,
+                      "the grid for a tile size keeps that size");
+        Check(*forTile, picture);
+    }
+    if (!found)
+        return 0;
+    Check(*found, picture);
     return 0;
 }

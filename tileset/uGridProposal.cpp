@@ -2,6 +2,7 @@
 
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uGridDetect.h"
+#include "tileset/uGridForTile.h"
 
 bool OffersDetectedGrid(const std::string& path)
 {
@@ -11,6 +12,17 @@ bool OffersDetectedGrid(const std::string& path)
 std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTilesetGeometry& inUse)
 {
     const std::optional<TDetectedGrid> found = DetectGrid(picture);
+    if (!found)
+        return std::nullopt;
+    const TTilesetGeometry grid = GeometryOf(*found);
+    if (grid == inUse)
+        return std::nullopt;
+    return grid;
+}
+
+std::optional<TTilesetGeometry> ProposedGridForTile(const TBitmap& picture, const TTilesetGeometry& inUse)
+{
+    const std::optional<TDetectedGrid> found = DetectGridForTile(picture, inUse.CellWidth, inUse.CellHeight);
     if (!found)
         return std::nullopt;
     const TTilesetGeometry grid = GeometryOf(*found);

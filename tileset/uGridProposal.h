@@ -18,6 +18,11 @@ bool OffersDetectedGrid(const std::string& path);
 // value alike.
 std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTilesetGeometry& inUse);
 
+// The rest of the grid for the cell width and height of `inUse`, as the
+// pixels show it (DetectGridForTile); nothing when that is `inUse` already
+// or the cell does not fit in the picture.
+std::optional<TTilesetGeometry> ProposedGridForTile(const TBitmap& picture, const TTilesetGeometry& inUse);
+
 // One line telling what was found, short enough for the band it shows in:
 // "Grid found: 32 x 32 pixels, skip 1, margin 1, 8 x 4 cells" (the cell
 // size, then columns x rows); a margin of 0 is left out.

@@ -142,6 +142,33 @@ TEST_F(DetectedGrid, TheOfferGoesWhenTheUserChangesTheGridOrStartsAfresh)
     }
 }
 
+TEST_F(DetectedGrid, TypingTheTileSizeOffersTheRestOfTheGrid)
+{
+    UsePicture(LinedSheet());
+    Doc().SetGeometry({8, 8, 8, 0, 2, 2});
+    ASSERT_FALSE(Offered());
+    Control<TSpinEdit>("seTW")->SetValue(16);
+    Control<TSpinEdit>("seTH")->SetValue(16);
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(), GridProposalText(LinedSheetGrid));
+    EXPECT_EQ(Doc().Geometry(), (TTilesetGeometry{16, 16, 8, 0, 2, 2})) << "only what was typed changes before Use";
+    QTest::mouseClick(Control<QPushButton>("btnUseDetectedGrid"), Qt::LeftButton);
+    EXPECT_EQ(Doc().Geometry(), LinedSheetGrid);
+    EXPECT_FALSE(Offered());
+
+    // Noise shows no grid of its own, but cells of the size typed fill it.
+    UsePicture(Noise());
+    Control<TSpinEdit>("seTW")->SetValue(12);
+    Control<TSpinEdit>("seTH")->SetValue(10);
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(),
+              QStringLiteral("Grid found: 12 x 10 pixels, skip 0, 8 x 8 cells"));
+    // A skip typed by hand is the user's: the offer goes.
+    QTest::keyClick(Control<TSpinEdit>("Skip"), Qt::Key_Up);
+    EXPECT_FALSE(Offered());
+    EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
 TEST_F(DetectedGrid, DetectGridFillsTheSettings_OrSaysNoneWasFoundAndChangesNothing)
 {
     UsePicture(LinedSheet());

@@ -1011,6 +1011,59 @@ TEST(BatchTool, GridAuto_UsesTheGridThePixelsShow_AndRefusesWhatItCannotUse)
     EXPECT_EQ(run.Out, "");
 }
 
+TEST(BatchTool, TileSizeGiven_FindsTheRestOfTheGrid_EvenWherePixelsAloneShowNone)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("framed.png"), TileSheet(8, 6, 8, 1, 1), {});
+    WriteTilesetPicture(dir.Path("noise.png"), Noise(120, 90), {});
+
+    // Noise is seamless terrain to the detection: with the tile size it is
+    // cells without skip or margin.
+    const TRun info = Cli({QStringLiteral("info"), QStringLiteral("--detect-grid"), QStringLiteral("--tile"),
+                           QStringLiteral("8x8"), Q(dir.Path("framed.png")), Q(dir.Path("noise.png"))});
+    EXPECT_EQ(info.Status, 0) << info.Err;
+    const std::regex expected(".*framed\\.png: 74 x 56, .*\n  detected: 8,8,8,1,6,8,1 (0\\.[5-9][0-9]|1\\.00)\n"
+                              ".*noise\\.png: 120 x 90, .*\n  detected: 8,8,8,0,11,15,0 (0\\.[5-9][0-9]|1\\.00)\n");
+    EXPECT_TRUE(std::regex_match(info.Out, expected)) << info.Out;
+
+    const TRun convert = Cli({QStringLiteral("convert"), Q(dir.Path("noise.png")), Q(dir.Path("noise.sets")),
+                              QStringLiteral("--grid"), QStringLiteral("auto:12x10")});
+    ASSERT_EQ(convert.Status, 0) << convert.Err;
+    EXPECT_EQ(ReadTilesetPicture(dir.Path("noise.sets")).Grid, (TTilesetGeometry{12, 10, 12, 0, 10, 9}));
+    const TRun framed = Cli({QStringLiteral("slice"), Q(dir.Path("framed.png")), Q(dir.Path("cells")),
+                             QStringLiteral("--grid"), QStringLiteral("auto:8x8")});
+    ASSERT_EQ(framed.Status, 0) << framed.Err;
+    EXPECT_EQ(Files(dir.Path("cells")).size(), 48);
+
+    const TRun tooLarge = Cli({QStringLiteral("dupes"), Q(dir.Path("noise.png")), QStringLiteral("--grid"),
+                               QStringLiteral("auto:121x8")});
+    EXPECT_EQ(tooLarge.Status, 1);
+    EXPECT_EQ(tooLarge.Err, "tessarel-cli: dupes: " + dir.Path("noise.png") +
+                                ": cells of 121 x 8 pixels do not fit in the picture\n");
+
+    const struct {
+        std::vector<QString> Args;
+        const char* Message;
+    } refused[] = {
+        {{QStringLiteral("info"), QStringLiteral("--tile"), QStringLiteral("8x8")},
+         "tessarel-cli: info: --tile goes with --detect-grid"},
+        {{QStringLiteral("info"), QStringLiteral("--detect-grid"), QStringLiteral("--tile"), QStringLiteral("8")},
+         "tessarel-cli: info: --tile takes the cell size as WxH"},
+        {{QStringLiteral("info"), QStringLiteral("--detect-grid"), QStringLiteral("--tile"), QStringLiteral("8x8+1")},
+         "tessarel-cli: info: --tile takes the cell size as WxH"},
+        {{QStringLiteral("info"), QStringLiteral("--grid"), QStringLiteral("auto:0x8")},
+         "tessarel-cli: info: --grid auto:WxH: a cell width of 0 is no cell; it must be at least 1 pixel"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Message);
+        QStringList args(c.Args.begin(), c.Args.end());
+        args << Q(dir.Path("noise.png"));
+        const TRun run = Cli(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Err.substr(0, run.Err.find('\n')), c.Message);
+    }
+}
+
 // A sheet with a pixel of margin around it and a pixel between its cells,
 // the usual layout: cells sliced from it and packed again with --margin give
 // it back, dupes keeps its margin, and info names it.
