@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "effects/uColorReduceBitmap.h"
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "platform/TBitmap.h"
 #include "tileset/formats/uBmpFormat.h"
 

@@ -16,7 +16,7 @@
 #include "effects/uBitmapEffects.h"
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "effects/uConvolvePresets.h"
 #include "platform/EError.h"
 #include "platform/uSafeSave.h"
@@ -581,7 +581,7 @@ int Convolve(const TArguments& args)
     return 0;
 }
 
-int RotateColours(const TArguments& args)
+int ColorRotate(const TArguments& args)
 {
     if (!args.Has("--amount"))
         throw EUsage("--amount is required");
@@ -826,7 +826,7 @@ const std::vector<TCommand>& Commands()
         {"rotate-colours", "rotate the colour bits of every pixel",
          "rotate-colours IN OUT --amount N [--per-cell] [--grid GRID]\n"
          "  The editor's colour rotation by N bits (1 to 100).",
-         {"--amount", "--grid", "--png-level", "--format"}, {"--per-cell", "--png-indexed"}, RotateColours},
+         {"--amount", "--grid", "--png-level", "--format"}, {"--per-cell", "--png-indexed"}, ColorRotate},
         {"transform", "invert, turn or flip",
          "transform IN OUT (--invert | --rotate 90|180|270 | --flip h|v) [--per-cell]\n"
          "          [--grid GRID]\n"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "tests/app/MainWindowFixture.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/ui/Controls.h"

@@ -19,7 +19,7 @@
 #include "effects/uBitmapEffects.h"
 #include "effects/uCellTransforms.h"
 #include "effects/uColorReduceBitmap.h"
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "tests/platform/FileTestHelpers.h"
 #include "tests/tileset/formats/OpacityTestHelpers.h"
 #include "tileset/formats/uBmpFormat.h"

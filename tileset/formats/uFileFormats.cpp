@@ -76,12 +76,6 @@ void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const 
     FormatForPath(path).Save(path, picture, grid);
 }
 
-void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
-                         int compressionLevel)
-{
-    FormatForPath(path).SaveAtLevel(path, picture, grid, compressionLevel);
-}
-
 std::shared_ptr<const TKeptDescription> SaveTilesetFile(const std::string& path, const TBitmap& picture,
                                                         const TTilesetGeometry& grid, const TKeptDescription* kept)
 {
@@ -94,12 +88,6 @@ std::shared_ptr<const TKeptDescription> SaveTilesetFile(const std::string& path,
 void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid)
 {
     WriteTilesetPicture(path, picture, grid);
-}
-
-void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
-                   int compressionLevel)
-{
-    WriteTilesetPicture(path, picture, grid, compressionLevel);
 }
 
 TTilesetPicture TFileFormat::ReadFile(const std::string& path) const

@@ -29,12 +29,9 @@ const TFileFormat* FormatOfExtension(const std::string& extension);
 TTilesetPicture ReadTilesetPicture(const std::string& path);
 // Writes the picture atomically in the format of the path; only the tileset
 // format and the Tiled tilesets keep the grid (a Tiled tileset writes its
-// picture as a second file, TTiledFormat).
+// picture as a second file, TTiledFormat). At another zlib level:
+// TFileFormat::SaveAtLevel of FormatForPath.
 void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
-// The same, at the given zlib level (0 to 9) when the format takes one
-// (TFileFormat::TakesCompressionLevel); the other formats ignore it.
-void WriteTilesetPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
-                         int compressionLevel);
 
 // The editor's save: WriteTilesetPicture, writing back what a Tiled
 // description read or saved earlier holds (TFileFormat::SaveKeeping).
@@ -56,6 +53,3 @@ std::shared_ptr<const TKeptDescription> SaveTilesetFile(const std::string& path,
 // Every pixel reads back (ReadTilesetPicture) with the colour it had. PNG is
 // written at TPngFormat::CompressionLevel, the smallest file.
 void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid);
-// The same, at the given zlib level (0 to 9) when the format takes one.
-void ExportPicture(const std::string& path, const TBitmap& picture, const TTilesetGeometry& grid,
-                   int compressionLevel);

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "ui/widgets/uColorPreview.h"
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "platform/uBusyCursor.h"
 
 TfrmEFFColRot::TfrmEFFColRot(QWidget* parent) : QDialog(parent), source_(0, 0, 32), result_(0, 0, 32)

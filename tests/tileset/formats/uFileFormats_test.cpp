@@ -161,7 +161,7 @@ TEST(FileFormats, CompressionLevel_IsTakenByThePngFormatAlone)
     for (const auto& c : cases) {
         const std::string path = dir.Path(c.name);
         EXPECT_EQ(FormatForPath(path).TakesCompressionLevel(), c.takesLevel) << c.name;
-        WriteTilesetPicture(path, picture, grid, 1);
+        FormatForPath(path).SaveAtLevel(path, picture, grid, 1);
         EXPECT_EQ(ReadAll(path), c.atLevelOne) << c.name;
     }
 }
@@ -337,7 +337,7 @@ TEST_P(ExportPictureTable, AtALevel_OnlyThePngTakesIt)
         {"x.sets", EncodeTileset(grid, picture)},
     };
     for (const auto& f : cases) {
-        ExportPicture(dir.Path(f.name), picture, grid, 0);
+        FormatForPath(dir.Path(f.name)).SaveAtLevel(dir.Path(f.name), picture, grid, 0);
         EXPECT_EQ(ReadAll(dir.Path(f.name)), f.expected) << f.name;
     }
 }

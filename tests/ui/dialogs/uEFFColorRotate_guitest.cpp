@@ -11,7 +11,7 @@
 #include <QTabWidget>
 
 #include "ui/widgets/uColorPreview.h"
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 #include "tests/ui/Controls.h"
 
 namespace {

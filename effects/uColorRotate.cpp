@@ -1,4 +1,4 @@
-#include "effects/uColorRotation.h"
+#include "effects/uColorRotate.h"
 
 #include <vector>
 
