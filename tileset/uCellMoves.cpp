@@ -78,6 +78,14 @@ bool TCellMoves::MovesAny() const
     return false;
 }
 
+bool TCellMoves::operator==(const TCellMoves& other) const
+{
+    for (std::int32_t from = 0; from < std::max(OldCount(), other.OldCount()); ++from)
+        if (NewIndex(from) != other.NewIndex(from))
+            return false;
+    return true;
+}
+
 TCellMoves ReadCellMoves(std::span<const std::uint8_t> bytes, const std::string& file)
 {
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -27,7 +27,8 @@ public:
     std::int32_t LargestNewIndex() const;
     // Whether some cell changes its number or is removed.
     bool MovesAny() const;
-    bool operator==(const TCellMoves&) const = default;
+    // The same new index for every old one.
+    bool operator==(const TCellMoves& other) const;
 
 private:
     std::vector<std::int32_t> to_;

@@ -20,6 +20,7 @@
 #include "platform/uSafeSave.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/formats/uTiledFormat.h"
+#include "tileset/uSheetTools.h"
 #include "tileset/uTileLayerData.h"
 
 namespace {
@@ -625,8 +626,7 @@ private:
         for (qsizetype i = 0; i < tiles.size(); ++i) {
             const double number = tiles[i].toDouble(-1);
             if (!tiles[i].isDouble() || number != std::floor(number) || number < 0 || number > 4294967295.0)
-                place.Refuse("the data holds " + Quoted(QJsonDocument(QJsonArray{tiles[i]}).toJson(QJsonDocument::Compact).toStdString()) +
-                             " where a tile number should be");
+                place.Refuse("the data's value " + std::to_string(i) + " (from 0) is not a tile number");
             const std::uint32_t gid = std::uint32_t(number);
             const std::uint32_t mapped = InLayer(place, [&] { return gids_.Map(gid); });
             if (mapped != gid) {
@@ -838,4 +838,15 @@ std::string MapUpdateSummary(const std::string& path, const TMapRemap& remap, co
     const auto tiles = [](std::int64_t n) { return std::to_string(n) + (n == 1 ? " tile" : " tiles"); };
     return path + ": " + tiles(remap.Renumbered) + " renumbered, " + std::to_string(remap.Emptied) + " emptied" +
            (written ? "" : " (nothing written)");
+}
+
+TPixelMoves TilesetMovesByPixels(const std::string& oldPicture, const std::string& tileset)
+{
+    const TTilesetPicture now = ReadTilesetPicture(tileset);
+    const TTilesetPicture old = ReadTilesetPicture(oldPicture);
+    TTilesetGeometry oldGrid = *now.Grid;
+    const TSheetSize size = SheetCells(old.Picture, oldGrid);
+    oldGrid.Cols = size.Cols;
+    oldGrid.Rows = size.Rows;
+    return CellMovesByPixels(old.Picture, oldGrid, now.Picture, *now.Grid);
 }

@@ -84,3 +84,10 @@ TMapRemap UpdateMapFile(const std::string& path, const TMapTileset& tileset, con
 // was left alone; `written` false says that nothing was written.
 std::string MapUpdateSummary(const std::string& path, const TMapRemap& remap, const TMapTileset& tileset,
                              bool written);
+
+// The moves of the tileset at `tileset` (.tsx or .tsj) since its picture was
+// the one at `oldPicture` (any picture or tileset file), found by pixels
+// (CellMovesByPixels): the old picture is cut with the tileset's tile size,
+// spacing and margin, its columns and rows filling it. Failures of reading
+// either, and of CellMovesByPixels.
+TPixelMoves TilesetMovesByPixels(const std::string& oldPicture, const std::string& tileset);
