@@ -5,6 +5,7 @@
 #include <zstd_errors.h>
 
 #include <QByteArray>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -15,7 +16,12 @@ namespace {
 
 std::string Quoted(std::string_view text)
 {
-    return "\"" + MessageExcerpt(text) + "\"";
+    // Appended rather than added up: GCC 12 at -O3 warns falsely of an
+    // overlapping copy for the sum.
+    std::string quoted(1, '"');
+    quoted += MessageExcerpt(text);
+    quoted += '"';
+    return quoted;
 }
 
 bool IsSpace(char c)
@@ -88,11 +94,10 @@ const char* CompressionName(TLayerCompression compression)
                std::to_string(bytes / 4) + " tiles the layer has");
 }
 
-// Decompresses into exactly `bytes` bytes; more is refused before it is
-// made, so a small file cannot make a large allocation.
-std::vector<std::uint8_t> Decompress(const QByteArray& packed, TLayerCompression compression, std::size_t bytes)
+// Decompresses into exactly `bytes` bytes at `out`; more is refused before
+// it is made, so a small file cannot make a large allocation.
+void Decompress(const QByteArray& packed, TLayerCompression compression, std::uint8_t* out, std::size_t bytes)
 {
-    std::vector<std::uint8_t> out(bytes);
     std::size_t made = 0;
     if (compression == TLayerCompression::Zstd) {
         const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), std::size_t(packed.size()));
@@ -101,7 +106,7 @@ std::vector<std::uint8_t> Decompress(const QByteArray& packed, TLayerCompression
         if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared > bytes)
             RefuseTooLong(compression, bytes);
         // One call with the room the layer needs: zstd stops at its end.
-        const std::size_t result = ZSTD_decompress(out.data(), out.size(), packed.constData(), std::size_t(packed.size()));
+        const std::size_t result = ZSTD_decompress(out, bytes, packed.constData(), std::size_t(packed.size()));
         if (ZSTD_isError(result)) {
             if (ZSTD_getErrorCode(result) == ZSTD_error_dstSize_tooSmall)
                 RefuseTooLong(compression, bytes);
@@ -115,7 +120,7 @@ std::vector<std::uint8_t> Decompress(const QByteArray& packed, TLayerCompression
         const auto decompress =
             compression == TLayerCompression::Zlib ? libdeflate_zlib_decompress : libdeflate_gzip_decompress;
         const libdeflate_result result =
-            decompress(d.get(), packed.constData(), std::size_t(packed.size()), out.data(), out.size(), &made);
+            decompress(d.get(), packed.constData(), std::size_t(packed.size()), out, bytes, &made);
         if (result == LIBDEFLATE_INSUFFICIENT_SPACE)
             RefuseTooLong(compression, bytes);
         if (result != LIBDEFLATE_SUCCESS)
@@ -124,7 +129,15 @@ std::vector<std::uint8_t> Decompress(const QByteArray& packed, TLayerCompression
     if (made != bytes)
         RaiseError("the " + std::string(CompressionName(compression)) + " data holds " + std::to_string(made / 4) +
                    " tiles" + (made % 4 ? " and a part" : "") + ", but the layer has " + std::to_string(bytes / 4));
-    return out;
+}
+
+// The numbers as the file stores them, 32-bit little-endian, turned in
+// place between that and this machine's order.
+void SwapToLittleEndian(std::vector<std::uint32_t>& tiles)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        for (std::uint32_t& t : tiles)
+            t = (t >> 24) | ((t >> 8) & 0xFF00u) | ((t << 8) & 0xFF0000u) | (t << 24);
 }
 
 std::vector<std::uint32_t> DecodeBase64(std::string_view text, const TLayerDataFormat& format, std::int64_t count)
@@ -139,20 +152,17 @@ std::vector<std::uint32_t> DecodeBase64(std::string_view text, const TLayerDataF
     if (!decoded)
         RaiseError("the data is not base64");
     const std::size_t bytes = std::size_t(count) * 4;
-    std::vector<std::uint8_t> raw;
-    const std::uint8_t* from = reinterpret_cast<const std::uint8_t*>(decoded.decoded.constData());
+    std::vector<std::uint32_t> tiles(static_cast<std::size_t>(count));
+    std::uint8_t* to = reinterpret_cast<std::uint8_t*>(tiles.data());
     if (format.Compression == TLayerCompression::None) {
         if (std::size_t(decoded.decoded.size()) != bytes)
             RaiseError("the data holds " + std::to_string(decoded.decoded.size()) + " bytes, but the layer's " +
                        std::to_string(count) + " tiles take " + std::to_string(bytes));
+        std::memcpy(to, decoded.decoded.constData(), bytes);
     } else {
-        raw = Decompress(*decoded, format.Compression, bytes);
-        from = raw.data();
+        Decompress(*decoded, format.Compression, to, bytes);
     }
-    std::vector<std::uint32_t> tiles(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < tiles.size(); ++i)
-        tiles[i] = std::uint32_t(from[4 * i]) | std::uint32_t(from[4 * i + 1]) << 8 |
-                   std::uint32_t(from[4 * i + 2]) << 16 | std::uint32_t(from[4 * i + 3]) << 24;
+    SwapToLittleEndian(tiles);
     return tiles;
 }
 
@@ -173,47 +183,64 @@ std::string EncodeCsv(const std::vector<std::uint32_t>& tiles, std::string_view 
     return out;
 }
 
-std::vector<std::uint8_t> Compress(const std::vector<std::uint8_t>& raw, TLayerCompression compression, int level)
+// The level of zlib and gzip data when the map names none: the fastest,
+// since a large map's layers are rewritten whole. Its data is a few tenths
+// larger than at the usual default of 6, which a map's compressionlevel
+// asks for.
+constexpr int DefaultDeflateLevel = 1;
+
+// The compressed bytes and their count; the buffer is left uninitialised,
+// so only what is written costs memory.
+struct TPacked {
+    std::unique_ptr<std::uint8_t[]> Bytes;
+    std::size_t Size = 0;
+};
+
+TPacked Compress(const std::uint8_t* raw, std::size_t size, TLayerCompression compression, int level)
 {
-    std::vector<std::uint8_t> out;
+    TPacked out;
     if (compression == TLayerCompression::Zstd) {
-        out.resize(ZSTD_compressBound(raw.size()));
-        const std::size_t made = ZSTD_compress(out.data(), out.size(), raw.data(), raw.size(),
-                                               level > 0 ? level : ZSTD_CLEVEL_DEFAULT);
-        if (ZSTD_isError(made))
-            RaiseError(std::string("zstd could not compress the data (") + ZSTD_getErrorName(made) + ")");
-        out.resize(made);
+        const std::size_t bound = ZSTD_compressBound(size);
+        out.Bytes.reset(new std::uint8_t[bound]);
+        out.Size = ZSTD_compress(out.Bytes.get(), bound, raw, size, level > 0 ? level : ZSTD_CLEVEL_DEFAULT);
+        if (ZSTD_isError(out.Size))
+            RaiseError(std::string("zstd could not compress the data (") + ZSTD_getErrorName(out.Size) + ")");
         return out;
     }
     const std::unique_ptr<libdeflate_compressor, TCompressorFree> c(
-        libdeflate_alloc_compressor(level >= 0 && level <= 9 ? level : 6));
+        libdeflate_alloc_compressor(level >= 0 && level <= 9 ? level : DefaultDeflateLevel));
     if (!c)
         throw std::bad_alloc();
     const bool zlib = compression == TLayerCompression::Zlib;
-    out.resize(zlib ? libdeflate_zlib_compress_bound(c.get(), raw.size())
-                    : libdeflate_gzip_compress_bound(c.get(), raw.size()));
-    const std::size_t made = zlib ? libdeflate_zlib_compress(c.get(), raw.data(), raw.size(), out.data(), out.size())
-                                  : libdeflate_gzip_compress(c.get(), raw.data(), raw.size(), out.data(), out.size());
-    if (made == 0)
+    const std::size_t bound =
+        zlib ? libdeflate_zlib_compress_bound(c.get(), size) : libdeflate_gzip_compress_bound(c.get(), size);
+    out.Bytes.reset(new std::uint8_t[bound]);
+    out.Size = zlib ? libdeflate_zlib_compress(c.get(), raw, size, out.Bytes.get(), bound)
+                    : libdeflate_gzip_compress(c.get(), raw, size, out.Bytes.get(), bound);
+    if (out.Size == 0)
         RaiseError("the data could not be compressed");
-    out.resize(made);
     return out;
 }
 
 std::string EncodeBase64(const std::vector<std::uint32_t>& tiles, std::string_view original,
                          const TLayerDataFormat& format, int level)
 {
-    std::vector<std::uint8_t> raw(tiles.size() * 4);
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        raw[4 * i] = std::uint8_t(tiles[i]);
-        raw[4 * i + 1] = std::uint8_t(tiles[i] >> 8);
-        raw[4 * i + 2] = std::uint8_t(tiles[i] >> 16);
-        raw[4 * i + 3] = std::uint8_t(tiles[i] >> 24);
+    // Stored as they are on a little-endian machine, else turned in a copy.
+    std::vector<std::uint32_t> turned;
+    if constexpr (std::endian::native == std::endian::big) {
+        turned = tiles;
+        SwapToLittleEndian(turned);
     }
-    if (format.Compression != TLayerCompression::None)
-        raw = Compress(raw, format.Compression, level);
+    const std::uint8_t* raw = reinterpret_cast<const std::uint8_t*>(turned.empty() ? tiles.data() : turned.data());
+    std::size_t size = tiles.size() * 4;
+    TPacked packed;
+    if (format.Compression != TLayerCompression::None) {
+        packed = Compress(raw, size, format.Compression, level);
+        raw = packed.Bytes.get();
+        size = packed.Size;
+    }
     const QByteArray encoded =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(raw.data()), qsizetype(raw.size())).toBase64();
+        QByteArray::fromRawData(reinterpret_cast<const char*>(raw), qsizetype(size)).toBase64();
     // The spaces and line breaks around the base64, as the file had them.
     std::size_t lead = 0, trail = original.size();
     while (lead < trail && IsSpace(original[lead]))

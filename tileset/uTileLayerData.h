@@ -34,7 +34,7 @@ std::vector<std::uint32_t> DecodeLayerData(std::string_view text, const TLayerDa
 
 // The numbers in the form of `original` (the text they were decoded from):
 // CSV keeps every character between the numbers; base64 keeps the spaces
-// and line breaks around it and compresses at `level` (-1: the
-// compression's default).
+// and line breaks around it and compresses at `level` (-1: zstd's default,
+// and the fastest deflate level for zlib and gzip).
 std::string EncodeLayerData(const std::vector<std::uint32_t>& tiles, std::string_view original,
                             const TLayerDataFormat& format, int level);

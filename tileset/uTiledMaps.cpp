@@ -1,5 +1,6 @@
 #include "tileset/uTiledMaps.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -295,6 +296,11 @@ TXmlMapFacts ReadXmlFacts(const QByteArray& data, const std::string& map, const 
                            ">, not <map>");
             if (const auto level = WholeNumber(a.value(QStringLiteral("compressionlevel"))))
                 facts.Level = int(std::clamp<std::int64_t>(*level, -1, 22));
+        } else if (depth == 2 && xml.name() != QLatin1String("tileset") && xml.name() != QLatin1String("properties") &&
+                   xml.name() != QLatin1String("editorsettings")) {
+            // The tilesets come before the layers, which name them; the
+            // rest is read as it is copied.
+            return facts;
         } else if (depth == 2 && xml.name() == QLatin1String("tileset")) {
             const TPlace place{map, a.value(QStringLiteral("name")).toString().toStdString(), "tileset"};
             const auto first = std::uint32_t(XmlNumber(place, a, "firstgid", 1, ~FlagBits));
@@ -341,7 +347,7 @@ struct TXmlData {
     bool InChunk = false;
     bool Chunked = false;
     std::int64_t TileElements = 0;
-    QString Text;
+    std::string Text;
 };
 
 std::vector<std::uint8_t> RewriteXml(const QByteArray& data, const std::string& map, const TXmlMapFacts& facts,
@@ -351,7 +357,16 @@ std::vector<std::uint8_t> RewriteXml(const QByteArray& data, const std::string& 
     xml.setNamespaceProcessing(false);
     QByteArray written;
     written.reserve(data.size() + data.size() / 8);
-    QXmlStreamWriter out(&written);
+    // Tile data goes into the buffer as bytes, past the writer, which would
+    // take it through UTF-16 and look for characters to escape: CSV and
+    // base64 have none. The writer keeps no place of its own in the buffer.
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter out(&buffer);
+    const auto writeRaw = [&](const std::string& text) {
+        out.writeCharacters(QString()); // ends the start tag
+        buffer.write(text.data(), qint64(text.size()));
+    };
     std::vector<QString> path;
     int inTileset = 0;
     std::size_t tilesetsSeen = 0;
@@ -370,15 +385,13 @@ std::vector<std::uint8_t> RewriteXml(const QByteArray& data, const std::string& 
     // when a number changed.
     const auto flushText = [&](bool decode) {
         if (!decode) {
-            out.writeCharacters(tileData.Text);
+            out.writeCharacters(QString::fromStdString(tileData.Text));
         } else {
-            const std::string text = tileData.Text.toStdString();
             InLayer(place, [&] {
-                std::vector<std::uint32_t> tiles = DecodeLayerData(text, tileData.Format, tileData.Count);
-                if (gids.MapAll(tiles))
-                    out.writeCharacters(QString::fromStdString(EncodeLayerData(tiles, text, tileData.Format, facts.Level)));
-                else
-                    out.writeCharacters(tileData.Text);
+                std::vector<std::uint32_t> tiles = DecodeLayerData(tileData.Text, tileData.Format, tileData.Count);
+                // Data that decodes holds nothing the writer would escape.
+                writeRaw(gids.MapAll(tiles) ? EncodeLayerData(tiles, tileData.Text, tileData.Format, facts.Level)
+                                            : tileData.Text);
                 return 0;
             });
         }
@@ -506,7 +519,10 @@ std::vector<std::uint8_t> RewriteXml(const QByteArray& data, const std::string& 
         }
         case QXmlStreamReader::Characters:
             if (tileData.Open && tileData.Encoded)
-                tileData.Text += xml.text();
+            {
+                const QByteArray text = xml.text().toUtf8();
+                tileData.Text.append(text.constData(), std::size_t(text.size()));
+            }
             else if (xml.isCDATA())
                 out.writeCDATA(xml.text().toString());
             else
@@ -544,8 +560,17 @@ TMapRemap RemapXml(std::span<const std::uint8_t> bytes, const std::string& map, 
     TGidMap gids(facts.Sets, moves, tileset);
     TMapRemap remap;
     remap.UsesTileset = gids.UsesTileset();
-    if (!remap.UsesTileset)
+    if (!remap.UsesTileset) {
+        // Read to its end all the same: a broken map is named, not passed.
+        QXmlStreamReader xml(data);
+        while (!xml.atEnd())
+            if (const auto token = xml.readNext();
+                token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
+                RefuseDocumentType(map);
+        if (xml.hasError())
+            RefuseXml(map, xml);
         return remap;
+    }
     gids.CheckRoom(map);
     std::vector<std::uint8_t> written = RewriteXml(data, map, facts, gids, tileset);
     remap.Renumbered = gids.Renumbered;
