@@ -10,7 +10,7 @@
 
 # qt6-svg-dev and libqt6svg6: the icons are SVG files, drawn by Qt's SVG icon engine plugin.
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev \
-            libpng-dev zlib1g-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev \
+            libpng-dev zlib1g-dev libdeflate-dev libzstd-dev libgtest-dev libgmock-dev libbenchmark-dev \
             fonts-dejavu-core
 # Only for make bench and make compare: what the convolution (OpenCV), the
 # colour reduction (ImageMagick, pngquant) and the batch tool are measured

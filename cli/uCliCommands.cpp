@@ -28,6 +28,7 @@
 #include "tileset/uGridForTile.h"
 #include "tileset/uSheetEffects.h"
 #include "tileset/uSheetTools.h"
+#include "tileset/uTiledMaps.h"
 #include "tileset/uTilesetGrid.h"
 
 namespace {
@@ -728,6 +729,46 @@ int Palette(const TArguments& args)
     return 0;
 }
 
+// Maps follow their tileset: each map on its own, a failing one named and
+// the others still done.
+int Remap(const TArguments& args)
+{
+    args.ExpectPositional(1, "at least one map", true);
+    const auto tilesetPath = args.Value("--tileset");
+    if (!tilesetPath)
+        throw EUsage("--tileset is required");
+    if (args.Has("--moves") == args.Has("--from"))
+        throw EUsage("give either --moves FILE or --from OLD_PICTURE");
+    const TMapTileset tileset = MapTilesetOf(*tilesetPath);
+    TCellMoves moves;
+    if (const auto file = args.Value("--moves")) {
+        moves = ReadCellMoves(ReadFileBytes(*file), *file);
+    } else {
+        const TPixelMoves found = TilesetMovesByPixels(*args.Value("--from"), *tilesetPath);
+        for (const TPixelMoves::TRepeat& repeat : found.Repeated) {
+            std::string places;
+            for (const std::int32_t place : repeat.NewIndices)
+                places += (places.empty() ? "" : ", ") + std::to_string(place);
+            Warn("old cell " + std::to_string(repeat.OldIndex) + " appears " + std::to_string(repeat.NewIndices.size()) +
+                 " times in " + *tilesetPath + " (cells " + places + "); it takes cell " +
+                 std::to_string(repeat.NewIndices.front()));
+        }
+        moves = found.Moves;
+    }
+    const bool write = !args.Has("--dry-run");
+    int status = 0;
+    for (const std::string& map : args.Positional()) {
+        try {
+            const TMapRemap remap = UpdateMapFile(map, tileset, moves, write, !args.Has("--no-backup"));
+            std::cout << MapUpdateSummary(map, remap, tileset, write) << "\n";
+        } catch (const ETessarel& e) {
+            std::cerr << "tessarel-cli: " + currentCommand + ": " + e.what() + "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
 const std::vector<TCommand>& Commands()
 {
     static const std::vector<TCommand> commands = {
@@ -834,6 +875,21 @@ const std::vector<TCommand>& Commands()
          "  on each cell of the grid (a quarter turn of each cell needs square cells).",
          {"--rotate", "--flip", "--grid", "--png-level", "--format"}, {"--invert", "--per-cell", "--png-indexed"},
          Transform},
+        {"remap", "renumber the tiles of Tiled maps after their tileset was rearranged",
+         "remap MAP... --tileset T.tsx (--moves FILE | --from OLD_PICTURE) [--dry-run]\n"
+         "      [--no-backup]\n"
+         "  Rewrites the tile numbers of the Tiled maps (.tmx, .tmj, .json) that use\n"
+         "  the tileset T (by its file, or a copy in the map whose picture is T's) so\n"
+         "  that each tile shows the cell it showed before; everything else in a map\n"
+         "  stays as read. --moves FILE says where each cell went, a line per cell:\n"
+         "  the old index and the new one, or - for a cell removed. --from OLD_PICTURE\n"
+         "  finds each old cell in T's picture by its pixels (opacity included): a\n"
+         "  cell found more than once takes the first place, with a warning, and one\n"
+         "  found nowhere is removed. Tiles of a removed cell become empty. Each map\n"
+         "  is saved atomically, its old content kept as MAP.bak unless --no-backup;\n"
+         "  --dry-run prints what would change and writes nothing. A map that cannot\n"
+         "  be read or rewritten is named with the reason and left alone.",
+         {"--tileset", "--moves", "--from"}, {"--dry-run", "--no-backup"}, Remap},
     };
     return commands;
 }

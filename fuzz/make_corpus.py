@@ -373,8 +373,62 @@ def main():
     # The first byte chooses the reader: even XML, odd JSON.
     for name, data in tiled().items():
         write("tiled", name, data)
+    # The first byte chooses the form: even .tmx, odd .tmj.
+    for name, data in tiled_maps().items():
+        write("tiled_map", name, data)
     for name, data in grid_pictures().items():
         write("grid_detect", name, data)
+
+
+# --- Tiled maps ----------------------------------------------------------------
+
+def tiled_maps():
+    """Maps of 3 x 2 tiles drawn with tiles.tsx from firstgid 1 and another
+    tileset from 5, in every form of data."""
+    import base64
+    gids = [1, 2, 3, 4, 0x80000002, 5]
+    raw = struct.pack("<6I", *gids)
+    head = (b"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
+            b"width=\"3\" height=\"2\" tilewidth=\"2\" tileheight=\"2\" infinite=\"%d\">\n"
+            b" <tileset firstgid=\"1\" source=\"tiles.tsx\"/>\n <tileset firstgid=\"5\" source=\"other.tsx\"/>\n")
+    objects = (b" <objectgroup id=\"2\" name=\"o\"><object id=\"1\" gid=\"2\" x=\"0\" y=\"2\"/></objectgroup>\n"
+               b"</map>\n")
+
+    def layer(data, infinite=False):
+        if infinite:
+            open_end = data.index(b">") + 1
+            data = data[:open_end] + b"<chunk x=\"0\" y=\"0\" width=\"3\" height=\"2\">" + \
+                data[open_end:-7] + b"</chunk></data>"
+        return (head % int(infinite)) + b" <layer id=\"1\" name=\"l\" width=\"3\" height=\"2\">\n  " + data + \
+            b"\n </layer>\n" + objects
+
+    def b64(packed):
+        return base64.b64encode(packed)
+
+    gz = zlib.compressobj(6, zlib.DEFLATED, 31)
+    gzipped = gz.compress(raw) + gz.flush()
+    maps = {
+        "csv.tmx": layer(b"<data encoding=\"csv\">\n1,2,3,\n4,2147483650,5\n</data>"),
+        "csv_infinite.tmx": layer(b"<data encoding=\"csv\">1,2,3,4,2147483650,5</data>", True),
+        "base64.tmx": layer(b"<data encoding=\"base64\">" + b64(raw) + b"</data>"),
+        "zlib.tmx": layer(b"<data encoding=\"base64\" compression=\"zlib\">" + b64(zlib.compress(raw)) + b"</data>"),
+        "gzip.tmx": layer(b"<data encoding=\"base64\" compression=\"gzip\">" + b64(gzipped) + b"</data>"),
+        "tiles.tmx": layer(b"<data>" + b"".join(b"<tile gid=\"%d\"/>" % g for g in gids) + b"</data>"),
+        "embedded.tmx": (head % 0).replace(b"<tileset firstgid=\"1\" source=\"tiles.tsx\"/>",
+                                           b"<tileset firstgid=\"1\" name=\"t\" tilewidth=\"2\" tileheight=\"2\" "
+                                           b"tilecount=\"4\" columns=\"4\"><image source=\"tiles.png\" width=\"8\" "
+                                           b"height=\"2\"/></tileset>") + objects,
+    }
+    maps = {name: b"\0" + data for name, data in maps.items()}
+    maps["array.tmj"] = (b"\1{\"type\": \"map\", \"tilesets\": [{\"firstgid\": 1, \"source\": \"tiles.tsx\"}], "
+                         b"\"layers\": [{\"type\": \"group\", \"name\": \"g\", \"layers\": [{\"type\": \"tilelayer\", "
+                         b"\"name\": \"l\", \"width\": 3, \"height\": 2, \"data\": [1, 2, 3, 4, 2147483650, 5]}]}, "
+                         b"{\"type\": \"objectgroup\", \"name\": \"o\", \"objects\": [{\"gid\": 2}]}]}")
+    maps["zlib_chunks.tmj"] = (b"\1{\"tilesets\": [{\"firstgid\": 1, \"source\": \"tiles.tsx\"}], \"layers\": "
+                               b"[{\"type\": \"tilelayer\", \"name\": \"l\", \"width\": 3, \"height\": 2, "
+                               b"\"encoding\": \"base64\", \"compression\": \"zlib\", \"chunks\": [{\"x\": 0, \"y\": 0, "
+                               b"\"width\": 3, \"height\": 2, \"data\": \"" + b64(zlib.compress(raw)) + b"\"}]}]}")
+    return maps
 
 
 # --- pictures for the grid detection -----------------------------------------

@@ -33,24 +33,6 @@ void CheckCellFitsSheet(const TBitmap& sheet, const TTilesetGeometry& grid)
                    " pixels are larger than the picture (" + Size(sheet.Width(), sheet.Height()) + " pixels)");
 }
 
-// A cell's colours, row by row, as one run; in a sheet with alpha each with
-// its opacity on top, and a fully transparent pixel as 0 whatever colour it
-// keeps, since nothing of it shows. Without alpha every pixel is opaque: the
-// fourth byte of a 32-bit pixel is not shown, whatever it holds.
-void CellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
-                 std::vector<TColor32>& out)
-{
-    const TBitmap cell = SheetCell(sheet, grid, index % size.Cols, index / size.Cols);
-    out.resize(std::size_t(cell.Width()) * std::size_t(cell.Height()));
-    for (int y = 0; y < cell.Height(); ++y)
-        ReadPixels32(cell, 0, y, cell.Width(), out.data() + std::size_t(y) * std::size_t(cell.Width()));
-    for (TColor32& c : out)
-        if (!cell.HasAlpha())
-            c |= 0xFF000000u;
-        else if (AlphaComponent(c) == 0)
-            c = 0;
-}
-
 } // namespace
 
 std::optional<std::string> SheetGridProblem(const TTilesetGeometry& grid)
@@ -243,11 +225,11 @@ std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilese
     std::vector<std::vector<int>> groups;
     std::vector<TColor32> colours, first;
     for (int index = 0; index < size.Count(); ++index) {
-        CellColours(sheet, grid, size, index, colours);
+        ShownCellColours(sheet, grid, size, index, colours);
         const std::string_view bytes(reinterpret_cast<const char*>(colours.data()), colours.size() * sizeof(TColor32));
         std::vector<std::size_t>& candidates = groupsOfHash[std::hash<std::string_view>()(bytes)];
         const auto same = std::find_if(candidates.begin(), candidates.end(), [&](std::size_t g) {
-            CellColours(sheet, grid, size, groups[g].front(), first);
+            ShownCellColours(sheet, grid, size, groups[g].front(), first);
             return first == colours;
         });
         if (same != candidates.end()) {
@@ -259,4 +241,18 @@ std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilese
     }
     std::erase_if(groups, [](const std::vector<int>& g) { return g.size() < 2; });
     return groups;
+}
+
+void ShownCellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
+                      std::vector<TColor32>& out)
+{
+    const TBitmap cell = SheetCell(sheet, grid, index % size.Cols, index / size.Cols);
+    out.resize(std::size_t(cell.Width()) * std::size_t(cell.Height()));
+    for (int y = 0; y < cell.Height(); ++y)
+        ReadPixels32(cell, 0, y, cell.Width(), out.data() + std::size_t(y) * std::size_t(cell.Width()));
+    for (TColor32& c : out)
+        if (!cell.HasAlpha())
+            c |= 0xFF000000u;
+        else if (AlphaComponent(c) == 0)
+            c = 0;
 }

@@ -84,3 +84,11 @@ TBitmap ExtrudeSheet(const TBitmap& sheet, const TTilesetGeometry& grid, int ext
 // are those of SheetCells, which decides the failures. Holds one or two
 // cells at a time, however many there are.
 std::vector<std::vector<int>> DuplicateCells(const TBitmap& sheet, const TTilesetGeometry& grid);
+
+// Cell `index` (row by row in `size`) as it shows, row by row as one run:
+// in a sheet with alpha each colour with its opacity on top, and a fully
+// transparent pixel as 0 whatever colour it keeps; without alpha every pixel
+// opaque, whatever the unused fourth byte of a 32-bit pixel holds. Two cells
+// look the same exactly when their runs are equal.
+void ShownCellColours(const TBitmap& sheet, const TTilesetGeometry& grid, const TSheetSize& size, int index,
+                      std::vector<TColor32>& out);

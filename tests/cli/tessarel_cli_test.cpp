@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -1744,6 +1745,45 @@ TEST(BatchTool, NamesWithColonsSpacesAndNonAsciiLetters_AreOrdinaryFiles)
     }
     const std::vector<std::uint8_t> tsx = ReadAll(dir.Path(":out.tsx"));
     EXPECT_NE(std::string(tsx.begin(), tsx.end()).find(R"(source=":out.png")"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// Maps drawn with tiles.tsx (four cells in a row) after its first two cells
+// changed places: each map on its own line, a broken one named on stderr
+// while the others are still done, and the repeats --from finds warned of.
+TEST(BatchTool, Remap_RenumbersEachMap_NamesTheBrokenOnes_AndWarnsOfRepeatedCells)
+{
+    TTempDir dir;
+    WriteTilesetPicture(dir.Path("tiles.tsx"), Draw({"rrggbbbb"}), {2, 1, 2, 0, 4, 1});
+    WriteAll(dir.Path("old.png"), EncodePng(Draw({"ggrrbbww"}), TPngFormat::CompressionLevel));
+    WriteAll(dir.Path("moves.txt"), {'0', ' ', '1', '\n', '1', ' ', '0', '\n'});
+    const std::string map = "<map width=\"4\" height=\"1\"><tileset firstgid=\"1\" source=\"tiles.tsx\"/>"
+                            "<layer name=\"ground\" width=\"4\" height=\"1\"><data encoding=\"csv\">1,2,3,4</data></layer></map>\n";
+    WriteAll(dir.Path("a.tmx"), {map.begin(), map.end()});
+    WriteAll(dir.Path("broken.tmx"), {'<', 'm', 'a', 'p', '>'});
+    const TRun dry = Cli({"remap", "a.tmx", "broken.tmx", "--tileset", "tiles.tsx", "--moves", "moves.txt", "--dry-run"},
+                         dir.Path(""));
+    EXPECT_EQ(dry.Status, 1);
+    EXPECT_EQ(dry.Out, "a.tmx: 2 tiles renumbered, 0 emptied (nothing written)\n");
+    EXPECT_EQ(dry.Err.find("tessarel-cli: remap: broken.tmx: malformed XML"), 0u) << dry.Err;
+    EXPECT_EQ(ReadAll(dir.Path("a.tmx")), Bytes(map.begin(), map.end()));
+
+    // Old cell 0 (green) is cell 1 now, red is 0, blue is at 2 and 3, white
+    // is gone.
+    const TRun from = Cli({"remap", "a.tmx", "--tileset", "tiles.tsx", "--from", "old.png", "--no-backup"}, dir.Path(""));
+    EXPECT_EQ(from.Status, 0) << from.Err;
+    EXPECT_EQ(from.Out, "a.tmx: 2 tiles renumbered, 1 emptied\n");
+    EXPECT_EQ(from.Err, "tessarel-cli: remap: warning: old cell 2 appears 2 times in tiles.tsx (cells 2, 3); it takes cell 2\n");
+    const Bytes after = ReadAll(dir.Path("a.tmx"));
+    const std::string written(after.begin(), after.end());
+    EXPECT_NE(written.find(">2,1,3,0</data>"), std::string::npos) << written;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("a.tmx.bak")));
+
+    EXPECT_EQ(Cli({"remap", "a.tmx", "--tileset", "tiles.tsx"}, dir.Path("")).Status, 2);
+    EXPECT_EQ(Cli({"remap", "a.tmx", "--moves", "moves.txt"}, dir.Path("")).Status, 2);
 }
 
 } // namespace
