@@ -173,17 +173,25 @@ void TfrmTileSetEditor::GridEditedByUser()
 }
 
 // After a file is opened: a picture that brings no grid of its own is
-// searched for one, which is offered beside the settings when it is not
-// the grid in use. Nothing changes until the user takes it.
+// searched for one off the window's thread, which is offered beside the
+// settings when done and not the grid in use. Nothing changes until the
+// user takes it.
 void TfrmTileSetEditor::OfferDetectedGrid(const QString& path)
 {
     WithdrawGridProposal();
-    if (!OffersDetectedGrid(path.toStdString()))
+    if (OffersDetectedGrid(path.toStdString()))
+        gridDetection_->Start(document_.TilesetImage(), document_.Geometry());
+}
+
+void TfrmTileSetEditor::ShowGridsFound(const std::vector<TTilesetGeometry>& grids)
+{
+    if (grids.empty())
         return;
-    const TBusyCursor busy;
-    proposedGrid_ = ProposedGrid(document_.TilesetImage(), document_.Geometry());
-    if (proposedGrid_)
-        ui_.ShowDetectedGrid(GridProposalText(*proposedGrid_));
+    proposedGrid_ = grids[0];
+    if (grids.size() > 1)
+        secondGrid_ = grids[1];
+    ui_.ShowDetectedGrid(secondGrid_ ? GridProposalText(grids[0], grids[1]) : GridProposalText(grids[0]),
+                         secondGrid_.has_value());
 }
 
 // After the user typed a cell width or height: the skip, margin, rows and
@@ -200,7 +208,9 @@ void TfrmTileSetEditor::OfferGridForTile()
 
 void TfrmTileSetEditor::WithdrawGridProposal()
 {
+    gridDetection_->Cancel();
     proposedGrid_.reset();
+    secondGrid_.reset();
     ui_.ShowDetectedGrid(QString());
 }
 
@@ -211,6 +221,15 @@ void TfrmTileSetEditor::btnUseDetectedGridClick()
     if (!proposedGrid_)
         return;
     const TTilesetGeometry grid = *proposedGrid_;
+    WithdrawGridProposal();
+    document_.SetGeometry(grid);
+}
+
+void TfrmTileSetEditor::btnUseSecondGridClick()
+{
+    if (!secondGrid_)
+        return;
+    const TTilesetGeometry grid = *secondGrid_;
     WithdrawGridProposal();
     document_.SetGeometry(grid);
 }

@@ -12,6 +12,7 @@
 #include "platform/TMRUList.h"
 #include "ui/dialogs/uExportGameEngine.h"
 #include "ui/dialogs/uTilesetFileDialogs.h"
+#include "ui/uGridDetectionRunner.h"
 
 class QFrame;
 class TfrmHelp;
@@ -80,6 +81,8 @@ private:
     void OfferGridForTile();
     void WithdrawGridProposal();
     void btnUseDetectedGridClick();
+    void btnUseSecondGridClick();
+    void ShowGridsFound(const std::vector<TTilesetGeometry>& grids);
     void DetectGrid1Click();
     void Image1MouseDown(Qt::MouseButton button, QPoint pos);
     void btnUpdateClick();
@@ -185,6 +188,10 @@ private:
     // The grid found in the picture opened last and offered beside the
     // settings until the user takes it, changes the grid or opens another.
     std::optional<TTilesetGeometry> proposedGrid_;
+    // A second grid found nearly as likely, offered in the same line.
+    std::optional<TTilesetGeometry> secondGrid_;
+    // Searches an opened picture for its grid off the window's thread.
+    TGridDetectionRunner* gridDetection_ = nullptr;
     // The format and extrusion of the last export, offered again (the file
     // name follows the tileset's).
     TExportChoice lastExport_{QStringLiteral(".tsx"), 0, {}};

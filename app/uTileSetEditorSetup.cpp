@@ -105,6 +105,10 @@ void TfrmTileSetEditor::ConnectControls()
     for (TSpinEdit* edit : {ui_.seTW, ui_.seTH})
         connect(edit, &TSpinEdit::Changed, this, [this] { OfferGridForTile(); });
     ConnectGuarded(ui_.btnUseDetectedGrid, &QPushButton::clicked, this, [this] { btnUseDetectedGridClick(); });
+    ConnectGuarded(ui_.btnUseSecondGrid, &QPushButton::clicked, this, [this] { btnUseSecondGridClick(); });
+    gridDetection_ = new TGridDetectionRunner(this);
+    connect(gridDetection_, &TGridDetectionRunner::Found, this,
+            [this](const std::vector<TTilesetGeometry>& grids) { ShowGridsFound(grids); });
     ConnectGuarded(ui_.Image1, &TTilesetImage::MouseDown, this,
                    [this](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint p) { Image1MouseDown(b, p); });
     ConnectGuarded(ui_.cboTileZoom, &QComboBox::currentIndexChanged, this,

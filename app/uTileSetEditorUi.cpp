@@ -311,16 +311,22 @@ QWidget* TTileSetEditorUi::TilesetOptions(QWidget* parent)
     btnUseDetectedGrid->setToolTip(QStringLiteral("Use The Grid Found"));
     btnUseDetectedGrid->setAutoDefault(false);
     btnUseDetectedGrid->hide();
+    btnUseSecondGrid = new QPushButton(QStringLiteral("Use Second"), group);
+    btnUseSecondGrid->setObjectName(QStringLiteral("btnUseSecondGrid"));
+    btnUseSecondGrid->setToolTip(QStringLiteral("Use The Second Grid Found"));
+    btnUseSecondGrid->setAutoDefault(false);
+    btnUseSecondGrid->hide();
     // The room the line has follows the group's width.
     new TOnResize(*group, [this] { PlaceDetectedGrid(); });
     return group;
 }
 
-void TTileSetEditorUi::ShowDetectedGrid(const QString& text)
+void TTileSetEditorUi::ShowDetectedGrid(const QString& text, bool second)
 {
     lblDetectedGrid->setText(text);
     lblDetectedGrid->setVisible(!text.isEmpty());
     btnUseDetectedGrid->setVisible(!text.isEmpty());
+    btnUseSecondGrid->setVisible(!text.isEmpty() && second);
     PlaceDetectedGrid();
 }
 
@@ -331,10 +337,13 @@ void TTileSetEditorUi::PlaceDetectedGrid()
     // As wide as the text, as far as the group leaves room for the button
     // after it; a text wider than that is drawn smaller.
     const QRect line = lblDetectedGrid->geometry();
-    const int buttonWidth = btnUseDetectedGrid->fontMetrics().horizontalAdvance(btnUseDetectedGrid->text()) + 16;
-    const int room = lblDetectedGrid->parentWidget()->width() - 4 - buttonWidth - 6 - line.left();
+    const auto widthOf = [](const QPushButton* b) { return b->fontMetrics().horizontalAdvance(b->text()) + 16; };
+    const int buttonWidth = widthOf(btnUseDetectedGrid);
+    const int secondWidth = btnUseSecondGrid->isHidden() ? 0 : widthOf(btnUseSecondGrid) + 6;
+    const int room = lblDetectedGrid->parentWidget()->width() - 4 - buttonWidth - secondWidth - 6 - line.left();
     lblDetectedGrid->resize(std::max(std::min(lblDetectedGrid->sizeHint().width(), room), 0), line.height());
     btnUseDetectedGrid->setGeometry(lblDetectedGrid->geometry().right() + 6, 0, buttonWidth, line.height());
+    btnUseSecondGrid->setGeometry(btnUseDetectedGrid->geometry().right() + 6, 0, secondWidth - 6, line.height());
 }
 
 void TTileSetEditorUi::AddZoomLabel()

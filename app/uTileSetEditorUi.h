@@ -63,6 +63,8 @@ struct TTileSetEditorUi {
     // band after the margin; hidden until there is one (ShowDetectedGrid).
     QLabel* lblDetectedGrid = nullptr;
     QPushButton* btnUseDetectedGrid = nullptr;
+    // Shown when a second grid found is offered in the same line.
+    QPushButton* btnUseSecondGrid = nullptr;
     QScrollArea* sbTileSet = nullptr;
     TTilesetImage* Image1 = nullptr;
     // The tileset view's zoom, 100 % to 800 %, beside the group's title.
@@ -71,9 +73,10 @@ struct TTileSetEditorUi {
     // the commands' buttons (AddZoomLabel).
     QLabel* lblZoom = nullptr;
 
-    // Shows the line about a grid found, with its Use button; an empty text
-    // hides both.
-    void ShowDetectedGrid(const QString& text);
+    // Shows the line about a grid found, with its Use button and, for a
+    // second grid in the line, the button that takes that one; an empty
+    // text hides them all.
+    void ShowDetectedGrid(const QString& text, bool second = false);
 
     // Puts lblZoom at the end of the tool bar, once its buttons are there.
     void AddZoomLabel();

@@ -8,9 +8,10 @@
 // constant of the detection is ever chosen by looking at them, so their
 // figure is what a sheet never seen before can expect.
 //
-//   tessarel_grid_detect_check [LIST] [ROOT]
+//   tessarel_grid_detect_check [--tuning-only] [LIST] [ROOT]
 //
-// LIST defaults to the file beside this source; ROOT is put before every
+// --tuning-only leaves the held-out sheets out, for working on the rules
+// without seeing them. LIST defaults to the file beside this source; ROOT is put before every
 // path of the list (default: none, the installed files).
 #include <chrono>
 #include <cstdio>
@@ -98,6 +99,8 @@ void Run(const TCase& c, const char* group, TTally& alone, TTally& hinted)
 {
     double ms = 0;
     const std::optional<TDetectedGrid> found = Timed([&] { return DetectGrid(c.Picture); }, ms);
+    const std::vector<TDetectedGrid> candidates = DetectGridCandidates(c.Picture);
+    const std::string second = candidates.size() > 1 ? " or " + Text(candidates[1]) : "";
     const std::string got = Text(found);
     Count(alone, c.Expected, got);
     alone.SlowestMs = std::max(alone.SlowestMs, ms);
@@ -110,10 +113,10 @@ void Run(const TCase& c, const char* group, TTally& alone, TTally& hinted)
         Count(hinted, c.Expected, withTile);
         hinted.SlowestMs = std::max(hinted.SlowestMs, hintMs);
     }
-    std::printf("%-9s %-64s %5dx%-5d %-24s %-24s %5.2f %8.2f ms %-5s %-24s %s\n", group, c.Name.c_str(),
+    std::printf("%-9s %-64s %5dx%-5d %-24s %-24s %5.2f %8.2f ms %-5s %-24s %-5s%s\n", group, c.Name.c_str(),
                 c.Picture.Width(), c.Picture.Height(), c.Expected.c_str(), got.c_str(),
                 found ? found->Confidence : 0.0, ms, Verdict(c.Expected, got).c_str(), withTile.c_str(),
-                c.Expected == "none" ? "" : Verdict(c.Expected, withTile).c_str());
+                c.Expected == "none" ? "" : Verdict(c.Expected, withTile).c_str(), second.c_str());
 }
 
 // ------------------------------------------------------- generated sheets
@@ -256,6 +259,11 @@ void PrintTally(const std::string& name, const TTally& alone, const TTally& hint
 
 int main(int argc, char* argv[])
 {
+    const bool tuningOnly = argc > 1 && std::string(argv[1]) == "--tuning-only";
+    if (tuningOnly) {
+        --argc;
+        ++argv;
+    }
     const std::string list = argc > 1 ? argv[1] : TESSAREL_GRID_SHEETS;
     const std::string root = argc > 2 ? argv[2] : "";
     std::printf("%-9s %-64s %11s %-24s %-24s %5s %11s %-5s %-24s\n", "set", "sheet", "size", "true grid",
@@ -281,6 +289,8 @@ int main(int argc, char* argv[])
             continue;
         }
         fields >> path >> expected;
+        if (tuningOnly && heldOut.count(package))
+            continue;
         TCase c{package + ":" + path, expected, {}};
         try {
             c.Picture = ReadTilesetPicture(root + path).Picture;

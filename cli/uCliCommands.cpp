@@ -269,15 +269,20 @@ int Info(const TArguments& args)
         const TTilesetPicture read = ReadTilesetPicture(files[i]);
         reports[i] = Describe(files[i], read, option ? std::optional(GridFor(option, files[i], read)) : read.Grid);
         if (detect) {
-            const std::optional<TDetectedGrid> found =
-                tile ? DetectGridForTile(read.Picture, tile->CellWidth, tile->CellHeight) : DetectGrid(read.Picture);
+            std::vector<TDetectedGrid> found;
+            if (!tile)
+                found = DetectGridCandidates(read.Picture);
+            else if (const auto forTile = DetectGridForTile(read.Picture, tile->CellWidth, tile->CellHeight))
+                found.push_back(*forTile);
             std::ostringstream line;
-            line << "  detected: ";
-            if (found)
-                line << DetectedText(*found) << " " << std::fixed << std::setprecision(2) << found->Confidence;
-            else
-                line << "none";
-            reports[i] += line.str() + "\n";
+            line << std::fixed << std::setprecision(2) << "  detected: ";
+            if (found.empty())
+                line << "none\n";
+            // A second grid that fits nearly as well on a line of its own,
+            // so that the first line reads as it always has.
+            for (std::size_t k = 0; k < found.size(); ++k)
+                line << (k == 0 ? "" : "  or:       ") << DetectedText(found[k]) << " " << found[k].Confidence << "\n";
+            reports[i] += line.str();
         }
         progress.Step();
     });
@@ -782,7 +787,8 @@ const std::vector<TCommand>& Commands()
          "  Files are read in parallel; each is reported on its own.\n"
          "  --detect-grid adds the grid the pixels show, as\n"
          "  'detected: W,H,CELL,SKIP,ROWS,COLS,MARGIN CONFIDENCE' (confidence 0 to\n"
-         "  1), or 'detected: none' when nothing convincing is found.\n"
+         "  1), or 'detected: none' when nothing convincing is found; when a second\n"
+         "  grid fits nearly as well, a line 'or: W,H,...' gives it with its own.\n"
          "  --tile WxH gives the cell size: then only the skip, margin, rows and\n"
          "  columns are found (none when the cell does not fit in the picture).",
          {"--grid", "--tile"}, {"--detect-grid"}, Info},

@@ -60,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TBitmap picture = Drawn(bytes);
     const std::optional<TDetectedGrid> found = DetectGrid(picture);
     fuzz::Require(DetectGrid(picture) == found, "the same pixels give the same answer");
+    const std::vector<TDetectedGrid> candidates = DetectGridCandidates(picture);
+    fuzz::Require(candidates.size() <= 2 && candidates.empty() == !found && (!found || candidates[0] == *found),
+                  "the candidates are the grid found, then at most one more");
+    for (std::size_t k = 1; k < candidates.size(); ++k) {
+        fuzz::Require(candidates[k].Confidence <= candidates[0].Confidence, "the second is less sure");
+        Check(candidates[k], picture);
+    }
     const int tileWidth = bytes[Header] % 170, tileHeight = bytes.size() > Header + 1 ? bytes[Header + 1] % 170 : 1;
     const std::optional<TDetectedGrid> forTile = DetectGridForTile(picture, tileWidth, tileHeight);
     fuzz::Require(forTile.has_value() == (tileWidth >= 1 && tileHeight >= 1 && tileWidth <= picture.Width() &&

@@ -77,6 +77,24 @@ bool FillsAxis(int cell, int skip, int margin, int count, int length)
     return margin == 0 && count * cell + (count - 1) * skip == length;
 }
 
+// Whether every column from `end` to the far edge is background: a sheet
+// enlarged (to a power of two, say) past its last cell is padded so, and
+// the padding is part of the sheet, not a reason to refuse its cells.
+bool PaddedPast(const TAxisProfile& p, int end)
+{
+    for (int x = std::max(0, end); x < p.Length; ++x)
+        if (p.Empty[std::size_t(x)] < p.Across)
+            return false;
+    return true;
+}
+
+// Whether cells of `pitch` fill the axis up to padding: the pitch divides
+// it, or the columns past the last whole period are padding.
+bool DividesUpToPadding(const TAxisProfile& p, int pitch)
+{
+    return p.Length % pitch == 0 || PaddedPast(p, p.Length - p.Length % pitch);
+}
+
 // The edge energy of lines placed where cells meet without a gap must be
 // this many times the mean of all boundaries.
 constexpr double MinEdgeContrast = 1.25;
@@ -701,24 +719,31 @@ TAxisFit FitBySpriteGaps(const TAxisProfile& p, bool nearly = false)
     const std::vector<int> run = RunWidths(n, [&](int x) { return !holds(x); });
     const std::vector<int> content = ContentBefore(n, holds);
     TAxisFit best = SingleCell(n);
-    for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
-        if (n % pitch != 0)
-            continue;
-        int lines = 0, nearLines = 0;
-        if (!AllUncrossed(p, run, low, high, pitch, pitch, nearly, lines) || lines < 2 ||
-            !MostPeriodsFilled(content, n, pitch, 0, low, high))
-            continue;
-        const double evidence = UncrossedEvidence(p, run, low, high, pitch, lines, nearly);
-        if (evidence <= best.Evidence)
-            continue;
-        // Sprites spaced so widely that a pitch a pixel longer or shorter
-        // misses them as well pin the pitch down only by dividing the axis.
-        best.Loose = AllUncrossed(p, run, low, high, pitch - 1, pitch, nearly, nearLines) ||
-                     AllUncrossed(p, run, low, high, pitch + 1, pitch, nearly, nearLines);
-        best.Single = false;
-        best.Pitch = best.Cell = pitch;
-        best.Count = n / pitch;
-        best.Evidence = evidence;
+    // Pitches that divide the axis first; those that leave padding after
+    // the last cell only when none does, since an empty last cell looks
+    // like padding too.
+    for (const bool padded : {false, true}) {
+        if (padded && !best.Single)
+            break;
+        for (int pitch = MinPitch; pitch <= std::min(n / 2, MaxPitch); ++pitch) {
+            if (padded ? n % pitch == 0 || !DividesUpToPadding(p, pitch) : n % pitch != 0)
+                continue;
+            int lines = 0, nearLines = 0;
+            if (!AllUncrossed(p, run, low, high, pitch, pitch, nearly, lines) || lines < 2 ||
+                !MostPeriodsFilled(content, n, pitch, 0, low, high))
+                continue;
+            const double evidence = UncrossedEvidence(p, run, low, high, pitch, lines, nearly);
+            if (evidence <= best.Evidence)
+                continue;
+            // Sprites spaced so widely that a pitch a pixel longer or shorter
+            // misses them as well pin the pitch down only by dividing the axis.
+            best.Loose = padded || AllUncrossed(p, run, low, high, pitch - 1, pitch, nearly, nearLines) ||
+                         AllUncrossed(p, run, low, high, pitch + 1, pitch, nearly, nearLines);
+            best.Single = false;
+            best.Pitch = best.Cell = pitch;
+            best.Count = n / pitch;
+            best.Evidence = evidence;
+        }
     }
     return best;
 }
@@ -1278,16 +1303,109 @@ std::optional<TDetectedGrid> ApplyPeriods(const std::optional<TDetectedGrid>& fo
     return grid;
 }
 
+
+// Whether the skip and margin of a grid are lines between the cells and not
+// blank space around centred sprites, which can look the same in most
+// places: every gap between two neighbouring cells, across and down, is
+// columns (rows) of one colour, the same everywhere, and tight in half of
+// them at least (a column beside holds something else, where blank space
+// around sprites reaches on); the margin is of that colour before the
+// first cells and after the last, whatever follows it (padding, labels).
+bool SkipAndMarginHold(const TDetectedGrid& grid, const TAxisProfile& across, const TAxisProfile& down)
+{
+    if (grid.Skip == 0 && grid.Margin == 0)
+        return true;
+    std::optional<std::uint32_t> colour;
+    int gaps = 0, tight = 0;
+    const auto ofColour = [&](const TAxisProfile& p, int x) {
+        if (x < 0 || x >= p.Length || !p.Gapish(x))
+            return false;
+        if (!colour)
+            colour = p.BlankColour[std::size_t(x)];
+        return p.BlankColour[std::size_t(x)] == *colour;
+    };
+    const auto span = [&](const TAxisProfile& p, int from, int to) {
+        for (int x = from; x < to; ++x)
+            if (!ofColour(p, x))
+                return false;
+        return true;
+    };
+    // The margin at the far edge, after the last cell: there must be room
+    // for it on both axes, but a sheet whose last column (row) of cells is
+    // not full leaves it out there, so one far edge showing it is enough.
+    int farEdges = 0;
+    const auto axisHolds = [&](const TAxisProfile& p, int cell, int count) {
+        const int pitch = cell + grid.Skip;
+        const int end = grid.Margin + count * pitch - grid.Skip;
+        if (grid.Margin > 0 && (!span(p, 0, grid.Margin) || end + grid.Margin > p.Length))
+            return false;
+        farEdges += grid.Margin == 0 || (end + grid.Margin <= p.Length && span(p, end, end + grid.Margin));
+        for (int k = 1; k < count && grid.Skip > 0; ++k) {
+            const int from = grid.Margin + k * pitch - grid.Skip;
+            if (!span(p, from, from + grid.Skip))
+                return false;
+            ++gaps;
+            tight += !ofColour(p, from - 1) || !ofColour(p, from + grid.Skip);
+        }
+        return true;
+    };
+    if (!axisHolds(across, grid.CellWidth, grid.Cols) || !axisHolds(down, grid.CellHeight, grid.Rows) ||
+        farEdges == 0)
+        return false;
+    return gaps == 0 || tight * 2 >= gaps;
+}
+
+// Packed cells half or twice as long along one axis whose lines stand out
+// (by edges, background and blank columns, and by how seldom strokes cross
+// them) nearly as much as the grid's own: drawings of two halves, or pairs
+// of cells alike, leave the pitch in doubt. The likelier of such grids,
+// with its confidence scaled by how nearly it does; nothing when none
+// comes near or the grid has a skip or margin, which settle the pitch.
+std::optional<TDetectedGrid> NearlyAsLikely(const TDetectedGrid& grid, const TAxisProfile& across,
+                                            const TAxisProfile& down)
+{
+    if (grid.Skip != 0 || grid.Margin != 0)
+        return std::nullopt;
+    std::optional<TDetectedGrid> second;
+    double bestShare = NearlyAsStrong;
+    const auto tryAxis = [&](const TAxisProfile& p, int cell, int count, bool acrossAxis) {
+        const std::optional<TBoundaries> b = ReadBoundaries(p);
+        if (!b || count < 2)
+            return;
+        const auto score = [&](int pitch) {
+            return LineEvidence(p, *b, pitch, 0) + std::max(0.0, CleanEvidence(*b, pitch, 0));
+        };
+        const double own = score(cell);
+        if (own <= 0)
+            return;
+        for (const int other : {cell % 2 == 0 ? cell / 2 : 0, count >= 4 ? 2 * cell : 0}) {
+            if (other < MinPitch || other > std::min(p.Length / 2, MaxPitch))
+                continue;
+            const double share = score(other) / own;
+            if (share < bestShare)
+                continue;
+            bestShare = share;
+            TDetectedGrid g = grid;
+            (acrossAxis ? g.CellWidth : g.CellHeight) = other;
+            (acrossAxis ? g.Cols : g.Rows) = CellsThatFit(p.Length, other, other, 0);
+            g.Confidence = std::max(0.5, grid.Confidence * std::min(share, 1.0) - 0.01);
+            second = g;
+        }
+    };
+    tryAxis(across, grid.CellWidth, grid.Cols, true);
+    tryAxis(down, grid.CellHeight, grid.Rows, false);
+    return second;
+}
 } // namespace
 
-std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
+std::vector<TDetectedGrid> DetectGridCandidates(const TBitmap& picture)
 {
     if (picture.Width() < 4 || picture.Height() < 4)
-        return std::nullopt;
+        return {};
     TAxisProfile across, down;
     MakeProfiles(picture, across, down);
     if (auto ruled = FitRuledGrid(across, down))
-        return ruled;
+        return {*ruled};
     auto grid = FitGrid(picture, across, down);
     auto sprites = FitSpriteGrid(picture, across, down, !grid);
     if (!grid || (sprites && *sprites != *grid &&
@@ -1309,13 +1427,27 @@ std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
     if (grid)
         SnapToPictureSize(*grid, picture);
     if (grid && outside(*grid))
-        grid = std::nullopt;
+        grid.reset();
     // A strip's cells are seldom more than twice as long as wide: a longer
     // one cell is more likely rows (columns) whose lines no view parted.
     if (grid && ((grid->Rows == 1 && grid->CellHeight > 2 * grid->CellWidth) ||
                  (grid->Cols == 1 && grid->CellWidth > 2 * grid->CellHeight)))
-        grid = std::nullopt;
-    return ApplyPeriods(grid, picture, across, down);
+        grid.reset();
+    grid = ApplyPeriods(grid, picture, across, down);
+    if (!grid || !SkipAndMarginHold(*grid, across, down))
+        return {};
+    std::vector<TDetectedGrid> candidates{*grid};
+    if (const auto second = NearlyAsLikely(*grid, across, down))
+        candidates.push_back(*second);
+    return candidates;
+}
+
+std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture)
+{
+    const std::vector<TDetectedGrid> candidates = DetectGridCandidates(picture);
+    if (candidates.empty())
+        return std::nullopt;
+    return candidates.front();
 }
 
 TTilesetGeometry GeometryOf(const TDetectedGrid& grid)

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "platform/TBitmap.h"
 #include "tileset/TTilesetGeometry.h"
@@ -68,7 +69,19 @@ struct TDetectedGrid {
 //    dividing the side whose period stands out from the lags between half
 //    and twice it corrects an axis found with none, one not filling the
 //    picture, or an unrelated one.
+// 8. Agreement: a skip or margin holds only as lines of one colour between
+//    every two neighbouring cells across and down, tight at half of them at
+//    least, with the margin before the first cells and room for it after
+//    the last on both axes; else the grid is blank space around centred
+//    sprites and none. Padding after the last cell (a picture enlarged to a
+//    power of two) is part of the sheet: pitches that leave only background
+//    past their last whole period count as dividing the side.
 std::optional<TDetectedGrid> DetectGrid(const TBitmap& picture);
+
+// The grid DetectGrid finds first and, when packed cells half or twice as
+// long along one axis fit nearly as well, that grid second with a lower
+// confidence; empty when DetectGrid finds none.
+std::vector<TDetectedGrid> DetectGridCandidates(const TBitmap& picture);
 
 // The grid as the settings of a tileset: the cell size the larger of width
 // and height, as a packed sheet's.

@@ -20,6 +20,15 @@ std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTile
     return grid;
 }
 
+std::vector<TTilesetGeometry> ProposedGrids(const TBitmap& picture, const TTilesetGeometry& inUse)
+{
+    std::vector<TTilesetGeometry> grids;
+    for (const TDetectedGrid& found : DetectGridCandidates(picture))
+        if (GeometryOf(found) != inUse)
+            grids.push_back(GeometryOf(found));
+    return grids;
+}
+
 std::optional<TTilesetGeometry> ProposedGridForTile(const TBitmap& picture, const TTilesetGeometry& inUse)
 {
     const std::optional<TDetectedGrid> found = DetectGridForTile(picture, inUse.CellWidth, inUse.CellHeight);
@@ -31,11 +40,24 @@ std::optional<TTilesetGeometry> ProposedGridForTile(const TBitmap& picture, cons
     return grid;
 }
 
-QString GridProposalText(const TTilesetGeometry& grid)
+namespace {
+
+QString GridText(const TTilesetGeometry& grid)
 {
-    QString text =
-        QStringLiteral("Grid found: %1 x %2 pixels, skip %3").arg(grid.CellWidth).arg(grid.CellHeight).arg(grid.Skip);
+    QString text = QStringLiteral("%1 x %2 pixels, skip %3").arg(grid.CellWidth).arg(grid.CellHeight).arg(grid.Skip);
     if (grid.Margin != 0)
         text += QStringLiteral(", margin %1").arg(grid.Margin);
     return text + QStringLiteral(", %1 x %2 cells").arg(grid.Cols).arg(grid.Rows);
+}
+
+} // namespace
+
+QString GridProposalText(const TTilesetGeometry& grid)
+{
+    return QStringLiteral("Grid found: ") + GridText(grid);
+}
+
+QString GridProposalText(const TTilesetGeometry& grid, const TTilesetGeometry& second)
+{
+    return GridProposalText(grid) + QStringLiteral("; or ") + GridText(second);
 }

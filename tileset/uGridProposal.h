@@ -2,6 +2,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/TBitmap.h"
 #include "tileset/TTilesetGeometry.h"
@@ -18,6 +19,11 @@ bool OffersDetectedGrid(const std::string& path);
 // value alike.
 std::optional<TTilesetGeometry> ProposedGrid(const TBitmap& picture, const TTilesetGeometry& inUse);
 
+// The grids DetectGridCandidates finds, as tileset settings, the likelier
+// first, leaving out one that is `inUse`: none, one, or two when a second
+// fits nearly as well.
+std::vector<TTilesetGeometry> ProposedGrids(const TBitmap& picture, const TTilesetGeometry& inUse);
+
 // The rest of the grid for the cell width and height of `inUse`, as the
 // pixels show it (DetectGridForTile); nothing when that is `inUse` already
 // or the cell does not fit in the picture.
@@ -27,3 +33,7 @@ std::optional<TTilesetGeometry> ProposedGridForTile(const TBitmap& picture, cons
 // "Grid found: 32 x 32 pixels, skip 1, margin 1, 8 x 4 cells" (the cell
 // size, then columns x rows); a margin of 0 is left out.
 QString GridProposalText(const TTilesetGeometry& grid);
+
+// The line for a grid found with a second one nearly as likely: the first's
+// line, then "; or 16 x 32 pixels, skip 0, 16 x 4 cells".
+QString GridProposalText(const TTilesetGeometry& grid, const TTilesetGeometry& second);

@@ -12,6 +12,7 @@
 #include "tests/tileset/LinedSheet.h"
 #include "tileset/formats/uFileFormats.h"
 #include "tileset/uGridProposal.h"
+#include "ui/uGridDetectionRunner.h"
 #include "ui/widgets/TSpinEdit.h"
 
 namespace {
@@ -38,6 +39,22 @@ TBitmap OneSprite()
     return picture;
 }
 
+// Tiles of 16 x 16 in pairs alike: cells 32 wide fit nearly as well.
+TBitmap PairedTiles()
+{
+    TBitmap picture(192, 144, 24);
+    std::mt19937 random(5);
+    for (int row = 0; row < 9; ++row)
+        for (int pair = 0; pair < 6; ++pair) {
+            const TColor32 colour = random() & 0x00FFFFFFu, detail = random() & 0x00FFFFFFu;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 32; ++x)
+                    picture.SetPixelRGB(pair * 32 + x, row * 16 + y,
+                                        (x % 16 > 9 && y > 9 ? detail : colour) ^ (x >= 16 ? 0x10u : 0u));
+        }
+    return picture;
+}
+
 class DetectedGrid : public MainWindowTest {
 protected:
     QString Write(const QString& name, const TBitmap& picture, const TTilesetGeometry& grid = {})
@@ -47,11 +64,25 @@ protected:
         return path;
     }
 
+    // Opens the file and waits for the search of its grid to end.
     void Open(const QString& path)
+    {
+        OpenWithoutWaiting(path);
+        WaitForDetection();
+    }
+
+    void OpenWithoutWaiting(const QString& path)
     {
         dialogs.FileAnswers << path;
         window->findChild<QAction*>(QStringLiteral("Open1"))->trigger();
     }
+
+    const TGridDetectionRunner& Detection() const
+    {
+        return *window->findChild<TGridDetectionRunner*>(QStringLiteral("gridDetection"));
+    }
+
+    void WaitForDetection() { QTRY_VERIFY_WITH_TIMEOUT(!Detection().Running(), 20000); }
 
     void Trigger(const char* name) { Control<QAction>(name)->trigger(); }
 
@@ -88,6 +119,46 @@ TEST_F(DetectedGrid, OpeningASheetOffersItsGrid_AndOnlyUseChangesTheSettings)
     EXPECT_EQ(Doc().Geometry(), LinedSheetGrid);
     EXPECT_FALSE(Offered()) << "the line goes once used";
     EXPECT_TRUE(dialogs.Stops.isEmpty()) << dialogs.Stops.join(u'\n').toStdString();
+}
+
+// Opening returns before the search ends; the line arrives when it does,
+// and a search for a picture no longer open hands on nothing.
+TEST_F(DetectedGrid, TheLineArrivesAfterOpening_AndAStaleResultIsDropped)
+{
+    OpenWithoutWaiting(Write(QStringLiteral("sheet.png"), LinedSheet()));
+    EXPECT_TRUE(Detection().Running());
+    EXPECT_FALSE(Offered()) << "opening does not wait for the search";
+    QTRY_VERIFY_WITH_TIMEOUT(Offered(), 20000);
+    EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(), GridProposalText(LinedSheetGrid));
+
+    // The sheet's search still runs when the noise is opened over it.
+    OpenWithoutWaiting(Write(QStringLiteral("sheet2.png"), LinedSheet()));
+    OpenWithoutWaiting(Write(QStringLiteral("noise.png"), Noise()));
+    WaitForDetection();
+    QTest::qWait(50); // room for the sheet's result, were it handed on
+    EXPECT_FALSE(Offered());
+    QTest::mouseClick(Control<QPushButton>("btnUseDetectedGrid"), Qt::LeftButton);
+    EXPECT_NE(Doc().Geometry(), LinedSheetGrid);
+}
+
+// A second grid nearly as likely is named in the same line, and its own
+// button takes it.
+TEST_F(DetectedGrid, ASecondGridFoundIsOfferedBesideTheFirst)
+{
+    const std::vector<TTilesetGeometry> grids = ProposedGrids(PairedTiles(), Doc().Geometry());
+    ASSERT_EQ(grids.size(), 2u);
+    Open(Write(QStringLiteral("paired.png"), PairedTiles()));
+    ASSERT_TRUE(Offered());
+    EXPECT_EQ(Control<QLabel>("lblDetectedGrid")->text(), GridProposalText(grids[0], grids[1]));
+    ASSERT_TRUE(Control<QPushButton>("btnUseSecondGrid")->isVisible());
+    QTest::mouseClick(Control<QPushButton>("btnUseSecondGrid"), Qt::LeftButton);
+    EXPECT_EQ(Doc().Geometry(), grids[1]);
+    EXPECT_FALSE(Offered());
+    EXPECT_FALSE(Control<QPushButton>("btnUseSecondGrid")->isVisible());
+
+    Open(Write(QStringLiteral("sheet.png"), LinedSheet()));
+    ASSERT_TRUE(Offered());
+    EXPECT_FALSE(Control<QPushButton>("btnUseSecondGrid")->isVisible()) << "one grid, one button";
 }
 
 TEST_F(DetectedGrid, OnlyPicturesWithoutAGridOfTheirOwnAndWithAGridFoundAreOffered)
@@ -220,6 +291,7 @@ TEST_F(DetectedGrid, AFileNamedOnTheCommandLineIsOfferedItsGridInFull)
 {
     // Opened before the window is first shown and laid out.
     window = MakeWindow({Write(QStringLiteral("sheet.png"), LinedSheet())});
+    WaitForDetection();
     ASSERT_TRUE(Offered());
     const auto* line = Control<QLabel>("lblDetectedGrid");
     EXPECT_EQ(line->text(), GridProposalText(LinedSheetGrid));

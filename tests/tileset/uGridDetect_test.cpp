@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "tileset/uGridDetect.h"
 
@@ -256,6 +257,88 @@ TEST(GridDetect, RuledLinesWithALabelBesideTheCells_GiveTheGrid)
     // Columns are the whole cells that fit in the picture: the label's room
     // holds one more.
     EXPECT_EQ(*found, (TDetectedGrid{64, 32, 1, 6, 5, 1, found->Confidence}));
+}
+
+// A copy of `sheet` enlarged to width x height, the new room transparent.
+TBitmap Padded(const TBitmap& sheet, int width, int height)
+{
+    TBitmap padded = TBitmap::Transparent(width, height);
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) {
+            padded.SetPixelRGB(x, y, sheet.PixelRGB(x, y));
+            padded.SetOpacity(x, y, sheet.Opacity(x, y));
+        }
+    return padded;
+}
+
+// A sheet enlarged to a power of two past its last cell keeps its grid: the
+// padding is part of the sheet, and the columns are the whole cells.
+TEST(GridDetect, PaddingPastTheLastCell_KeepsTheGrid)
+{
+    const struct {
+        TSheet sheet;
+        int width, height;
+    } cases[] = {{{"strip of sprites", 48, 48, 0, 0, 10, 1, TSheet::Sprites, true, 0}, 512, 48},
+                 {{"strip of small sprites", 30, 30, 0, 0, 12, 1, TSheet::Sprites, true, 0}, 512, 30},
+                 {{"rows joined by stalks", 20, 20, 0, 0, 16, 3, TSheet::JoinedSprites, true, 0}, 512, 64}};
+    for (const auto& c : cases) {
+        const TSheet& s = c.sheet;
+        const auto found = DetectGrid(Padded(Draw(s), c.width, c.height));
+        ASSERT_TRUE(found.has_value()) << s.Name;
+        // The whole cells that fit, as for a sheet not padded.
+        const int rows = c.height / s.CellHeight, cols = c.width / s.CellWidth;
+        EXPECT_EQ(*found, (TDetectedGrid{s.CellWidth, s.CellHeight, 0, rows, cols, 0, found->Confidence})) << s.Name;
+    }
+}
+
+// A skip and margin are lines between the cells, the same between every two
+// of them and on every side; a margin before the first cells with none
+// after the last (cells reaching the far edges) is no margin, and blank
+// space at a few gaps only is no skip.
+TEST(GridDetect, SkipOrMarginNotTheSameEverywhere_IsNoSkipOrMargin)
+{
+    const TSheet lines{"", 24, 24, 2, 2, 7, 5, TSheet::Tiles, false, 0xFF00FF};
+    const TBitmap sheet = Draw(lines);
+    // The margin cut off at the right and at the bottom.
+    TBitmap cut(sheet.Width() - 2, sheet.Height() - 2, 24);
+    for (int y = 0; y < cut.Height(); ++y)
+        for (int x = 0; x < cut.Width(); ++x)
+            cut.SetPixelRGB(x, y, sheet.PixelRGB(x, y));
+    // A tile drawn over the gap between the first two columns, in rows 2 to 4.
+    TBitmap bridged = sheet;
+    for (int y = 2 + 2 * 26; y < 2 + 5 * 26; ++y)
+        for (int x = 2 + 20; x < 2 + 30; ++x)
+            bridged.SetPixelRGB(x, y, 0x20A040);
+    for (const TBitmap* picture : {&cut, &bridged}) {
+        const auto found = DetectGrid(*picture);
+        EXPECT_FALSE(found && found->Skip == 2 && found->Margin == 2);
+    }
+}
+
+// Tiles drawn in pairs of halves alike leave the pitch in doubt: the grid
+// found comes first, the one of cells half or twice as wide second, less
+// sure; a sheet ruled by lines has one answer only.
+TEST(GridDetect, Candidates_GiveASecondGridOnlyWhenOneFitsNearlyAsWell)
+{
+    const TSheet tiles{"", 16, 16, 0, 0, 12, 9, TSheet::Tiles, false, 0};
+    TBitmap paired = Draw(tiles);
+    // Each even column of cells repeats the shade of the cell before it.
+    for (int y = 0; y < paired.Height(); ++y)
+        for (int x = 16; x < paired.Width(); x += 32)
+            for (int i = 0; i < 16; ++i)
+                paired.SetPixelRGB(x + i, y, paired.PixelRGB(x - 16 + i, y) ^ 0x000010u);
+    const std::vector<TDetectedGrid> candidates = DetectGridCandidates(paired);
+    ASSERT_EQ(candidates.size(), 2u);
+    EXPECT_EQ(candidates[0], DetectGrid(paired));
+    EXPECT_EQ(candidates[0].CellHeight, 16);
+    EXPECT_EQ(candidates[1].CellHeight, 16);
+    EXPECT_EQ(std::max(candidates[0].CellWidth, candidates[1].CellWidth),
+              2 * std::min(candidates[0].CellWidth, candidates[1].CellWidth));
+    EXPECT_LT(candidates[1].Confidence, candidates[0].Confidence);
+
+    const TSheet ruled{"", 24, 24, 2, 2, 7, 5, TSheet::Tiles, false, 0xFF00FF};
+    EXPECT_EQ(DetectGridCandidates(Draw(ruled)).size(), 1u);
+    EXPECT_TRUE(DetectGridCandidates(TBitmap(64, 64, 24)).empty());
 }
 
 TEST(GridDetect, GeometryOf_TakesTheLargerSideAsCellSize_AndKeepsTheMargin)

@@ -42,6 +42,16 @@ TEST(GridProposal, TextNamesEveryValueAndLeavesOutAMarginOfZero)
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridProposalText(c.grid), QString::fromLatin1(c.text));
+    EXPECT_EQ(GridProposalText({32, 16, 32, 0, 8, 4, 0}, {16, 16, 16, 0, 8, 8, 0}),
+              QStringLiteral("Grid found: 32 x 16 pixels, skip 0, 8 x 4 cells; or 16 x 16 pixels, skip 0, 8 x 8 cells"));
+}
+
+// The grids offered are the candidates found, leaving out the one in use.
+TEST(GridProposal, ProposedGrids_LeaveOutTheGridInUse)
+{
+    const TBitmap sheet = LinedSheet();
+    EXPECT_EQ(ProposedGrids(sheet, TTilesetGeometry{}), std::vector<TTilesetGeometry>{LinedSheetGrid});
+    EXPECT_TRUE(ProposedGrids(sheet, LinedSheetGrid).empty());
 }
 
 } // namespace
