@@ -26,6 +26,7 @@
 #include "tileset/uExportSheet.h"
 #include "tileset/uGridDetect.h"
 #include "tileset/uGridForTile.h"
+#include "tileset/uSheetArrange.h"
 #include "tileset/uSheetEffects.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTiledMaps.h"
@@ -772,6 +773,141 @@ int Remap(const TArguments& args)
         }
     }
     return status;
+
+// "R,C:R,C" or "R,C:R,C:WxH": a block of W x H cells (1 x 1 when left out)
+// at row R, column C, and the cell it goes to or is swapped with.
+struct TBlockPair {
+    TCellBlock From;
+    int ToCol = 0;
+    int ToRow = 0;
+};
+TBlockPair ParseBlockPair(const std::string& text, const std::string& option)
+{
+    std::vector<std::string> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t colon = text.find(':', start);
+        parts.push_back(text.substr(start, colon - start));
+        if (colon == std::string::npos)
+            break;
+        start = colon + 1;
+    }
+    const auto cell = [&option](const std::string& part) {
+        const std::vector<int> v = ParseIntegerList(part, option);
+        if (v.size() != 2)
+            throw EUsage(option + " takes ROW,COL:ROW,COL or ROW,COL:ROW,COL:WxH");
+        return v;
+    };
+    if (parts.size() != 2 && parts.size() != 3)
+        throw EUsage(option + " takes ROW,COL:ROW,COL or ROW,COL:ROW,COL:WxH");
+    const std::vector<int> from = cell(parts[0]), to = cell(parts[1]);
+    TBlockPair pair{{from[1], from[0], 1, 1}, to[1], to[0]};
+    if (parts.size() == 3) {
+        const std::size_t x = parts[2].find('x');
+        if (x == std::string::npos)
+            throw EUsage(option + ": the block's size is WxH");
+        pair.From.Width = ParseInteger(parts[2].substr(0, x), option);
+        pair.From.Height = ParseInteger(parts[2].substr(x + 1), option);
+    }
+    return pair;
+}
+
+constexpr std::pair<std::string_view, TSheetAnchor> SheetAnchors[] = {
+    {"top-left", TSheetAnchor::TopLeft},       {"top", TSheetAnchor::Top},
+    {"top-right", TSheetAnchor::TopRight},     {"left", TSheetAnchor::Left},
+    {"centre", TSheetAnchor::Centre},          {"right", TSheetAnchor::Right},
+    {"bottom-left", TSheetAnchor::BottomLeft}, {"bottom", TSheetAnchor::Bottom},
+    {"bottom-right", TSheetAnchor::BottomRight}};
+
+// "COLSxROWS" or "COLSxROWS@ANCHOR" (top-left when left out).
+std::function<void(TArrangedSheet&, std::optional<TColor32>)> ParseResize(const std::string& text)
+{
+    const std::size_t at = text.find('@'), x = text.find('x');
+    if (x == std::string::npos || x > at)
+        throw EUsage("--resize takes COLSxROWS or COLSxROWS@ANCHOR");
+    const int cols = ParseInteger(text.substr(0, x), "--resize");
+    const int rows = ParseInteger(text.substr(x + 1, at == std::string::npos ? std::string::npos : at - x - 1),
+                                  "--resize");
+    TSheetAnchor anchor = TSheetAnchor::TopLeft;
+    if (at != std::string::npos) {
+        const std::string name = text.substr(at + 1);
+        const auto* found = std::find_if(std::begin(SheetAnchors), std::end(SheetAnchors),
+                                         [&name](const auto& a) { return a.first == name; });
+        if (found == std::end(SheetAnchors))
+            throw EUsage("--resize: the anchor is one of top-left, top, top-right, left, centre, right, "
+                         "bottom-left, bottom, bottom-right");
+        anchor = found->second;
+    }
+    return [cols, rows, anchor](TArrangedSheet& s, std::optional<TColor32> background) {
+        ResizeSheet(s, cols, rows, anchor, background);
+    };
+}
+
+int Arrange(const TArguments& args)
+{
+    args.ExpectPositional(2, "an input and an output file");
+    const std::optional<TGridOption> option = GridOption(args);
+    const std::optional<TColor32> background =
+        args.Value("--background") ? std::optional(ParseColour(*args.Value("--background"))) : std::nullopt;
+    // Every operation is read before any file is.
+    using TStep = std::function<void(TArrangedSheet&, std::optional<TColor32>)>;
+    std::vector<std::pair<std::string, TStep>> steps;
+    for (const auto& [name, value] : args.ValuesInOrder()) {
+        TStep step;
+        if (name == "--swap") {
+            const TBlockPair p = ParseBlockPair(value, name);
+            step = [p](TArrangedSheet& s, auto) { SwapCells(s, p.From, {p.ToCol, p.ToRow, p.From.Width, p.From.Height}); };
+        } else if (name == "--move") {
+            const TBlockPair p = ParseBlockPair(value, name);
+            step = [p](TArrangedSheet& s, auto) { MoveCells(s, p.From, p.ToCol, p.ToRow); };
+        } else if (name == "--insert-row" || name == "--insert-col" || name == "--delete-row" ||
+                   name == "--delete-col") {
+            const int n = ParseInteger(value, name);
+            step = name == "--insert-row"   ? TStep([n](TArrangedSheet& s, auto b) { InsertRow(s, n, b); })
+                   : name == "--insert-col" ? TStep([n](TArrangedSheet& s, auto b) { InsertColumn(s, n, b); })
+                   : name == "--delete-row" ? TStep([n](TArrangedSheet& s, auto) { DeleteRow(s, n); })
+                                            : TStep([n](TArrangedSheet& s, auto) { DeleteColumn(s, n); });
+        } else if (name == "--resize") {
+            step = ParseResize(value);
+        } else {
+            continue;
+        }
+        steps.emplace_back(name + " " + value, step);
+    }
+    if (steps.empty())
+        throw EUsage("give one or more of --swap, --move, --insert-row, --insert-col, --delete-row, --delete-col "
+                     "and --resize");
+    const std::string& in = args.Positional()[0];
+    const std::string& out = args.Positional()[1];
+    const std::optional<std::string> moves = args.Value("--moves");
+    RefuseOverwritingInputs(OutputFormat(args, out), out, {in});
+    if (moves)
+        RefuseWritingOverInputs({*moves}, InputFiles({in}));
+    const TTilesetPicture read = ReadTilesetPicture(in);
+    RefuseWritingOverInputs(OutputFormat(args, out).SavedPaths(out, read.Kept.get()), InputFiles({in}));
+    TArrangedSheet sheet = StartArrangement(read.Picture, GridFor(option, in, read));
+    for (const auto& [said, step] : steps) {
+        try {
+            step(sheet, background);
+        } catch (const ETessarel& e) {
+            RaiseError(said + ": " + e.what());
+        }
+    }
+    // A Tiled tileset's description says what each tile number holds: any
+    // cell that changes its number leaves it describing another tile.
+    const TKeptDescription* kept = option ? nullptr : read.Kept.get();
+    const auto* tiled = dynamic_cast<const TTiledFormat*>(&OutputFormat(args, out));
+    bool renumbered = false;
+    for (std::size_t i = 0; i < sheet.Places.size(); ++i)
+        renumbered = renumbered || sheet.Places[i] != std::int32_t(i);
+    if (renumbered && tiled && tiled->Keeps(kept) && kept->NamesTiles && !args.Has("--force"))
+        RaiseError(out + ": the tiles of this tileset would get other numbers; their terrain, properties and "
+                         "animations would no longer match. Give --force to write it anyway.");
+    WriteOutput(args, out, sheet.Picture, sheet.Grid, kept);
+    if (moves) {
+        const std::string text = CellMovesText(sheet.Places);
+        SaveFileAtomically(*moves, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    }
+    return 0;
 }
 
 const std::vector<TCommand>& Commands()
@@ -829,6 +965,33 @@ const std::vector<TCommand>& Commands()
          {"--cols", "--skip", "--margin", "--extrude", "--background", "--png-level", "--format"},
          {"--png-indexed"},
          Pack},
+        {"arrange", "swap, move, insert and delete cells, resize the sheet",
+         "arrange IN OUT [--grid GRID] OPERATION... [--background RRGGBB] [--moves FILE]\n"
+         "  Rearranges the whole cells of the grid, the operations applied in the\n"
+         "  order given; cells are named ROW,COL from 0,0 at the top-left:\n"
+         "    --swap R,C:R,C[:WxH]     exchanges two blocks of W x H cells (1x1)\n"
+         "    --move R,C:R,C[:WxH]     moves a block; the cells where it lands take\n"
+         "                             the places it leaves, nothing is overwritten\n"
+         "    --insert-row N, --insert-col N\n"
+         "                             a new row or column before N (N = the count:\n"
+         "                             at the end); the sheet grows by one cell\n"
+         "    --delete-row N, --delete-col N\n"
+         "                             deletes it; the sheet shrinks by one cell\n"
+         "    --resize COLSxROWS[@ANCHOR]\n"
+         "                             the sheet of COLS x ROWS cells, the old ones\n"
+         "                             kept at the anchor: top-left (the default),\n"
+         "                             top, top-right, left, centre, right,\n"
+         "                             bottom-left, bottom, bottom-right\n"
+         "  Gaps and margin stay. New cells are transparent (the picture gets\n"
+         "  alpha), or with --background of that colour. --moves FILE writes where\n"
+         "  every original cell went, one line each: the old index and the new one,\n"
+         "  or - for a deleted cell (as remap --moves reads it). From a Tiled tileset\n"
+         "  whose tiles carry terrain, properties or animations, an arrangement that\n"
+         "  gives cells other numbers is refused unless --force.",
+         {"--grid", "--swap", "--move", "--insert-row", "--insert-col", "--delete-row", "--delete-col", "--resize",
+          "--background", "--moves", "--png-level", "--format"},
+         {"--png-indexed", "--force"},
+         Arrange},
         {"dupes", "find cells with identical pixels", "dupes IN [--grid GRID] [--write OUT] [--format F]\n"
          "  Prints each group of equal cells (cell indices, row by row from 0) on a\n"
          "  line. With --write, saves the tileset without the duplicates and prints\n"

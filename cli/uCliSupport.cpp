@@ -26,6 +26,7 @@ TArguments::TArguments(const std::vector<std::string>& words, const std::set<std
             if (i + 1 >= words.size())
                 throw EUsage("option " + word + " needs a value");
             values_[word] = words[++i];
+            ordered_.emplace_back(word, words[i]);
         } else if (flags.contains(word)) {
             flags_.insert(word);
         } else {

@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tileset/TTilesetGeometry.h"
@@ -32,12 +33,16 @@ public:
     std::optional<std::string> Value(const std::string& option) const;
     // The option's value as an integer; absent: the fallback.
     int Integer(const std::string& option, int fallback) const;
+    // Every option given with its value, in the order of the command line,
+    // repeated options each time (Value gives the last).
+    const std::vector<std::pair<std::string, std::string>>& ValuesInOrder() const { return ordered_; }
     // Exactly n positional words, or at least n when atLeast.
     void ExpectPositional(std::size_t n, const char* what, bool atLeast = false) const;
 
 private:
     std::vector<std::string> positional_;
     std::map<std::string, std::string> values_;
+    std::vector<std::pair<std::string, std::string>> ordered_;
     std::set<std::string> flags_;
 };
 

@@ -29,6 +29,7 @@
 #include "tileset/formats/uTiledFormat.h"
 #include "tests/tileset/formats/TiledSamples.h"
 #include "tileset/formats/uTilesetFormat.h"
+#include "tileset/uSheetArrange.h"
 #include "tileset/uSheetTools.h"
 #include "tileset/uTilesetGrid.h"
 
@@ -1745,6 +1746,71 @@ TEST(BatchTool, NamesWithColonsSpacesAndNonAsciiLetters_AreOrdinaryFiles)
     }
     const std::vector<std::uint8_t> tsx = ReadAll(dir.Path(":out.tsx"));
     EXPECT_NE(std::string(tsx.begin(), tsx.end()).find(R"(source=":out.png")"), std::string::npos);
+}
+
+
+TEST(BatchTool, Arrange_AppliesTheOperationsInOrder_AsTheCoreDoes_AndWritesTheMoves)
+{
+    TTempDir dir;
+    const TBitmap sheet = Sheet(Distinct);
+    WriteTilesetPicture(dir.Path("a.sets"), sheet, SheetGrid());
+    TRun run = Cli({QStringLiteral("arrange"), Q(dir.Path("a.sets")), Q(dir.Path("b.sets")), QStringLiteral("--move"),
+                    QStringLiteral("0,0:1,1:2x1"), QStringLiteral("--delete-row"), QStringLiteral("2"),
+                    QStringLiteral("--insert-col"), QStringLiteral("0"), QStringLiteral("--swap"),
+                    QStringLiteral("0,1:1,4"), QStringLiteral("--resize"), QStringLiteral("3x3@bottom"),
+                    QStringLiteral("--background"), QStringLiteral("102030"), QStringLiteral("--moves"),
+                    Q(dir.Path("moves.txt"))});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    TArrangedSheet expected = StartArrangement(sheet, SheetGrid());
+    MoveCells(expected, {0, 0, 2, 1}, 1, 1);
+    DeleteRow(expected, 2);
+    InsertColumn(expected, 0, 0x102030u);
+    SwapCells(expected, {1, 0}, {4, 1});
+    ResizeSheet(expected, 3, 3, TSheetAnchor::Bottom, 0x102030u);
+    const TTilesetPicture back = ReadTilesetPicture(dir.Path("b.sets"));
+    EXPECT_EQ(Pixels(back.Picture), Pixels(expected.Picture));
+    ASSERT_TRUE(back.Grid.has_value());
+    EXPECT_EQ(*back.Grid, expected.Grid);
+    EXPECT_EQ((TTilesetGeometry{4, 4, 4, 1, 3, 3}), expected.Grid);
+    const Bytes moves = ReadAll(dir.Path("moves.txt"));
+    EXPECT_EQ(std::string(moves.begin(), moves.end()), CellMovesText(expected.Places));
+    EXPECT_EQ(std::string(moves.begin(), moves.end()).substr(0, 12), "0 7\n1 8\n2 5\n");
+
+    // A refused step names itself, and nothing is written.
+    run = Cli({QStringLiteral("arrange"), Q(dir.Path("a.sets")), Q(dir.Path("c.sets")), QStringLiteral("--insert-row"),
+               QStringLiteral("0"), QStringLiteral("--swap"), QStringLiteral("0,0:0,1:2x1"), QStringLiteral("--moves"),
+               Q(dir.Path("c.txt"))});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tessarel-cli: arrange: --swap 0,0:0,1:2x1: Blocks that overlap cannot be swapped\n");
+    EXPECT_FALSE(QFileInfo::exists(Q(dir.Path("c.sets"))));
+    EXPECT_FALSE(QFileInfo::exists(Q(dir.Path("c.txt"))));
+    for (const char* wrong : {"0,0", "0,0:1", "0,0:1,1:2", "a,0:1,1"}) {
+        run = Cli({QStringLiteral("arrange"), Q(dir.Path("a.sets")), Q(dir.Path("c.sets")), QStringLiteral("--move"),
+                   QString::fromLatin1(wrong)});
+        EXPECT_EQ(run.Status, 2) << wrong;
+    }
+    EXPECT_EQ(Cli({QStringLiteral("arrange"), Q(dir.Path("a.sets")), Q(dir.Path("c.sets"))}).Status, 2);
+}
+
+TEST(BatchTool, Arrange_OfATiledTilesetThatNamesTiles_NeedsForceToRenumberThem)
+{
+    TTempDir dir;
+    tiledsample::WriteDesert(dir.Path(""));
+    QDir(Q(dir.Path(""))).mkpath(QStringLiteral("out"));
+    const QStringList swap = {QStringLiteral("arrange"), Q(dir.Path("desert.tsx")), Q(dir.Path("out/desert.tsx")),
+                              QStringLiteral("--swap"), QStringLiteral("0,0:2,3")};
+    TRun run = Cli(swap);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "tessarel-cli: arrange: " + dir.Path("out/desert.tsx") +
+                           ": the tiles of this tileset would get other numbers; their terrain, properties and "
+                           "animations would no longer match. Give --force to write it anyway.\n");
+    EXPECT_FALSE(QFileInfo::exists(Q(dir.Path("out/desert.tsx"))));
+    run = Cli(swap + QStringList{QStringLiteral("--force")});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(ReadAll(dir.Path("out/desert.tsx")), Bytes(tiledsample::DesertTsx.begin(), tiledsample::DesertTsx.end()));
+    TArrangedSheet expected = StartArrangement(tiledsample::DesertSheet(), *ReadTilesetPicture(dir.Path("desert.tsx")).Grid);
+    SwapCells(expected, {0, 0}, {3, 2});
+    EXPECT_EQ(Pixels(ReadTilesetPicture(dir.Path("out/desert.tsx")).Picture), Pixels(expected.Picture));
 }
 
 } // namespace
