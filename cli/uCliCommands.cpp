@@ -773,6 +773,7 @@ int Remap(const TArguments& args)
         }
     }
     return status;
+}
 
 // "R,C:R,C" or "R,C:R,C:WxH": a block of W x H cells (1 x 1 when left out)
 // at row R, column C, and the cell it goes to or is swapped with.
