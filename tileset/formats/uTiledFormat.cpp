@@ -707,10 +707,10 @@ void MakePictureFolder(const std::string& path, const std::string& picturePath)
     namespace fs = std::filesystem;
     const fs::path folder = fs::absolute(fs::path(path)).parent_path();
     const fs::path pictureFolder = fs::absolute(fs::path(picturePath)).parent_path();
-    std::error_code error;
-    fs::create_directories(pictureFolder, error);
-    const fs::path within = fs::canonical(pictureFolder, error).lexically_relative(fs::canonical(folder, error));
-    if (error || within.empty() || *within.begin() == "..")
+    std::error_code made, real, root;
+    fs::create_directories(pictureFolder, made);
+    const fs::path within = fs::canonical(pictureFolder, real).lexically_relative(fs::canonical(folder, root));
+    if (made || real || root || within.empty() || *within.begin() == "..")
         RaiseError("Cannot create file " + picturePath + ": its folder cannot be made within the tileset's folder");
 }
 
